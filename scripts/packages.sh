@@ -1,0 +1,44 @@
+# Debian packages the project needs, and a function that installs the missing ones.
+# Sourced by scripts/run and scripts/test.
+
+SNIPWELL_BUILD_PACKAGES=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
+    libxcb1-dev libxcb-xfixes0-dev
+    libsqlite3-dev libssl-dev libicu-dev
+    fonts-noto-cjk
+)
+
+SNIPWELL_TEST_PACKAGES=(
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openbox trayer xclip xdotool x11-utils
+    sqlite3 python3 openssl
+)
+
+# install_missing_packages PACKAGE...: apt-get installs those that dpkg does not list as
+# installed; nothing is run when all are present.
+install_missing_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing missing Debian packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" </dev/null
+}
+
+# configure_and_build BUILD_DIR [CMAKE_ARGS...]
+configure_and_build() {
+    local build_dir=$1
+    shift
+    cmake -S "$SNIPWELL_ROOT" -B "$build_dir" "$@"
+    cmake --build "$build_dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace snipwell {
+
+enum class AlertStyle { Warning = 0, Informational = 1, Critical = 2 };
+
+struct Alert {
+    AlertStyle style = AlertStyle::Informational;
+    std::string messageText;
+    std::string informativeText;
+    // In the order added; the first is the default button.
+    std::vector<std::string> buttons;
+};
+
+// First button's answer; the second answers 1001, the third 1002.
+inline constexpr int alertFirstButtonReturn = 1000;
+
+// Runs modal alerts. Tests answer them from a script.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+    // Blocks (in a nested event loop) until a button is chosen; returns 1000 + its index.
+    virtual int runModal(const Alert& alert) = 0;
+};
+
+} // namespace snipwell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace snipwell {
+
+// The user's data home: $XDG_DATA_HOME, or ~/.local/share when that is unset or empty;
+// nothing when neither can be found. The history lives in its "Snipwell" folder.
+std::optional<std::string> userDataHome();
+
+// The user's configuration home: $XDG_CONFIG_HOME, or ~/.config when unset or empty.
+std::optional<std::string> userConfigHome();
+
+// The running program's version text, or nothing when it has none.
+std::optional<std::string> applicationShortVersion();
+
+} // namespace snipwell

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace snipwell {
+
+// Hands an address to the desktop, which opens it in the user's default handler.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+} // namespace snipwell

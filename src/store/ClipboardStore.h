@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace snipwell {
+
+class Clock;
+class SettingsStore;
+
+// The history database: one SQLite connection, the schema and its migrations, insert-or-update
+// by content hash for text, image and file captures, listing and search, copy counts,
+// retention by age and count, and clearing. Every failure is logged and ends the operation
+// with no result; nothing is thrown.
+class ClipboardStore final {
+public:
+    // `baseFolder` is the folder that holds "Snipwell" (the user's data home); nothing when
+    // the platform knows none. Construction opens the database, creates or upgrades the schema
+    // and creates the image folders. `settings` supplies the retention limits and `clock` the
+    // time; both must outlive the store.
+    ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
+                   const Clock& clock);
+    ~ClipboardStore();
+    ClipboardStore(const ClipboardStore&) = delete;
+    ClipboardStore& operator=(const ClipboardStore&) = delete;
+
+    // Text capture.
+    void insertOrUpdate(const std::string& content, const std::string& sourceApp);
+    void insertOrUpdateFile(const std::vector<std::string>& paths, const std::string& sourceApp);
+    void insertOrUpdateImage(const std::string& imagePath, const std::string& thumbnailPath,
+                             const std::string& hash, const std::string& preview,
+                             const std::string& sourceApp);
+
+    // At most `limit` entries, newest first; filtered by `searchQuery` unless it is absent or
+    // whitespace only. Empty when the database is unavailable or the query fails.
+    std::vector<ClipboardItem> fetchRecent(const std::optional<std::string>& searchQuery,
+                                           long limit) const;
+    void incrementCopyCount(std::int64_t id);
+    // Removes every entry and both image folders.
+    void deleteAll();
+
+    // Absolute folder paths for the image files; empty when there is no base folder.
+    std::string imagesDir() const;
+    std::string thumbnailsDir() const;
+
+private:
+    // Filled in by the implementation.
+    sqlite3* db = nullptr;
+};
+
+} // namespace snipwell

@@ -1,0 +1,245 @@
+"""A private X session for one end-to-end test: Xvfb, a window manager, optionally a tray
+host, and the real snipwell binary with its own data and config folders.
+
+Everything is started by the session and stopped when it ends; nothing outside the session's
+temporary folder or display is touched. Waits poll with a deadline instead of sleeping.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ.get("SNIPWELL_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+DEFAULT_TIMEOUT = 15.0
+
+
+def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
+    """Polls predicate until it returns a true value, which is returned; fails at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, with openbox and optionally trayer."""
+
+    def __init__(self, width=1440, height=900, tray=False):
+        self.width, self.height = width, height
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.processes.append(self.xvfb)
+        self._start_window_manager()
+        if tray:
+            self._start_tray()
+
+    def _start_window_manager(self):
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout,
+            what="the window manager")
+
+    def _start_tray(self):
+        self.processes.append(subprocess.Popen(
+            ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+             "--width", "200", "--height", "24", "--SetDockType", "true"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for(lambda: self.run(["xdotool", "search", "--classname", "trayer"],
+                                  check=False).stdout.strip(), what="the tray host")
+
+    def run(self, args, check=True, input=None, timeout=DEFAULT_TIMEOUT):
+        """Runs an X client (xclip, xdotool, xprop, xwininfo) on this display."""
+        return subprocess.run(args, env=self.env, check=check, input=input, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=not isinstance(input, bytes))
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class Snipwell:
+    """The real binary with private XDG folders, its standard output collected line by line."""
+
+    def __init__(self, xserver, home):
+        self.xserver = xserver
+        self.home = Path(home)
+        self.data_home = self.home / "data"
+        self.config_home = self.home / "config"
+        self.data_home.mkdir(parents=True, exist_ok=True)
+        self.config_home.mkdir(parents=True, exist_ok=True)
+        self.lines = []
+        self._lines_lock = threading.Lock()
+        self.process = None
+
+    @property
+    def data_dir(self):
+        return self.data_home / "Snipwell"
+
+    @property
+    def database(self):
+        return self.data_dir / "snipwell.sqlite3"
+
+    @property
+    def settings_file(self):
+        return self.config_home / "Snipwell" / "Snipwell.conf"
+
+    def start(self, extra_env=None):
+        env = dict(self.xserver.env, XDG_DATA_HOME=str(self.data_home),
+                   XDG_CONFIG_HOME=str(self.config_home), HOME=str(self.home),
+                   QT_QPA_PLATFORM="xcb")
+        env.update(extra_env or {})
+        self.lines = []
+        self.process = subprocess.Popen(
+            [str(BUILD_DIR / "snipwell")], env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+        threading.Thread(target=self._read_output, daemon=True).start()
+        return self
+
+    def _read_output(self):
+        for line in self.process.stdout:
+            with self._lines_lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def output(self):
+        with self._lines_lock:
+            return list(self.lines)
+
+    def wait_for_line(self, text, timeout=DEFAULT_TIMEOUT):
+        """Waits for a line of standard output that contains text; returns it."""
+        def find():
+            return next((line for line in self.output() if text in line), None)
+        return wait_for(find, timeout, what=f"a log line containing {text!r}")
+
+    def window_ids(self, only_visible=True):
+        args = ["xdotool", "search"]
+        if only_visible:
+            args.append("--onlyvisible")
+        args += ["--pid", str(self.process.pid)]
+        result = self.xserver.run(args, check=False)
+        return [line for line in result.stdout.split() if line]
+
+    def wait_ready(self, timeout=DEFAULT_TIMEOUT):
+        """The program has launched: its database exists and a window of it is on screen."""
+        wait_for(self.database.exists, timeout, what="the database file")
+        wait_for(lambda: self.window_ids(), timeout, what="a window of snipwell")
+        return self
+
+    def query(self, sql):
+        """Rows of a read-only query through the sqlite3 command-line shell, as dicts."""
+        result = subprocess.run(["sqlite3", "-json", "-readonly", str(self.database), sql],
+                                check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, timeout=DEFAULT_TIMEOUT)
+        text = result.stdout.strip()
+        return json.loads(text) if text else []
+
+    def wait_for_rows(self, sql, predicate=bool, timeout=DEFAULT_TIMEOUT):
+        """Waits until the query's rows satisfy predicate (by default: any row); returns them."""
+        def rows():
+            try:
+                found = self.query(sql)
+            except subprocess.CalledProcessError:
+                return None
+            return found if predicate(found) else None
+        return wait_for(rows, timeout, what=f"rows of {sql!r}")
+
+    def is_running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def stop(self):
+        if self.process is None:
+            return
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Clipboard:
+    """Copies as another application would: xclip owns the CLIPBOARD selection."""
+
+    def __init__(self, xserver):
+        self.xserver = xserver
+
+    def copy(self, data, target="UTF8_STRING"):
+        """Offers data (text or bytes) under one target; xclip serves it in the background."""
+        payload = data.encode("utf-8") if isinstance(data, str) else data
+        subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-i"],
+                       env=self.xserver.env, input=payload, check=True, timeout=DEFAULT_TIMEOUT,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def paste(self, target=None):
+        """The clipboard's current content as bytes (of target, or its default text)."""
+        args = ["xclip", "-selection", "clipboard", "-o"]
+        if target:
+            args += ["-t", target]
+        result = subprocess.run(args, env=self.xserver.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
+        return result.stdout if result.returncode == 0 else None
+
+    def targets(self):
+        data = self.paste("TARGETS")
+        return data.decode().split() if data else []
+
+
+class Session:
+    """One test's X session and program: `with Session() as s: s.app.start().wait_ready()`."""
+
+    def __init__(self, width=1440, height=900, tray=False):
+        self.width, self.height, self.tray = width, height, tray
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="snipwell-e2e-")
+        self.x = XServer(self.width, self.height, self.tray)
+        self.clipboard = Clipboard(self.x)
+        self.app = Snipwell(self.x, self.home)
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.app.stop()
+        finally:
+            self.x.stop()
+            if exc[0] is not None:
+                print("--- snipwell output ---")
+                print("\n".join(self.app.output()))
+            shutil.rmtree(self.home, ignore_errors=True)
+        return False
+
+    def restart(self):
+        self.app.stop()
+        self.app.start()
+        return self.app
