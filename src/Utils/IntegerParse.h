@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace snipwell {
+
+// The standard decimal parse: an optional single leading '+' or '-', then one or more ASCII
+// digits, nothing else (no spaces are trimmed), within the signed 64-bit range. Anything else
+// is not an integer.
+std::optional<std::int64_t> parseDecimalInteger(std::string_view text);
+
+} // namespace snipwell

@@ -1,0 +1,120 @@
+#include "platform/SettingsStore.h"
+
+#include "Utils/IntegerParse.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace snipwell {
+
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// A stored text counts as a number when it is a decimal integer or a finite decimal
+// floating-point number, written without surrounding spaces.
+std::optional<double> parseNumber(std::string_view text) {
+    if (auto integer = parseDecimalInteger(text))
+        return static_cast<double>(*integer);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Truncates toward zero; out-of-range values saturate and NaN reads 0.
+std::int64_t truncatedInteger(double value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (value >= limit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -limit)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
+std::string numberText(double value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc())
+        return {};
+    return std::string(buffer, end);
+}
+
+} // namespace
+
+std::int64_t SettingsStore::integer(const std::string& key) const {
+    const auto value = object(key);
+    if (!value)
+        return 0;
+    return std::visit(Overloaded{
+                          [](bool b) -> std::int64_t { return b ? 1 : 0; },
+                          [](std::int64_t i) { return i; },
+                          [](double d) { return truncatedInteger(d); },
+                          [](const std::string& s) -> std::int64_t {
+                              if (auto integer = parseDecimalInteger(s))
+                                  return *integer;
+                              return truncatedInteger(parseNumber(s).value_or(0));
+                          },
+                      },
+                      *value);
+}
+
+double SettingsStore::doubleValue(const std::string& key) const {
+    const auto value = object(key);
+    if (!value)
+        return 0;
+    return std::visit(Overloaded{
+                          [](bool b) { return b ? 1.0 : 0.0; },
+                          [](std::int64_t i) { return static_cast<double>(i); },
+                          [](double d) { return d; },
+                          [](const std::string& s) { return parseNumber(s).value_or(0); },
+                      },
+                      *value);
+}
+
+std::optional<std::string> SettingsStore::string(const std::string& key) const {
+    const auto value = object(key);
+    if (!value)
+        return std::nullopt;
+    return std::visit(Overloaded{
+                          [](bool b) -> std::string { return b ? "1" : "0"; },
+                          [](std::int64_t i) { return std::to_string(i); },
+                          [](double d) { return numberText(d); },
+                          [](const std::string& s) { return s; },
+                      },
+                      *value);
+}
+
+SettingsStore::ObserverId SettingsStore::addObserver(Observer observer) {
+    const ObserverId id = nextObserverId++;
+    observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void SettingsStore::removeObserver(ObserverId id) {
+    std::erase_if(observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void SettingsStore::notifyObservers() {
+    // A copy, so that an observer may add or remove observers (itself included) while it runs.
+    const auto snapshot = observers;
+    for (const auto& [id, observer] : snapshot) {
+        const bool stillRegistered = std::any_of(
+            observers.begin(), observers.end(), [id = id](const auto& e) { return e.first == id; });
+        if (stillRegistered && observer)
+            observer();
+    }
+}
+
+} // namespace snipwell

@@ -1,0 +1,9 @@
+#include "fakes/FakeClock.h"
+
+namespace snipwell::testing {
+
+double FakeClock::now() const {
+    return seconds;
+}
+
+} // namespace snipwell::testing
