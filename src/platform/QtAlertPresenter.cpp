@@ -1,0 +1,64 @@
+#include "platform/QtAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <vector>
+
+namespace snipwell {
+
+namespace {
+
+QMessageBox::Icon iconFor(AlertStyle style) {
+    switch (style) {
+    case AlertStyle::Warning:
+        return QMessageBox::Warning;
+    case AlertStyle::Critical:
+        return QMessageBox::Critical;
+    case AlertStyle::Informational:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), text.size());
+}
+
+} // namespace
+
+int QtAlertPresenter::runModal(const Alert& alert) {
+    QMessageBox box;
+    box.setIcon(iconFor(alert.style));
+    box.setText(fromUtf8(alert.messageText));
+    box.setInformativeText(fromUtf8(alert.informativeText));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    // An alert without buttons still needs one way out.
+    const std::vector<std::string> titles =
+        alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
+    std::vector<QPushButton*> buttons;
+    for (const auto& title : titles)
+        buttons.push_back(box.addButton(fromUtf8(title), QMessageBox::ActionRole));
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.size() > 1 ? buttons[1] : buttons.front());
+
+    // The program is a tray accessory: without this the alert may open behind another
+    // application's window.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+    box.exec();
+
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        if (box.clickedButton() == buttons[index])
+            return alertFirstButtonReturn + static_cast<int>(index);
+    }
+    return alertFirstButtonReturn + (buttons.size() > 1 ? 1 : 0);
+}
+
+} // namespace snipwell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Alerts.h"
+
+namespace snipwell {
+
+// Shows alerts as application-modal QMessageBoxes that stay above the program's tool windows.
+// Escape and the window's close button answer as the second button (the only one when there is
+// one), so a dismissed alert takes the harmless "later" or "cancel" choice.
+class QtAlertPresenter final : public AlertPresenter {
+public:
+    int runModal(const Alert& alert) override;
+};
+
+} // namespace snipwell

@@ -1,0 +1,17 @@
+#include "fakes/FakeAlertPresenter.h"
+
+namespace snipwell::testing {
+
+int FakeAlertPresenter::runModal(const Alert& alert) {
+    alerts.push_back(alert);
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    if (responder)
+        return responder(alert);
+    return alertFirstButtonReturn + (alert.buttons.size() > 1 ? 1 : 0);
+}
+
+} // namespace snipwell::testing

@@ -1,0 +1,115 @@
+#include "platform/QtAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace snipwell {
+namespace {
+
+// What the open box looked like, read while it was running.
+struct SeenBox {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QString informativeText;
+    QStringList buttons;
+    QString defaultButton;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool staysOnTop = false;
+};
+
+// Runs the alert; once its box is open, records it and lets `act` dismiss it.
+int runAndAct(const Alert& alert, SeenBox& seen, std::function<void(QMessageBox&)> act) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        seen.icon = box->icon();
+        seen.text = box->text();
+        seen.informativeText = box->informativeText();
+        for (auto* button : box->buttons())
+            seen.buttons << button->text();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen.modality = box->windowModality();
+        seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        act(*box);
+    });
+    poll.start();
+    return QtAlertPresenter().runModal(alert);
+}
+
+void clickButton(QMessageBox& box, int index) {
+    box.buttons().at(index)->click();
+}
+
+TEST(QtAlertPresenter, ShowsTextsStyleAndButtonsInOrderAndAnswersTheClickedButton) {
+    struct Case {
+        AlertStyle style;
+        QMessageBox::Icon icon;
+        int clicked;
+    };
+    const Case cases[] = {
+        {AlertStyle::Informational, QMessageBox::Information, 0},
+        {AlertStyle::Warning, QMessageBox::Warning, 1},
+        {AlertStyle::Critical, QMessageBox::Critical, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        const Alert alert{c.style,
+                          "发现新版本",
+                          "当前版本：1.0\n最新版本：2.0",
+                          {"下载更新", "稍后提醒", "跳过此版本"}};
+        SeenBox seen;
+        const int answer =
+            runAndAct(alert, seen, [&](QMessageBox& box) { clickButton(box, c.clicked); });
+
+        EXPECT_EQ(answer, alertFirstButtonReturn + c.clicked);
+        EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.text, QString("发现新版本"));
+        EXPECT_EQ(seen.informativeText, QString("当前版本：1.0\n最新版本：2.0"));
+        EXPECT_EQ(seen.buttons, QStringList({"下载更新", "稍后提醒", "跳过此版本"}));
+        EXPECT_EQ(seen.defaultButton, QString("下载更新"));
+        EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+        EXPECT_TRUE(seen.staysOnTop);
+    }
+}
+
+TEST(QtAlertPresenter, ReturnKeyChoosesTheFirstButton) {
+    SeenBox seen;
+    const int answer = runAndAct({AlertStyle::Warning, "清除", "", {"确定", "取消"}}, seen,
+                                 [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_EQ(answer, alertFirstButtonReturn);
+}
+
+TEST(QtAlertPresenter, EscapeAnswersTheSecondButtonOrTheOnlyOne) {
+    struct Case {
+        std::vector<std::string> buttons;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"下载更新", "稍后提醒", "跳过此版本"}, alertFirstButtonReturn + 1},
+        {{"确定", "取消"}, alertFirstButtonReturn + 1},
+        {{"确定"}, alertFirstButtonReturn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons.front());
+        SeenBox seen;
+        const int answer =
+            runAndAct({AlertStyle::Informational, "t", "m", c.buttons}, seen,
+                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        EXPECT_EQ(answer, c.expected);
+    }
+}
+
+} // namespace
+} // namespace snipwell
