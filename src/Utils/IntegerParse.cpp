@@ -1,5 +1,7 @@
 #include "Utils/IntegerParse.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace snipwell {
@@ -28,6 +30,21 @@ std::optional<std::int64_t> parseDecimalInteger(std::string_view text) {
     if (value == lowest)
         return std::nullopt;
     return -value;
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text) {
+    if (auto integer = parseDecimalInteger(text))
+        return static_cast<double>(*integer);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace snipwell

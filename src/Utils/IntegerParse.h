@@ -11,4 +11,8 @@ namespace snipwell {
 // is not an integer.
 std::optional<std::int64_t> parseDecimalInteger(std::string_view text);
 
+// A finite decimal number as settings files write it ("500", "-2.5", "1e3"), with at most one
+// leading sign and no surrounding spaces; "inf" and "nan" are not numbers.
+std::optional<double> parseDecimalNumber(std::string_view text);
+
 } // namespace snipwell

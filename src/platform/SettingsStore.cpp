@@ -14,23 +14,6 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// A stored text counts as a number when it is a decimal integer or a finite decimal
-// floating-point number, written without surrounding spaces.
-std::optional<double> parseNumber(std::string_view text) {
-    if (auto integer = parseDecimalInteger(text))
-        return static_cast<double>(*integer);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // Truncates toward zero; out-of-range values saturate and NaN reads 0.
 std::int64_t truncatedInteger(double value) {
     if (std::isnan(value))
@@ -64,7 +47,7 @@ std::int64_t SettingsStore::integer(const std::string& key) const {
                           [](const std::string& s) -> std::int64_t {
                               if (auto integer = parseDecimalInteger(s))
                                   return *integer;
-                              return truncatedInteger(parseNumber(s).value_or(0));
+                              return truncatedInteger(parseDecimalNumber(s).value_or(0));
                           },
                       },
                       *value);
@@ -78,7 +61,7 @@ double SettingsStore::doubleValue(const std::string& key) const {
                           [](bool b) { return b ? 1.0 : 0.0; },
                           [](std::int64_t i) { return static_cast<double>(i); },
                           [](double d) { return d; },
-                          [](const std::string& s) { return parseNumber(s).value_or(0); },
+                          [](const std::string& s) { return parseDecimalNumber(s).value_or(0); },
                       },
                       *value);
 }

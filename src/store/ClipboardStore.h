@@ -51,7 +51,26 @@ public:
     std::string thumbnailsDir() const;
 
 private:
-    // Filled in by the implementation.
+    void openDatabase();
+    void createTable();
+    void migrateAddSourceApp();
+    void migrateAddContentType();
+    void migrateAddThumbnailPath();
+    void migrateAddColumn(const char* probe, const char* alter, const char* failurePrefix);
+    void ensureImageDirectories();
+
+    std::int64_t currentSeconds() const;
+    // The update half of insert-or-update: true when a row with this hash was renewed.
+    bool renewExisting(const std::string& hash, const std::string& sourceApp, std::int64_t now);
+    void runRetention();
+    void cleanupByDays();
+    void cleanupByCount();
+    void deleteImageDirectories();
+
+    std::optional<std::string> baseFolder;
+    const SettingsStore& settings;
+    const Clock& clock;
+    // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open.
     sqlite3* db = nullptr;
 };
 

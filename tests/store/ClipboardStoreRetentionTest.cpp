@@ -1,0 +1,204 @@
+#include "StoreTestSupport.h"
+
+#include <fstream>
+
+namespace snipwell::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Previews = std::vector<std::string>;
+
+constexpr double day = 86400;
+
+} // namespace
+
+class ClipboardStoreRetention : public StoreTest {
+protected:
+    void SetUp() override { openStore(); }
+
+    void captureAt(double seconds, const std::string& text) {
+        clock.set(seconds);
+        store->insertOrUpdate(text, "App");
+    }
+
+    // An image entry whose two files exist on disk.
+    std::pair<std::string, std::string> captureImageAt(double seconds, const std::string& hash) {
+        const std::string image = store->imagesDir() + "/" + hash + ".png";
+        const std::string thumbnail = store->thumbnailsDir() + "/" + hash + ".png";
+        std::ofstream(image) << "png";
+        std::ofstream(thumbnail) << "png";
+        clock.set(seconds);
+        store->insertOrUpdateImage(image, thumbnail, hash, "Image", "Viewer");
+        return {image, thumbnail};
+    }
+
+    Previews all() { return previewsOf(store->fetchRecent(std::nullopt, 1000)); }
+};
+
+TEST_F(ClipboardStoreRetention, WithoutLimitsNothingIsEverRemoved) {
+    const std::optional<SettingValue> settingsCases[] = {
+        std::nullopt, std::int64_t{0}, std::int64_t{-5}, std::string("abc"), 2.5,
+    };
+    double t = 1'000'000'000;
+    for (const auto& value : settingsCases) {
+        if (value) {
+            settings.setObject("maxItemCount", *value);
+            settings.setObject("maxRetentionDays", *value);
+        }
+        t += 1000 * day;
+        captureAt(t, "entry " + std::to_string(static_cast<long>(t)));
+    }
+    EXPECT_EQ(all().size(), std::size(settingsCases));
+}
+
+TEST_F(ClipboardStoreRetention, CountLimitRemovesTheOldestAndSmallerIdsFirstOnTies) {
+    settings.setInteger("maxItemCount", 3);
+    captureAt(100, "a");
+    captureAt(100, "b");
+    captureAt(200, "c");
+    EXPECT_EQ(all().size(), 3u);
+    captureAt(200, "d");
+    const auto left = all();
+    EXPECT_EQ(left.size(), 3u);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "a"), 0) << "the smaller id of a tie goes first";
+    EXPECT_EQ(std::count(left.begin(), left.end(), "b"), 1);
+
+    // A re-copy at the limit does not grow the history, so nothing goes.
+    captureAt(300, "b");
+    EXPECT_EQ(all().size(), 3u);
+    EXPECT_EQ(all().front(), "b");
+}
+
+TEST_F(ClipboardStoreRetention, ALoweredCountLimitTakesEffectWithTheNextCapture) {
+    settings.setInteger("maxItemCount", 500);
+    for (int i = 0; i < 400; ++i)
+        captureAt(1000 + i, "entry " + std::to_string(i));
+    settings.setInteger("maxItemCount", 10);
+    EXPECT_EQ(all().size(), 400u);
+    clock.set(1500);
+    store->incrementCopyCount(1);
+    EXPECT_EQ(all().size(), 400u) << "a copy-back runs no cleanup";
+    captureAt(5000, "newest");
+    const auto left = all();
+    ASSERT_EQ(left.size(), 10u);
+    EXPECT_EQ(left[0], "newest");
+    EXPECT_EQ(left[1], "entry 0") << "the copied-back entry is as new as its copy-back";
+    EXPECT_EQ(left[2], "entry 399");
+}
+
+TEST_F(ClipboardStoreRetention, AgeLimitRemovesOnlyEntriesStrictlyOlderThanTheCutoff) {
+    const double now = 1'700'000'000;
+    captureAt(now - day - 1, "one day and a second");
+    captureAt(now - day, "exactly one day");
+    captureAt(now - 10, "recent");
+    settings.setInteger("maxRetentionDays", 1);
+    EXPECT_EQ(all().size(), 3u) << "a changed setting waits for the next capture";
+    captureAt(now + 0.9, "new");
+    EXPECT_EQ(all(), (Previews{"new", "recent", "exactly one day"}));
+}
+
+TEST_F(ClipboardStoreRetention, DayCountsTooLargeToMeasureRemoveNothing) {
+    captureAt(1000, "ancient");
+    const std::int64_t cases[] = {106751991167300, 106751991167301, INT64_MAX};
+    for (const std::int64_t days : cases) {
+        SCOPED_TRACE(days);
+        settings.setInteger("maxRetentionDays", days);
+        captureAt(1'700'000'000 + static_cast<double>(days % 1000), "now");
+        EXPECT_EQ(all().back(), "ancient");
+    }
+}
+
+TEST_F(ClipboardStoreRetention, LimitsStoredAsTextCountWhenTheyAreWholeNumbers) {
+    settings.setObject("maxItemCount", std::string("2"));
+    captureAt(1, "a");
+    captureAt(2, "b");
+    captureAt(3, "c");
+    EXPECT_EQ(all(), (Previews{"c", "b"}));
+    settings.setObject("maxItemCount", std::string("1.5"));
+    captureAt(4, "d");
+    EXPECT_EQ(all(), (Previews{"d", "c", "b"}));
+}
+
+TEST_F(ClipboardStoreRetention, RemovedImageEntriesTakeTheirFilesAlong) {
+    const auto [oldImage, oldThumbnail] = captureImageAt(100, "old");
+    const auto [gone, goneThumbnail] = captureImageAt(150, "gone");
+    fs::remove(gone);
+    const auto [keptImage, keptThumbnail] = captureImageAt(200, "kept");
+    captureAt(300, "text");
+    LogCapture logs;
+    settings.setInteger("maxItemCount", 2);
+    captureAt(400, "newest");
+    EXPECT_EQ(all(), (Previews{"newest", "text"}));
+    EXPECT_FALSE(fs::exists(oldImage));
+    EXPECT_FALSE(fs::exists(oldThumbnail));
+    EXPECT_FALSE(fs::exists(goneThumbnail));
+    EXPECT_FALSE(fs::exists(keptImage));
+    EXPECT_TRUE(logs.lines.empty()) << "a missing file is skipped silently";
+
+    const auto [aged, agedThumbnail] = captureImageAt(1000, "aged");
+    settings.setInteger("maxItemCount", 0);
+    settings.setInteger("maxRetentionDays", 1);
+    captureAt(1000 + 2 * day, "later");
+    EXPECT_FALSE(fs::exists(aged));
+    EXPECT_FALSE(fs::exists(agedThumbnail));
+    EXPECT_EQ(all(), (Previews{"later"}));
+}
+
+TEST_F(ClipboardStoreRetention, FilesThatCannotBeRemovedAreLoggedAndTheRestStillGo) {
+    const auto [image, thumbnail] = captureImageAt(100, "stuck");
+    fs::remove(image);
+    fs::create_directories(image + "/inside");
+    settings.setInteger("maxItemCount", 1);
+    LogCapture logs;
+    captureAt(200, "new");
+    EXPECT_EQ(logs.lines,
+              (std::vector<std::string>{"[ClipboardStore] Failed to delete image file " + image +
+                                        ": Directory not empty"}));
+    EXPECT_FALSE(fs::exists(thumbnail));
+    EXPECT_EQ(all(), (Previews{"new"}));
+}
+
+TEST_F(ClipboardStoreRetention, FailedCleanupsAreLogged) {
+    captureAt(100, "a");
+    captureAt(200, "b");
+    refuse("DELETE");
+    LogCapture logs;
+    settings.setInteger("maxItemCount", 1);
+    captureAt(300, "c");
+    settings.setInteger("maxItemCount", 0);
+    settings.setInteger("maxRetentionDays", 1);
+    captureAt(300 + 2 * day, "d");
+    EXPECT_EQ(logs.lines,
+              (std::vector<std::string>{"[ClipboardStore] ERROR: cleanupByCount failed: refused",
+                                        "[ClipboardStore] ERROR: cleanupByDays failed: refused"}));
+    EXPECT_EQ(all().size(), 4u);
+}
+
+TEST_F(ClipboardStoreRetention, DeleteAllEmptiesTheHistoryAndRemovesBothImageFolders) {
+    captureImageAt(100, "pic");
+    captureAt(200, "text");
+    const std::int64_t lastId = store->fetchRecent(std::nullopt, 1).front().id;
+    LogCapture logs;
+    store->deleteAll();
+    EXPECT_TRUE(all().empty());
+    EXPECT_FALSE(fs::exists(store->imagesDir()));
+    EXPECT_FALSE(fs::exists(store->thumbnailsDir()));
+    store->deleteAll();
+    EXPECT_TRUE(logs.lines.empty());
+    captureAt(300, "after");
+    EXPECT_GT(store->fetchRecent(std::nullopt, 1).front().id, lastId);
+}
+
+TEST_F(ClipboardStoreRetention, AFailedDeleteAllIsLoggedAndStillRemovesTheFolders) {
+    captureAt(100, "text");
+    refuse("DELETE");
+    LogCapture logs;
+    store->deleteAll();
+    EXPECT_EQ(logs.lines,
+              (std::vector<std::string>{"[ClipboardStore] ERROR: deleteAll failed: refused"}));
+    EXPECT_FALSE(fs::exists(store->imagesDir()));
+    EXPECT_EQ(all(), (Previews{"text"}));
+}
+
+} // namespace snipwell::testing
