@@ -1,0 +1,25 @@
+#include "hotkey/HotKeyCombination.h"
+
+#include <limits>
+
+namespace snipwell {
+
+namespace {
+
+std::uint32_t storedOrDefault(std::int64_t stored, std::int64_t fallback) {
+    if (stored <= 0 || stored > std::numeric_limits<std::uint32_t>::max())
+        return static_cast<std::uint32_t>(fallback);
+    return static_cast<std::uint32_t>(stored);
+}
+
+} // namespace
+
+std::uint32_t defaultedKeyCode(std::int64_t storedKeyCode) {
+    return storedOrDefault(storedKeyCode, defaultHotKeyCode);
+}
+
+std::uint32_t defaultedModifiers(std::int64_t storedModifiers) {
+    return storedOrDefault(storedModifiers, defaultHotKeyModifiers);
+}
+
+} // namespace snipwell

@@ -1,0 +1,78 @@
+#include "hotkey/HotKeyManager.h"
+
+#include "Utils/Log.h"
+#include "app/Preferences.h"
+#include "hotkey/HotKeyCombination.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <string>
+
+namespace snipwell {
+
+namespace {
+
+constexpr Log hotKeyLog("HotKeyManager");
+
+} // namespace
+
+HotKeyManager::HotKeyManager(HotKeyRegistrar& registrar, const SettingsStore& settings)
+    : registrar(registrar), settings(settings) {}
+
+HotKeyManager::~HotKeyManager() {
+    unregister();
+    onHotKeyPressed = nullptr;
+}
+
+void HotKeyManager::registerStored() {
+    registerHotKey(defaultedKeyCode(settings.integer(Preferences::hotkeyKeyCode)),
+                   defaultedModifiers(settings.integer(Preferences::hotkeyModifiers)));
+}
+
+void HotKeyManager::reregister(std::int64_t keyCode, std::int64_t modifiers) {
+    unregister();
+    registerHotKey(static_cast<std::uint32_t>(keyCode), static_cast<std::uint32_t>(modifiers));
+}
+
+void HotKeyManager::unregister() {
+    if (hotKeyRef) {
+        registrar.unregisterEventHotKey(*hotKeyRef);
+        hotKeyRef.reset();
+    }
+    if (handlerRef) {
+        registrar.removeEventHandler(*handlerRef);
+        handlerRef.reset();
+    }
+}
+
+void HotKeyManager::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers) {
+    HotKeyRegistrar::Handle handler = 0;
+    const auto installed = registrar.installEventHandler([this] { handlePress(); }, handler);
+    if (installed != HotKeyRegistrar::noErr) {
+        hotKeyLog.error("InstallEventHandler failed with status " + std::to_string(installed));
+        return;
+    }
+    handlerRef = handler;
+
+    HotKeyRegistrar::Handle hotKey = 0;
+    const auto registered = registrar.registerEventHotKey(keyCode, modifiers, hotKey);
+    if (registered != HotKeyRegistrar::noErr) {
+        hotKeyLog.error("RegisterEventHotKey failed with status " + std::to_string(registered));
+        return;
+    }
+    hotKeyRef = hotKey;
+}
+
+void HotKeyManager::handlePress() {
+    // Deferred, so that the callback always runs after the native event has been handled.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onHotKeyPressed)
+                onHotKeyPressed();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace snipwell

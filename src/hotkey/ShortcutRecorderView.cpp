@@ -1,0 +1,157 @@
+#include "hotkey/ShortcutRecorderView.h"
+
+#include "hotkey/ShortcutText.h"
+#include "platform/KeyCodes.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace snipwell {
+
+namespace {
+
+const QColor systemRed(255, 59, 48);
+
+std::uint32_t modifierFlags(Qt::KeyboardModifiers modifiers) {
+    std::uint32_t flags = 0;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= ModifierFlag::Shift;
+    if (modifiers & Qt::ControlModifier)
+        flags |= ModifierFlag::Control;
+    if (modifiers & Qt::AltModifier)
+        flags |= ModifierFlag::Option;
+    if (modifiers & Qt::MetaModifier)
+        flags |= ModifierFlag::Command;
+    if (modifiers & Qt::KeypadModifier)
+        flags |= ModifierFlag::NumericPad;
+    return flags;
+}
+
+} // namespace
+
+ShortcutRecorderView::CancelTimer::CancelTimer(QObject* owner) : timer(owner) {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, owner, [this] {
+        if (auto fire = action)
+            fire();
+    });
+}
+
+void ShortcutRecorderView::CancelTimer::start(std::chrono::milliseconds interval,
+                                              std::function<void()> onFire) {
+    action = std::move(onFire);
+    timer.start(interval);
+}
+
+void ShortcutRecorderView::CancelTimer::stop() {
+    timer.stop();
+    action = nullptr;
+}
+
+ShortcutRecorderView::ShortcutRecorderView(QWidget* parent)
+    : QWidget(parent), cancelTimer(this),
+      recording(cancelTimer, {
+                                 [this] { update(); },
+                                 [this] { setFocus(Qt::MouseFocusReason); },
+                                 [this] {
+                                     if (hasFocus())
+                                         clearFocus();
+                                 },
+                             }) {
+    // Focus comes from a click only through startRecording(), never on its own, so that the
+    // click that starts a recording is not also seen as focus gained.
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    recording.onShortcutChanged = [this](std::int64_t newKeyCode, std::int64_t newModifiers) {
+        if (onShortcutChanged)
+            onShortcutChanged(newKeyCode, newModifiers);
+    };
+}
+
+ShortcutRecorderView::~ShortcutRecorderView() { cancelTimer.stop(); }
+
+void ShortcutRecorderView::setShortcut(std::int64_t newKeyCode, std::int64_t newModifiers) {
+    recording.keyCode = newKeyCode;
+    recording.modifiers = newModifiers;
+    update();
+}
+
+QString ShortcutRecorderView::displayedText() const {
+    if (recording.isRecording())
+        return QStringLiteral("Recording...");
+    return QString::fromStdString(
+        shortcutString(static_cast<std::int32_t>(recording.keyCode), recording.modifiers));
+}
+
+bool ShortcutRecorderView::event(QEvent* event) {
+    // While recording every key is recorded: none is taken as a shortcut first, and Tab does
+    // not move the focus on.
+    if (recording.isRecording()) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ShortcutRecorderView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool isRecording = recording.isRecording();
+    QColor fill = systemRed;
+    fill.setAlphaF(0.08);
+    painter.fillRect(rect(), isRecording ? fill : palette().color(QPalette::Base));
+
+    QColor idleBorder = palette().color(QPalette::WindowText);
+    idleBorder.setAlphaF(0.26);
+    painter.setPen(QPen(isRecording ? systemRed : idleBorder, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+
+    QFont font = this->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(isRecording ? systemRed : palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, displayedText());
+}
+
+void ShortcutRecorderView::mousePressEvent(QMouseEvent* event) {
+    recording.mouseDown();
+    event->accept();
+}
+
+void ShortcutRecorderView::keyPressEvent(QKeyEvent* event) {
+    if (!recordKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool ShortcutRecorderView::recordKey(QKeyEvent* event) {
+    if (!recording.isRecording())
+        return false;
+    const auto virtualKey = virtualKeyCode(*event);
+    if (!virtualKey) {
+        // A key outside the table (or a modifier without a place in it) only redraws.
+        recording.modifiersChanged();
+        return false;
+    }
+    return recording.keyPressed(*virtualKey, carbonModifiers(modifierFlags(event->modifiers())));
+}
+
+void ShortcutRecorderView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    recording.focusGained();
+}
+
+void ShortcutRecorderView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    recording.focusLost();
+}
+
+} // namespace snipwell

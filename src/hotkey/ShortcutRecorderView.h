@@ -1,0 +1,61 @@
+#pragma once
+
+#include "hotkey/ShortcutRecording.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace snipwell {
+
+// A small clickable control that shows a hotkey (⇧⌘V) and records a new one: a click starts
+// recording ("Recording..."), the next non-modifier key with the modifiers then held becomes the
+// combination. A second click, losing focus or five idle seconds cancel.
+class ShortcutRecorderView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ShortcutRecorderView(QWidget* parent = nullptr);
+    ~ShortcutRecorderView() override;
+
+    std::int64_t keyCode() const { return recording.keyCode; }
+    std::int64_t modifiers() const { return recording.modifiers; }
+    void setShortcut(std::int64_t keyCode, std::int64_t modifiers);
+    bool isRecording() const { return recording.isRecording(); }
+
+    // Called after each completed recording with the key code and the Carbon modifiers.
+    std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
+
+    QSize sizeHint() const override { return {140, 22}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    QString displayedText() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class CancelTimer final : public RecordingTimer {
+    public:
+        explicit CancelTimer(QObject* owner);
+        void start(std::chrono::milliseconds interval, std::function<void()> onFire) override;
+        void stop() override;
+
+    private:
+        QTimer timer;
+        std::function<void()> action;
+    };
+
+    bool recordKey(QKeyEvent* event);
+
+    CancelTimer cancelTimer;
+    ShortcutRecording recording;
+};
+
+} // namespace snipwell

@@ -1,0 +1,70 @@
+#include "hotkey/ShortcutRecording.h"
+
+#include "hotkey/ShortcutText.h"
+
+namespace snipwell {
+
+ShortcutRecording::ShortcutRecording(RecordingTimer& cancelTimer, Effects effects)
+    : cancelTimer(cancelTimer), effects(std::move(effects)) {}
+
+void ShortcutRecording::mouseDown() {
+    if (recording)
+        cancelRecording();
+    else
+        startRecording();
+}
+
+void ShortcutRecording::focusGained() {
+    recording = true;
+    call(effects.redraw);
+}
+
+void ShortcutRecording::focusLost() {
+    if (recording)
+        cancelRecording();
+}
+
+bool ShortcutRecording::keyPressed(int virtualKeyCode, std::int64_t carbonModifiers) {
+    if (!recording || isModifierKeyCode(virtualKeyCode))
+        return false;
+    finishRecording(virtualKeyCode, carbonModifiers);
+    return true;
+}
+
+void ShortcutRecording::modifiersChanged() {
+    if (recording)
+        call(effects.redraw);
+}
+
+void ShortcutRecording::startRecording() {
+    recording = true;
+    call(effects.redraw);
+    call(effects.takeFocus);
+    cancelTimer.stop();
+    cancelTimer.start(cancelInterval, [this] { cancelRecording(); });
+}
+
+void ShortcutRecording::cancelRecording() {
+    recording = false;
+    call(effects.redraw);
+    cancelTimer.stop();
+    call(effects.dropFocus);
+}
+
+void ShortcutRecording::finishRecording(std::int64_t newKeyCode, std::int64_t newModifiers) {
+    keyCode = newKeyCode;
+    modifiers = newModifiers;
+    recording = false;
+    call(effects.redraw);
+    cancelTimer.stop();
+    call(effects.dropFocus);
+    if (onShortcutChanged)
+        onShortcutChanged(newKeyCode, newModifiers);
+}
+
+void ShortcutRecording::call(const std::function<void()>& effect) const {
+    if (effect)
+        effect();
+}
+
+} // namespace snipwell

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace snipwell {
+
+// A one-shot timer that the recording arms after a click; the view supplies one running on the
+// main loop, tests a hand-fired one.
+class RecordingTimer {
+public:
+    virtual ~RecordingTimer() = default;
+    // Replaces any running countdown.
+    virtual void start(std::chrono::milliseconds interval, std::function<void()> onFire) = 0;
+    virtual void stop() = 0;
+};
+
+// The recorder's state machine, without any widget: idle or recording, the combination shown,
+// and the effects it asks of its view (redraw, take or drop keyboard focus). A click starts a
+// recording that cancels itself after five seconds; focus gained through the keyboard starts
+// one without a time limit.
+class ShortcutRecording final {
+public:
+    static constexpr std::chrono::milliseconds cancelInterval{5000};
+
+    struct Effects {
+        std::function<void()> redraw;
+        std::function<void()> takeFocus;
+        std::function<void()> dropFocus;
+    };
+
+    ShortcutRecording(RecordingTimer& cancelTimer, Effects effects);
+
+    std::int64_t keyCode = 9;
+    std::int64_t modifiers = 768;
+    std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
+
+    bool isRecording() const { return recording; }
+
+    void mouseDown();
+    void focusGained();
+    void focusLost();
+    // Returns false when the key is not recorded (idle, or a modifier key alone), so the view
+    // passes the event on.
+    bool keyPressed(int virtualKeyCode, std::int64_t carbonModifiers);
+    void modifiersChanged();
+
+private:
+    void startRecording();
+    void cancelRecording();
+    void finishRecording(std::int64_t newKeyCode, std::int64_t newModifiers);
+    void call(const std::function<void()>& effect) const;
+
+    RecordingTimer& cancelTimer;
+    Effects effects;
+    bool recording = false;
+};
+
+} // namespace snipwell

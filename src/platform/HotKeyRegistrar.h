@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace snipwell {
+
+// The system-wide hot-key service: an event handler that sees presses of registered
+// combinations, and the registrations themselves. Every call happens on the main thread, and
+// the handler is called there too. A status of 0 means success; any other value is the
+// backend's error code, which the caller only logs.
+class HotKeyRegistrar {
+public:
+    using Status = std::int32_t;
+    using Handle = std::uint64_t;
+    using PressHandler = std::function<void()>;
+
+    static constexpr Status noErr = 0;
+
+    virtual ~HotKeyRegistrar() = default;
+
+    // On success stores the handler's handle in `handler`.
+    virtual Status installEventHandler(PressHandler onPress, Handle& handler) = 0;
+    // Key code in the positional virtual key numbering, modifiers as a Carbon mask. On success
+    // stores the registration's handle in `hotKey`; presses of the combination then reach
+    // the installed handler even while another application has the keyboard focus.
+    virtual Status registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                                       Handle& hotKey) = 0;
+    virtual void unregisterEventHotKey(Handle hotKey) = 0;
+    virtual void removeEventHandler(Handle handler) = 0;
+};
+
+} // namespace snipwell

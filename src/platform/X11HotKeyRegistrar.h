@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/HotKeyRegistrar.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace snipwell {
+
+// The hot-key service on X11: a registration is a passive grab of the key on the root window,
+// once for the combination and once for each of its variants with Num Lock and Caps Lock held;
+// the installed handlers see the grabbed presses through a native event filter.
+//
+// Statuses besides noErr: the X11 error code of a grab the server refused (10, BadAccess, when
+// another client already holds the combination), statusNoDisplay when the program does not run
+// on an X11 connection, statusUnknownKey when the key code has no X11 keycode.
+class X11HotKeyRegistrar final : public HotKeyRegistrar, private QAbstractNativeEventFilter {
+public:
+    static constexpr Status statusNoDisplay = -1;
+    static constexpr Status statusUnknownKey = -50;
+
+    // The connection and root window of the running Qt application (nothing on other platforms).
+    X11HotKeyRegistrar();
+    X11HotKeyRegistrar(xcb_connection_t* connection, xcb_window_t root);
+    ~X11HotKeyRegistrar() override;
+
+    Status installEventHandler(PressHandler onPress, Handle& handler) override;
+    Status registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                               Handle& hotKey) override;
+    void unregisterEventHotKey(Handle hotKey) override;
+    void removeEventHandler(Handle handler) override;
+
+private:
+    struct Grab {
+        xcb_keycode_t keycode = 0;
+        std::uint16_t modifiers = 0;
+    };
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool matches(xcb_keycode_t keycode, std::uint16_t state) const;
+    void ungrab(const std::vector<Grab>& grabs);
+    void deliverPress();
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::map<Handle, PressHandler> handlers;
+    std::map<Handle, std::vector<Grab>> hotKeys;
+    Handle nextHandle = 1;
+    bool filterInstalled = false;
+    // Held-down state of a grabbed key, so that auto-repeat does not toggle again and again.
+    xcb_keycode_t heldKeycode = 0;
+    xcb_timestamp_t heldSince = 0;
+};
+
+} // namespace snipwell
