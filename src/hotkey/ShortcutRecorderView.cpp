@@ -146,7 +146,12 @@ bool ShortcutRecorderView::recordKey(QKeyEvent* event) {
 
 void ShortcutRecorderView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    recording.focusGained();
+    // Focus moved here by Tab starts a recording; the first focus of a newly activated window
+    // (or focus returning with the window) does not.
+    const auto reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::MouseFocusReason)
+        recording.focusGained();
 }
 
 void ShortcutRecorderView::focusOutEvent(QFocusEvent* event) {

@@ -40,10 +40,11 @@ struct FreeDeleter {
 };
 
 xcb_window_t firstRoot(xcb_connection_t* connection) {
+    const xcb_window_t none = XCB_WINDOW_NONE;
     if (!connection)
-        return XCB_WINDOW_NONE;
+        return none;
     const auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    return screens.rem > 0 ? screens.data->root : XCB_WINDOW_NONE;
+    return screens.rem > 0 ? screens.data->root : none;
 }
 
 xcb_connection_t* applicationConnection() {

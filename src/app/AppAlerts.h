@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Alerts.h"
+
+#include <optional>
+#include <string>
+
+namespace snipwell {
+
+// The clear-all confirmation: a warning with "确定" first (the default, answering 1000) and
+// "取消" second.
+Alert clearAllConfirmationAlert();
+
+// True exactly when the confirmation was answered with its first button.
+bool isClearAllConfirmed(int answer);
+
+// The about panel: the description, the version (0.0.0 when the program has none), the
+// feedback contact and the website.
+Alert aboutAlert(const std::optional<std::string>& version, const std::string& feedbackContact,
+                 const std::string& websiteUrl);
+
+// The about panel with the build's version, feedback contact and website.
+Alert aboutAlert();
+
+} // namespace snipwell

@@ -1,0 +1,51 @@
+#include "hotkey/ShortcutRecorder.h"
+
+#include "app/Preferences.h"
+#include "hotkey/HotKeyCombination.h"
+#include "hotkey/ShortcutRecorderView.h"
+
+#include <QPointer>
+
+namespace snipwell {
+
+namespace {
+
+std::int64_t storedOr(const SettingsStore& settings, const std::string& key,
+                      std::int64_t fallback) {
+    return settings.object(key) ? settings.integer(key) : fallback;
+}
+
+} // namespace
+
+ShortcutRecorder::ShortcutRecorder(SettingsStore& settings, QWidget* parent)
+    : settings(settings), recorderView(new ShortcutRecorderView(parent)) {
+    recorderView->onShortcutChanged = [this](std::int64_t keyCode, std::int64_t modifiers) {
+        write(Preferences::hotkeyKeyCode, keyCode);
+        write(Preferences::hotkeyModifiers, modifiers);
+    };
+    QPointer<ShortcutRecorderView> guarded(recorderView);
+    subscription = settings.addObserver([this, guarded] {
+        if (guarded)
+            updateView();
+    });
+    updateView();
+}
+
+ShortcutRecorder::~ShortcutRecorder() { settings.removeObserver(subscription); }
+
+void ShortcutRecorder::updateView() {
+    recorderView->setShortcut(storedOr(settings, Preferences::hotkeyKeyCode, defaultHotKeyCode),
+                              storedOr(settings, Preferences::hotkeyModifiers,
+                                       defaultHotKeyModifiers));
+}
+
+void ShortcutRecorder::write(const std::string& key, std::int64_t value) {
+    const auto fallback =
+        key == Preferences::hotkeyKeyCode ? defaultHotKeyCode : defaultHotKeyModifiers;
+    const bool changed = storedOr(settings, key, fallback) != value;
+    settings.setInteger(key, value);
+    if (changed && onBindingChanged)
+        onBindingChanged();
+}
+
+} // namespace snipwell

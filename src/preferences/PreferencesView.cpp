@@ -1,0 +1,239 @@
+#include "preferences/PreferencesView.h"
+
+#include "app/Preferences.h"
+#include "hotkey/ShortcutRecorder.h"
+#include "hotkey/ShortcutRecorderView.h"
+#include "preferences/LimitText.h"
+#include "update/UpdateChecking.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace snipwell {
+
+namespace {
+
+constexpr int labelWidth = 96;
+constexpr int rowSpacing = 14;
+// The slider counts tenths of a second.
+constexpr int sliderMinimum = 1;
+constexpr int sliderMaximum = 50;
+constexpr double defaultPollingInterval = 0.5;
+
+QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void useSecondaryColour(QWidget* widget) {
+    QPalette palette = widget->palette();
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(0.6);
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QString intervalText(double seconds) {
+    return QString::asprintf("%.1f \u79d2", seconds);
+}
+
+} // namespace
+
+PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* updates, QWidget* parent)
+    : QWidget(parent), settings(settings), updates(updates) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(36, 26, 36, 26);
+    root->setSpacing(20);
+    root->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    root->addLayout(historySection());
+    root->addLayout(pollingSection());
+    root->addLayout(hotkeySection());
+    root->addLayout(updateSection());
+    setFixedWidth(contentWidth);
+
+    subscription = settings.addObserver([guarded = QPointer<PreferencesView>(this)] {
+        if (guarded)
+            guarded->showStoredInterval();
+    });
+    showStoredInterval();
+}
+
+PreferencesView::~PreferencesView() { settings.removeObserver(subscription); }
+
+ShortcutRecorderView* PreferencesView::recorderView() const { return recorder->view(); }
+
+void PreferencesView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    itemCountText->setText(
+        QString::fromStdString(textForLimit(settings.integer(Preferences::maxItemCountKey))));
+    retentionDaysText->setText(QString::fromStdString(
+        textForLimit(settings.integer(Preferences::maxRetentionDaysKey))));
+}
+
+QLayout* PreferencesView::historySection() {
+    auto* layout = section(QStringLiteral("历史记录"), 14);
+    itemCountText = limitField(QStringLiteral("1000"), Preferences::maxItemCountKey);
+    retentionDaysText = limitField(QStringLiteral("30"), Preferences::maxRetentionDaysKey);
+    layout->addLayout(settingRow(
+        QStringLiteral("最大条数"),
+        QStringLiteral("设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 "
+                       "表示不限制保留条数。"),
+        itemCountText));
+    layout->addLayout(settingRow(
+        QStringLiteral("最大天数"),
+        QStringLiteral("设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 "
+                       "表示不限制保留时间。"),
+        retentionDaysText));
+    return layout;
+}
+
+QLayout* PreferencesView::pollingSection() {
+    auto* layout = section(QStringLiteral("剪贴板监控"), 10);
+    auto* control = new QWidget(this);
+    control->setFixedWidth(controlWidth);
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    slider = new QSlider(Qt::Horizontal, control);
+    slider->setRange(sliderMinimum, sliderMaximum);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    sliderValue = new QLabel(control);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    sliderValue->setFont(mono);
+    sliderValue->setFixedWidth(60);
+    sliderValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    useSecondaryColour(sliderValue);
+    row->addWidget(slider, 1, Qt::AlignVCenter);
+    row->addWidget(sliderValue, 0, Qt::AlignVCenter);
+    connect(slider, &QSlider::valueChanged, this, [this](int tenths) {
+        const double seconds = tenths / 10.0;
+        sliderValue->setText(intervalText(seconds));
+        settings.setDouble(Preferences::clipboardPollingInterval, seconds);
+    });
+    layout->addLayout(settingRow(
+        QStringLiteral("检查间隔"),
+        QStringLiteral(
+            "macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新"
+            "内容，无法通过操作系统钩子实现。建议保持 0.5 "
+            "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
+        control));
+    return layout;
+}
+
+QLayout* PreferencesView::hotkeySection() {
+    auto* layout = section(QStringLiteral("快捷键"), 10);
+    auto* control = new QWidget(this);
+    control->setFixedWidth(controlWidth);
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    recorder = std::make_unique<ShortcutRecorder>(settings, control);
+    recorder->view()->setFixedSize(recorder->view()->sizeHint());
+    recorder->onBindingChanged = [this] {
+        if (onHotkeyChanged)
+            onHotkeyChanged();
+    };
+    row->addWidget(recorder->view(), 0, Qt::AlignCenter);
+    layout->addLayout(settingRow(QStringLiteral("打开历史记录"),
+                                 QStringLiteral("双击修改打开历史记录窗口的快捷键。"), control));
+    return layout;
+}
+
+QLayout* PreferencesView::updateSection() {
+    auto* layout = section(QStringLiteral("更新"), 10);
+    auto* control = new QWidget(this);
+    control->setFixedWidth(controlWidth);
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    checkButton = new QPushButton(QStringLiteral("检查更新"), control);
+    row->addWidget(checkButton, 0, Qt::AlignLeft);
+    connect(checkButton, &QPushButton::clicked, this, &PreferencesView::checkForUpdates);
+    layout->addLayout(settingRow(
+        QStringLiteral("软件更新"),
+        QStringLiteral("检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。"), control));
+    return layout;
+}
+
+QVBoxLayout* PreferencesView::section(const QString& title, int spacing) {
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(spacing);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* label = new QLabel(title, this);
+    label->setFont(systemFont(14, QFont::DemiBold));
+    layout->addWidget(label);
+    return layout;
+}
+
+QLayout* PreferencesView::settingRow(const QString& label, const QString& help, QWidget* control) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(rowSpacing);
+    row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    auto* title = new QLabel(label, this);
+    title->setFont(systemFont(13));
+    title->setFixedWidth(labelWidth);
+    title->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    title->setContentsMargins(0, 3, 0, 0);
+    row->addWidget(title, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(5);
+    column->addWidget(control, 0, Qt::AlignLeft);
+    auto* helpText = new QLabel(help, this);
+    helpText->setFont(systemFont(11));
+    helpText->setWordWrap(true);
+    helpText->setFixedWidth(controlWidth);
+    helpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    useSecondaryColour(helpText);
+    column->addWidget(helpText, 0, Qt::AlignLeft);
+    row->addLayout(column);
+    return row;
+}
+
+QLineEdit* PreferencesView::limitField(const QString& placeholder, const std::string& key) {
+    auto* field = new QLineEdit(this);
+    field->setPlaceholderText(placeholder);
+    field->setFixedWidth(controlWidth);
+    // Only the user's edits write; filling the field when the view appears does not.
+    connect(field, &QLineEdit::textEdited, this, [this, key](const QString& text) {
+        settings.setInteger(key, limitFromText(text.toStdString()));
+    });
+    return field;
+}
+
+void PreferencesView::showStoredInterval() {
+    const double stored = settings.object(Preferences::clipboardPollingInterval)
+                              ? settings.doubleValue(Preferences::clipboardPollingInterval)
+                              : defaultPollingInterval;
+    const int tenths = std::clamp(static_cast<int>(std::lround(stored * 10)), sliderMinimum,
+                                  sliderMaximum);
+    const QSignalBlocker blocker(slider);
+    slider->setValue(tenths);
+    sliderValue->setText(intervalText(stored));
+}
+
+void PreferencesView::checkForUpdates() {
+    // Each press starts its own check, as a separate task on the main loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (updates)
+                updates->checkForUpdates(true);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace snipwell

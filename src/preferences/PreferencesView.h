@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+
+namespace snipwell {
+
+class ShortcutRecorder;
+class ShortcutRecorderView;
+class UpdateChecking;
+
+// The content of the preferences window: the two history limits, the polling interval, the
+// hotkey and the manual update check. Every control writes its setting at once; there is no
+// Apply step.
+class PreferencesView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int contentWidth = 680;
+    static constexpr int controlWidth = 498;
+
+    // updates may be null: the update button then does nothing.
+    PreferencesView(SettingsStore& settings, UpdateChecking* updates, QWidget* parent = nullptr);
+    ~PreferencesView() override;
+
+    // Called after each change of either stored hotkey value.
+    std::function<void()> onHotkeyChanged;
+
+    void setUpdateChecker(UpdateChecking* checker) { updates = checker; }
+
+    QLineEdit* itemCountField() const { return itemCountText; }
+    QLineEdit* retentionDaysField() const { return retentionDaysText; }
+    QSlider* pollingSlider() const { return slider; }
+    QLabel* pollingValueLabel() const { return sliderValue; }
+    ShortcutRecorderView* recorderView() const;
+    QPushButton* updateButton() const { return checkButton; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLayout* historySection();
+    QLayout* pollingSection();
+    QLayout* hotkeySection();
+    QLayout* updateSection();
+    QVBoxLayout* section(const QString& title, int spacing);
+    QLayout* settingRow(const QString& label, const QString& help, QWidget* control);
+    QLineEdit* limitField(const QString& placeholder, const std::string& key);
+    void showStoredInterval();
+    void checkForUpdates();
+
+    SettingsStore& settings;
+    UpdateChecking* updates;
+    QLineEdit* itemCountText = nullptr;
+    QLineEdit* retentionDaysText = nullptr;
+    QSlider* slider = nullptr;
+    QLabel* sliderValue = nullptr;
+    QPushButton* checkButton = nullptr;
+    std::unique_ptr<ShortcutRecorder> recorder;
+    SettingsStore::ObserverId subscription = 0;
+};
+
+} // namespace snipwell

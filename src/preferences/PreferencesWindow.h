@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace snipwell {
+
+class PreferencesView;
+class SettingsStore;
+class UpdateChecking;
+
+// The preferences window: 680 × 460, fixed, titled "Snipwell Preferences". Created once and
+// reused: closing only hides it, and the view inside keeps its state between openings.
+class PreferencesWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 680;
+    static constexpr int height = 460;
+
+    PreferencesWindow(SettingsStore& settings, UpdateChecking* updates);
+
+    PreferencesView* view() const { return content; }
+    // Shows the window in front with the keyboard focus, centred on the screen under the pointer.
+    void present();
+    void centre();
+
+private:
+    PreferencesView* content;
+};
+
+} // namespace snipwell

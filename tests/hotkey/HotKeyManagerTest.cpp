@@ -1,0 +1,133 @@
+#include "app/Preferences.h"
+#include "fakes/FakeHotKeyRegistrar.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "hotkey/HotKeyManager.h"
+#include "support/LogCapture.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace snipwell {
+namespace {
+
+using Registration = testing::FakeHotKeyRegistrar::Registration;
+
+class HotKeyManagerTest : public ::testing::Test {
+protected:
+    testing::InMemorySettingsStore settings;
+    testing::FakeHotKeyRegistrar registrar;
+    std::unique_ptr<HotKeyManager> manager = std::make_unique<HotKeyManager>(registrar, settings);
+};
+
+struct StoredCase {
+    std::optional<std::int64_t> keyCode;
+    std::optional<std::int64_t> modifiers;
+    Registration registered;
+};
+
+TEST_F(HotKeyManagerTest, RegistersTheStoredCombinationWithZeroAsUnset) {
+    const StoredCase cases[] = {
+        {std::nullopt, std::nullopt, {9, 768}},
+        {0, 2048, {9, 2048}},
+        {5, 0, {5, 768}},
+        {11, 4096, {11, 4096}},
+    };
+    for (const auto& [keyCode, modifiers, registered] : cases) {
+        testing::InMemorySettingsStore store;
+        if (keyCode)
+            store.setInteger(Preferences::hotkeyKeyCode, *keyCode);
+        if (modifiers)
+            store.setInteger(Preferences::hotkeyModifiers, *modifiers);
+        testing::FakeHotKeyRegistrar fake;
+        HotKeyManager subject(fake, store);
+        subject.registerStored();
+        EXPECT_EQ(fake.active(), (std::vector<Registration>{registered}));
+        EXPECT_TRUE(subject.isRegistered());
+    }
+}
+
+TEST_F(HotKeyManagerTest, APressReachesTheCallbackAsALaterTaskOnTheMainLoop) {
+    manager->registerStored();
+    int presses = 0;
+    manager->onHotKeyPressed = [&] { ++presses; };
+    registrar.press();
+    EXPECT_EQ(presses, 0) << "not while the native event is being handled";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(HotKeyManagerTest, APressWithoutACallbackDoesNothing) {
+    manager->registerStored();
+    registrar.press();
+    QCoreApplication::processEvents();
+    int presses = 0;
+    manager->onHotKeyPressed = [&] { ++presses; };
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(HotKeyManagerTest, APressPendingWhenTheManagerGoesIsDropped) {
+    manager->registerStored();
+    int presses = 0;
+    manager->onHotKeyPressed = [&] { ++presses; };
+    registrar.press();
+    manager.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(HotKeyManagerTest, ReregisterReleasesFirstAndLeavesOneHandlerAndOneHotKey) {
+    manager->registerStored();
+    manager->reregister(11, 4096);
+    manager->reregister(1, 256);
+    EXPECT_EQ(registrar.active(), (std::vector<Registration>{{1, 256}}));
+    EXPECT_EQ(registrar.handlerCount(), 1u);
+    const std::vector<std::string> expected{"install",    "register 9 768", "unregister",
+                                            "remove",     "install",        "register 11 4096",
+                                            "unregister", "remove",         "install",
+                                            "register 1 256"};
+    EXPECT_EQ(registrar.calls, expected);
+}
+
+TEST_F(HotKeyManagerTest, ARefusedRegistrationIsLoggedAndLeavesNoHotKey) {
+    manager->registerStored();
+    registrar.registerStatus = 10;
+    testing::LogCapture log;
+    manager->reregister(11, 4096);
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10"});
+    EXPECT_TRUE(registrar.active().empty());
+    EXPECT_FALSE(manager->isRegistered());
+    EXPECT_EQ(registrar.handlerCount(), 1u) << "the handler stays installed";
+
+    // Termination then releases only what was installed.
+    registrar.calls.clear();
+    manager->unregister();
+    EXPECT_EQ(registrar.calls, std::vector<std::string>{"remove"});
+    EXPECT_EQ(registrar.handlerCount(), 0u);
+}
+
+TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {
+    registrar.installStatus = -1;
+    testing::LogCapture log;
+    manager->registerStored();
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "[HotKeyManager] ERROR: InstallEventHandler failed with status -1"});
+    EXPECT_EQ(registrar.calls, std::vector<std::string>{"install"});
+    registrar.calls.clear();
+    manager->unregister();
+    EXPECT_TRUE(registrar.calls.empty());
+}
+
+TEST_F(HotKeyManagerTest, DestructionReleasesEverything) {
+    manager->registerStored();
+    manager.reset();
+    EXPECT_TRUE(registrar.active().empty());
+    EXPECT_EQ(registrar.handlerCount(), 0u);
+}
+
+} // namespace
+} // namespace snipwell
