@@ -11,7 +11,9 @@ Alert clearAllConfirmationAlert() {
             {"确定", "取消"}};
 }
 
-bool isClearAllConfirmed(int answer) { return answer == alertFirstButtonReturn; }
+bool isClearAllConfirmed(int answer) {
+    return answer == alertFirstButtonReturn;
+}
 
 Alert aboutAlert(const std::optional<std::string>& version, const std::string& feedbackContact,
                  const std::string& websiteUrl) {

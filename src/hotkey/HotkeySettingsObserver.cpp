@@ -9,7 +9,9 @@ HotkeySettingsObserver::HotkeySettingsObserver(SettingsStore& settings, Reregist
     subscription = settings.addObserver([this] { settingsChanged(); });
 }
 
-HotkeySettingsObserver::~HotkeySettingsObserver() { settings.removeObserver(subscription); }
+HotkeySettingsObserver::~HotkeySettingsObserver() {
+    settings.removeObserver(subscription);
+}
 
 HotkeySettingsObserver::StoredPair HotkeySettingsObserver::read() const {
     return {settings.integer(Preferences::hotkeyKeyCode),

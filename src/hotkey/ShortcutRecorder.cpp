@@ -31,12 +31,14 @@ ShortcutRecorder::ShortcutRecorder(SettingsStore& settings, QWidget* parent)
     updateView();
 }
 
-ShortcutRecorder::~ShortcutRecorder() { settings.removeObserver(subscription); }
+ShortcutRecorder::~ShortcutRecorder() {
+    settings.removeObserver(subscription);
+}
 
 void ShortcutRecorder::updateView() {
-    recorderView->setShortcut(storedOr(settings, Preferences::hotkeyKeyCode, defaultHotKeyCode),
-                              storedOr(settings, Preferences::hotkeyModifiers,
-                                       defaultHotKeyModifiers));
+    recorderView->setShortcut(
+        storedOr(settings, Preferences::hotkeyKeyCode, defaultHotKeyCode),
+        storedOr(settings, Preferences::hotkeyModifiers, defaultHotKeyModifiers));
 }
 
 void ShortcutRecorder::write(const std::string& key, std::int64_t value) {

@@ -69,7 +69,9 @@ ShortcutRecorderView::ShortcutRecorderView(QWidget* parent)
     };
 }
 
-ShortcutRecorderView::~ShortcutRecorderView() { cancelTimer.stop(); }
+ShortcutRecorderView::~ShortcutRecorderView() {
+    cancelTimer.stop();
+}
 
 void ShortcutRecorderView::setShortcut(std::int64_t newKeyCode, std::int64_t newModifiers) {
     recording.keyCode = newKeyCode;

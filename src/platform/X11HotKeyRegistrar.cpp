@@ -48,8 +48,8 @@ xcb_window_t firstRoot(xcb_connection_t* connection) {
 }
 
 xcb_connection_t* applicationConnection() {
-    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                : nullptr;
+    auto* application =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return application ? application->connection() : nullptr;
 }
 
@@ -151,8 +151,7 @@ bool X11HotKeyRegistrar::matches(xcb_keycode_t keycode, std::uint16_t state) con
     return false;
 }
 
-bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* message,
-                                           qintptr*) {
+bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || !message)
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -168,8 +167,8 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->event != root || !matches(press->detail, press->state))
         return false;
-    const bool repeated = heldKeycode == press->detail &&
-                          press->time - heldSince < autoRepeatWindowMs;
+    const bool repeated =
+        heldKeycode == press->detail && press->time - heldSince < autoRepeatWindowMs;
     heldKeycode = press->detail;
     heldSince = press->time;
     if (!repeated)

@@ -11,6 +11,8 @@ std::int64_t limitFromText(std::string_view text) {
     return *value;
 }
 
-std::string textForLimit(std::int64_t value) { return value == 0 ? "" : std::to_string(value); }
+std::string textForLimit(std::int64_t value) {
+    return value == 0 ? "" : std::to_string(value);
+}
 
 } // namespace snipwell

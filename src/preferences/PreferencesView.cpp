@@ -70,16 +70,20 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     showStoredInterval();
 }
 
-PreferencesView::~PreferencesView() { settings.removeObserver(subscription); }
+PreferencesView::~PreferencesView() {
+    settings.removeObserver(subscription);
+}
 
-ShortcutRecorderView* PreferencesView::recorderView() const { return recorder->view(); }
+ShortcutRecorderView* PreferencesView::recorderView() const {
+    return recorder->view();
+}
 
 void PreferencesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     itemCountText->setText(
         QString::fromStdString(textForLimit(settings.integer(Preferences::maxItemCountKey))));
-    retentionDaysText->setText(QString::fromStdString(
-        textForLimit(settings.integer(Preferences::maxRetentionDaysKey))));
+    retentionDaysText->setText(
+        QString::fromStdString(textForLimit(settings.integer(Preferences::maxRetentionDaysKey))));
 }
 
 QLayout* PreferencesView::historySection() {
@@ -218,8 +222,8 @@ void PreferencesView::showStoredInterval() {
     const double stored = settings.object(Preferences::clipboardPollingInterval)
                               ? settings.doubleValue(Preferences::clipboardPollingInterval)
                               : defaultPollingInterval;
-    const int tenths = std::clamp(static_cast<int>(std::lround(stored * 10)), sliderMinimum,
-                                  sliderMaximum);
+    const int tenths =
+        std::clamp(static_cast<int>(std::lround(stored * 10)), sliderMinimum, sliderMaximum);
     const QSignalBlocker blocker(slider);
     slider->setValue(tenths);
     sliderValue->setText(intervalText(stored));

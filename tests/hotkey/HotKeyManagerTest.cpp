@@ -1,7 +1,7 @@
+#include "hotkey/HotKeyManager.h"
 #include "app/Preferences.h"
 #include "fakes/FakeHotKeyRegistrar.h"
 #include "fakes/InMemorySettingsStore.h"
-#include "hotkey/HotKeyManager.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
@@ -85,10 +85,9 @@ TEST_F(HotKeyManagerTest, ReregisterReleasesFirstAndLeavesOneHandlerAndOneHotKey
     manager->reregister(1, 256);
     EXPECT_EQ(registrar.active(), (std::vector<Registration>{{1, 256}}));
     EXPECT_EQ(registrar.handlerCount(), 1u);
-    const std::vector<std::string> expected{"install",    "register 9 768", "unregister",
-                                            "remove",     "install",        "register 11 4096",
-                                            "unregister", "remove",         "install",
-                                            "register 1 256"};
+    const std::vector<std::string> expected{"install", "register 9 768",   "unregister", "remove",
+                                            "install", "register 11 4096", "unregister", "remove",
+                                            "install", "register 1 256"};
     EXPECT_EQ(registrar.calls, expected);
 }
 

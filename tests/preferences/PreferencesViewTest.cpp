@@ -1,0 +1,166 @@
+#include "preferences/PreferencesView.h"
+#include "app/Preferences.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "hotkey/ShortcutRecorderView.h"
+#include "preferences/PreferencesWindow.h"
+#include "update/UpdateChecking.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace snipwell {
+namespace {
+
+class RecordingUpdateChecker final : public UpdateChecking {
+public:
+    void checkForUpdates(bool manual) override { calls.push_back(manual); }
+    std::vector<bool> calls;
+};
+
+class PreferencesViewTest : public ::testing::Test {
+protected:
+    void showView() {
+        view = std::make_unique<PreferencesView>(settings, &updates);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    // Collects the value under key after every write.
+    void watchIntegers(const std::string& key) {
+        settings.addObserver([this, key] { written.push_back(settings.integer(key)); });
+    }
+
+    testing::InMemorySettingsStore settings;
+    RecordingUpdateChecker updates;
+    std::unique_ptr<PreferencesView> view;
+    std::vector<std::int64_t> written;
+};
+
+TEST_F(PreferencesViewTest, WithNothingStoredShowsEmptyFieldsHalfASecondAndTheDefaultHotkey) {
+    showView();
+    EXPECT_EQ(view->itemCountField()->text(), QString());
+    EXPECT_EQ(view->itemCountField()->placeholderText(), QStringLiteral("1000"));
+    EXPECT_EQ(view->retentionDaysField()->text(), QString());
+    EXPECT_EQ(view->retentionDaysField()->placeholderText(), QStringLiteral("30"));
+    EXPECT_EQ(view->pollingSlider()->value(), 5);
+    EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("0.5 秒"));
+    EXPECT_EQ(view->recorderView()->displayedText(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(view->updateButton()->text(), QStringLiteral("检查更新"));
+    EXPECT_EQ(view->width(), 680);
+    EXPECT_EQ(settings.writeCount(), 0) << "showing the view writes nothing";
+}
+
+TEST_F(PreferencesViewTest, TypingStoresTheValueAtEveryKeystroke) {
+    showView();
+    watchIntegers(Preferences::maxItemCountKey);
+    QTest::keyClicks(view->itemCountField(), "500");
+    EXPECT_EQ(written, (std::vector<std::int64_t>{5, 50, 500}));
+}
+
+TEST_F(PreferencesViewTest, TextThatIsNoNonNegativeIntegerStoresZeroAndStaysAsTyped) {
+    showView();
+    for (const char* typed : {"-5", "abc", "12abc", " 7"}) {
+        view->retentionDaysField()->clear();
+        settings.setInteger(Preferences::maxRetentionDaysKey, 99);
+        QTest::keyClicks(view->retentionDaysField(), typed);
+        EXPECT_EQ(settings.integer(Preferences::maxRetentionDaysKey), 0) << typed;
+        EXPECT_EQ(view->retentionDaysField()->text(), QString::fromLatin1(typed));
+    }
+}
+
+TEST_F(PreferencesViewTest, FieldsAreFilledFromTheStoreAtEachAppearance) {
+    settings.setInteger(Preferences::maxItemCountKey, 200);
+    showView();
+    EXPECT_EQ(view->itemCountField()->text(), QStringLiteral("200"));
+
+    // Clearing stores 0, which the next appearance shows as an empty field.
+    view->itemCountField()->selectAll();
+    QTest::keyClick(view->itemCountField(), Qt::Key_Backspace);
+    EXPECT_EQ(settings.integer(Preferences::maxItemCountKey), 0);
+    settings.setInteger(Preferences::maxRetentionDaysKey, 30);
+    view->hide();
+    view->show();
+    EXPECT_EQ(view->itemCountField()->text(), QString());
+    EXPECT_EQ(view->retentionDaysField()->text(), QStringLiteral("30"));
+}
+
+TEST_F(PreferencesViewTest, TheSliderStoresTenthsOfASecondAtItsEnds) {
+    showView();
+    QTest::keyClick(view->pollingSlider(), Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(settings.doubleValue(Preferences::clipboardPollingInterval), 0.1);
+    EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("0.1 秒"));
+    QTest::keyClick(view->pollingSlider(), Qt::Key_End);
+    EXPECT_DOUBLE_EQ(settings.doubleValue(Preferences::clipboardPollingInterval), 5.0);
+    EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("5.0 秒"));
+    QTest::keyClick(view->pollingSlider(), Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(settings.doubleValue(Preferences::clipboardPollingInterval), 4.9);
+}
+
+TEST_F(PreferencesViewTest, TheSliderFollowsTheStoredInterval) {
+    settings.setDouble(Preferences::clipboardPollingInterval, 2.0);
+    showView();
+    EXPECT_EQ(view->pollingSlider()->value(), 20);
+    EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("2.0 秒"));
+    const int writes = settings.writeCount();
+    settings.setDouble(Preferences::clipboardPollingInterval, 0.3);
+    EXPECT_EQ(view->pollingSlider()->value(), 3);
+    EXPECT_EQ(settings.writeCount(), writes + 1) << "following the store does not write back";
+}
+
+TEST_F(PreferencesViewTest, EachPressOfTheUpdateButtonStartsAManualCheckOnTheMainLoop) {
+    showView();
+    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
+    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
+    EXPECT_TRUE(updates.calls.empty()) << "the check starts as a separate task";
+    QTRY_COMPARE(updates.calls.size(), std::size_t{2});
+    EXPECT_EQ(updates.calls, (std::vector<bool>{true, true}));
+}
+
+TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
+    PreferencesView bare(settings, nullptr);
+    bare.show();
+    QTest::mouseClick(bare.updateButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChange) {
+    showView();
+    int changes = 0;
+    view->onHotkeyChanged = [&] { ++changes; };
+    auto* recorder = view->recorderView();
+    QTest::mouseClick(recorder, Qt::LeftButton, {}, recorder->rect().center());
+    QTest::keyClick(recorder, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 11);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 0x1800);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(recorder->displayedText(), QStringLiteral("⌃⌥B"));
+}
+
+TEST(PreferencesWindowTest, IsAFixedWindowWithItsTitleThatHidesWhenClosed) {
+    testing::InMemorySettingsStore settings;
+    PreferencesWindow window(settings, nullptr);
+    window.present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell Preferences"));
+    EXPECT_EQ(window.size(), QSize(680, 460));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    window.view()->itemCountField()->setText(QStringLiteral("typed"));
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    window.present();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.view()->itemCountField()->text(), QString()) << "refilled from the store";
+}
+
+} // namespace
+} // namespace snipwell
