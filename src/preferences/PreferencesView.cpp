@@ -81,9 +81,9 @@ ShortcutRecorderView* PreferencesView::recorderView() const {
 void PreferencesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     itemCountText->setText(
-        QString::fromStdString(textForLimit(settings.integer(Preferences::maxItemCountKey))));
+        QString::fromStdString(textForLimit(Preferences::maxItemCount.wrappedValue(settings))));
     retentionDaysText->setText(
-        QString::fromStdString(textForLimit(settings.integer(Preferences::maxRetentionDaysKey))));
+        QString::fromStdString(textForLimit(Preferences::maxRetentionDays.wrappedValue(settings))));
 }
 
 QLayout* PreferencesView::historySection() {
