@@ -1,0 +1,178 @@
+#include "update/UpdateChecker.h"
+
+#include "Utils/Log.h"
+#include "app/Preferences.h"
+#include "update/VersionRules.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QSslSocket>
+
+namespace snipwell {
+
+namespace {
+
+constexpr Log logger("UpdateChecker");
+
+constexpr int downloadButton = alertFirstButtonReturn;
+constexpr int skipButton = alertFirstButtonReturn + 2;
+
+struct SharedDependencies {
+    SettingsStore* settings = nullptr;
+    AlertPresenter* alerts = nullptr;
+    UrlOpener* urlOpener = nullptr;
+};
+
+SharedDependencies& sharedDependencies() {
+    static SharedDependencies dependencies;
+    return dependencies;
+}
+
+class SharedChecking final : public UpdateChecking {
+public:
+    void checkForUpdates(bool manual) override {
+        if (auto* checker = UpdateChecker::shared())
+            checker->checkForUpdates(manual);
+    }
+};
+
+// Nothing outlives the process: no disk cache, cookies in memory only, and the system's proxy
+// settings are not used.
+std::unique_ptr<QNetworkAccessManager> makeUrlSession() {
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    manager->setProxy(QNetworkProxy::NoProxy);
+    manager->setCache(nullptr);
+    manager->setCookieJar(new QNetworkCookieJar(manager.get()));
+    return manager;
+}
+
+QSslConfiguration makeTlsConfiguration(const QList<QSslCertificate>& extraCaCertificates) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCaCertificates.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
+    return tls;
+}
+
+// An address from the network is opened only when it is an absolute web address.
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+// The refused address in the log, on one line whatever it holds.
+std::string printable(const std::string& text) {
+    constexpr std::size_t maxLength = 200;
+    std::string result;
+    for (const unsigned char c : text.substr(0, maxLength))
+        result += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    return text.size() > maxLength ? result + "..." : result;
+}
+
+} // namespace
+
+UpdateChecker::UpdateChecker(SettingsStore& settings, AlertPresenter& alerts, UrlOpener& urlOpener,
+                             UpdateCheckerOptions options)
+    : settings(settings), alerts(alerts), urlOpener(urlOpener),
+      updateURL(QString::fromStdString(options.updateURL)),
+      lastCheckKey(Preferences::lastUpdateCheckAt),
+      ignoredVerKey(Preferences::ignoredUpdateVersion), urlSession(makeUrlSession()),
+      tls(makeTlsConfiguration(options.extraCaCertificates)), timeouts(options.timeouts),
+      systemClock(options.clock ? nullptr : std::make_unique<SystemClock>()),
+      clock(options.clock ? *options.clock : *systemClock) {}
+
+UpdateChecker::~UpdateChecker() = default;
+
+void UpdateChecker::configureShared(SettingsStore& settings, AlertPresenter& alerts,
+                                    UrlOpener& urlOpener) {
+    auto& dependencies = sharedDependencies();
+    if (dependencies.settings)
+        return;
+    dependencies = {&settings, &alerts, &urlOpener};
+}
+
+UpdateChecker* UpdateChecker::shared() {
+    const auto& dependencies = sharedDependencies();
+    if (!dependencies.settings) {
+        logger.error("The shared update checker is used before it was configured");
+        return nullptr;
+    }
+    // Never destroyed: it lives as long as the application.
+    static auto* instance =
+        new UpdateChecker(*dependencies.settings, *dependencies.alerts, *dependencies.urlOpener);
+    return instance;
+}
+
+UpdateChecking& UpdateChecker::sharedChecking() {
+    static SharedChecking forwarder;
+    return forwarder;
+}
+
+void UpdateChecker::checkForUpdates(bool manual) {
+    const std::optional<std::string> skippedVersion = settings.string(ignoredVerKey);
+    ManifestFetch::start(*urlSession, updateURL, tls, timeouts,
+                         [this, manual, skippedVersion](UpdateFetchResult result) {
+                             if (const auto* error = std::get_if<UpdateError>(&result))
+                                 reportFailure(*error, manual);
+                             else
+                                 handleManifest(std::get<UpdateInfo>(result), manual,
+                                                skippedVersion);
+                             emit checkFinished(manual);
+                         });
+}
+
+void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
+                                   const std::optional<std::string>& skippedVersion) {
+    // Written before the comparison, so that a current version also counts as checked.
+    settings.setDouble(lastCheckKey, clock.now());
+    const std::string localVersion = localVersionString();
+    if (!isRemoteVersion(info.latestVersion, localVersion)) {
+        if (manual)
+            showAlert("已是最新版本", "当前版本 " + localVersion + " 已是最新。");
+        return;
+    }
+    // A skipped version silences only the automatic check.
+    if (!manual && skippedVersion && *skippedVersion == info.latestVersion)
+        return;
+    showUpdateAlert(info, localVersion, manual);
+}
+
+void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
+    logger.info(std::string("ERROR (manual=") + (manual ? "true" : "false") + "):");
+    logger.continuation("  domain: " + error.domain + ", code: " + std::to_string(error.code));
+    logger.continuation("  description: " + error.description);
+    logger.continuation("  URL: " + updateURL.toString().toStdString());
+    if (manual)
+        showAlert("检查更新失败", error.description);
+}
+
+void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion,
+                                    bool /*manual*/) {
+    const Alert alert{AlertStyle::Informational,
+                      "发现新版本",
+                      "当前版本：" + localVersion + "\n最新版本：" + info.latestVersion +
+                          "\n\n更新内容：\n" + info.updateLog,
+                      {"下载更新", "稍后提醒", "跳过此版本"}};
+    const int answer = alerts.runModal(alert);
+    if (answer == downloadButton)
+        openDownloadAddress(info.downloadURL);
+    else if (answer == skipButton)
+        settings.setString(ignoredVerKey, info.latestVersion);
+}
+
+void UpdateChecker::showAlert(const std::string& title, const std::string& message) {
+    alerts.runModal({AlertStyle::Informational, title, message, {"确定"}});
+}
+
+void UpdateChecker::openDownloadAddress(const std::string& downloadURL) {
+    const QUrl address(QString::fromStdString(downloadURL), QUrl::StrictMode);
+    if (!isWebAddress(address)) {
+        logger.error("Refused to open the download address \"" + printable(downloadURL) +
+                     "\": only absolute http and https addresses are opened");
+        return;
+    }
+    urlOpener.openUrl(address.toString(QUrl::FullyEncoded).toStdString());
+}
+
+} // namespace snipwell
