@@ -13,6 +13,8 @@ namespace snipwell {
 namespace {
 
 constexpr int okStatus = 200;
+// Qt stops reading from the connection while this much is waiting to be read.
+constexpr qint64 readBufferSize = 256 * 1024;
 
 std::string durationText(std::chrono::milliseconds duration) {
     return QString::number(static_cast<double>(duration.count()) / 1000.0).toStdString();
@@ -49,6 +51,7 @@ void ManifestFetch::send(const QUrl& url, const QSslConfiguration& tls) {
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     reply = manager.get(request);
+    reply->setReadBufferSize(readBufferSize);
     connect(reply, &QNetworkReply::readyRead, this, &ManifestFetch::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ManifestFetch::onFinished);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { inactivityTimer.start(); });

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,16 @@ TEST_F(UpdateCheckerTest, TransportFailuresFailAsNetworkErrors) {
         EXPECT_EQ("  description: " + alerts.alerts[0].informativeText, log.lines[2]);
         EXPECT_EQ(settings.writeCount(), 0);
     }
+}
+
+TEST_F(UpdateCheckerTest, OverlappingChecksEachRunToTheirEnd) {
+    checkerServing({200, manifest(newerVersion)});
+    QSignalSpy finished(checker.get(), &UpdateChecker::checkFinished);
+    checker->checkForUpdates(true);
+    checker->checkForUpdates(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 15'000));
+    EXPECT_EQ(alerts.alerts.size(), 2u);
+    EXPECT_EQ(settings.writeCount(), 2);
 }
 
 TEST(UpdateCheckerShared, ExistsOnlyOnceConfiguredAndStaysTheSame) {
