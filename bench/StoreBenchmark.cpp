@@ -1,0 +1,223 @@
+// The history store's speed at 0, 10,000 and 100,000 entries of realistic text: new and
+// repeated captures, the listing of the history window, searches that hit and miss, and a
+// capture that makes the count limit delete. Each run works on a fresh copy of a prepared
+// database in a temporary folder on the disk that holds $TMPDIR (or /tmp).
+#include "Utils/SHA256Helper.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "store/ClipboardStore.h"
+#include "store/EntryPreviews.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace snipwell;
+namespace fs = std::filesystem;
+
+constexpr const char* hitWord = "quarterly";
+
+class BenchSettings final : public SettingsStore {
+public:
+    void registerDefaults(const std::map<std::string, SettingValue>&) override {}
+    std::optional<SettingValue> object(const std::string& key) const override {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void setObject(const std::string& key, const SettingValue& value) override {
+        values[key] = value;
+        notifyObservers();
+    }
+
+private:
+    std::map<std::string, SettingValue> values;
+};
+
+// Every reading is one second later, so that each capture is the newest.
+class TickingClock final : public Clock {
+public:
+    double now() const override { return seconds += 1; }
+    mutable double seconds = 1'800'000'000;
+};
+
+// Text of a few hundred characters: words, punctuation, some line breaks, some Chinese, and
+// the hit word in about one entry in a hundred.
+std::string realisticText(std::mt19937& random, std::uint64_t serial) {
+    static const char* words[] = {
+        "the",      "meeting",  "notes",    "from",   "project", "release",
+        "build",    "failed",   "with",     "error",  "please",  "review",
+        "attached", "document", "function", "return", "value",   "customer",
+        "invoice",  "address",  "password", "reset",  "link",    "https://example.com/a",
+        "SELECT",   "FROM",     "WHERE",    "剪贴板", "历史",    "记录",
+        "会议",     "明天",     "下午",     "三点",   "TODO:",   "fix",
+        "crash",    "when",     "opening",  "large",  "files",   "()",
+        "{",        "}",        ";",
+    };
+    std::uniform_int_distribution<int> length(200, 500);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int target = length(random);
+    std::string text = "#" + std::to_string(serial) + " ";
+    if (percent(random) == 0)
+        text += std::string(hitWord) + " ";
+    while (static_cast<int>(text.size()) < target) {
+        text += words[pick(random)];
+        text += percent(random) < 8 ? "\n" : " ";
+    }
+    return text;
+}
+
+std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snipwell-bench-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// A database of `entries` rows in `base`/Snipwell, written in one transaction.
+void populate(const std::string& base, int entries) {
+    fs::create_directories(base + "/Snipwell");
+    BenchSettings settings;
+    TickingClock clock;
+    { ClipboardStore schemaOnly(base, settings, clock); }
+    sqlite3* db = nullptr;
+    sqlite3_open((base + "/Snipwell/snipwell.sqlite3").c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO clipboard_items (content, content_hash, preview, "
+                       "content_type, source_app, copy_count, first_copied_at, last_copied_at) "
+                       "VALUES (?, ?, ?, 'text', ?, 1, ?, ?)",
+                       -1, &insert, nullptr);
+    std::mt19937 random(42);
+    for (int i = 0; i < entries; ++i) {
+        const std::string text = realisticText(random, i);
+        const std::string hash = sha256(text);
+        const std::string preview = makeTextPreview(text);
+        sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, preview.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, i % 3 ? "Firefox" : "Terminal", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 5, 1'700'000'000 + i);
+        sqlite3_bind_int64(insert, 6, 1'700'000'000 + i);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A prepared database per size, made once and copied for each run.
+struct Templates {
+    ~Templates() {
+        std::error_code ignored;
+        for (const auto& [entries, base] : bases)
+            fs::remove_all(base, ignored);
+    }
+    std::map<int, std::string> bases;
+};
+
+const std::string& templateFor(int entries) {
+    static Templates templates;
+    auto& base = templates.bases[entries];
+    if (base.empty()) {
+        base = temporaryFolder();
+        populate(base, entries);
+    }
+    return base;
+}
+
+// A fresh copy of the prepared history, opened as the program opens it.
+class History {
+public:
+    explicit History(int entries) : base(temporaryFolder()) {
+        fs::copy(templateFor(entries), base, fs::copy_options::recursive);
+        store = std::make_unique<ClipboardStore>(base, settings, clock);
+    }
+    ~History() {
+        store.reset();
+        fs::remove_all(base);
+    }
+
+    std::string base;
+    BenchSettings settings;
+    TickingClock clock;
+    std::unique_ptr<ClipboardStore> store;
+};
+
+void newTextCapture(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    std::mt19937 random(7);
+    std::uint64_t serial = 10'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = realisticText(random, serial++);
+        state.ResumeTiming();
+        history.store->insertOrUpdate(text, "Editor");
+    }
+}
+
+void repeatedCapture(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    history.store->insertOrUpdate("the same text, copied again and again", "Editor");
+    for (auto _ : state)
+        history.store->insertOrUpdate("the same text, copied again and again", "Editor");
+}
+
+void fetchRecent100(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(history.store->fetchRecent(std::nullopt, 100));
+}
+
+void searchHit(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = history.store->fetchRecent(hitWord, 100).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void searchMiss(benchmark::State& state) {
+    History history(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(history.store->fetchRecent("no such words anywhere", 100));
+}
+
+void captureWithCountCleanup(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    History history(entries);
+    history.settings.setInteger("maxItemCount", std::max(entries, 1));
+    std::mt19937 random(9);
+    std::uint64_t serial = 20'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = realisticText(random, serial++);
+        state.ResumeTiming();
+        history.store->insertOrUpdate(text, "Editor");
+    }
+}
+
+} // namespace
+
+BENCHMARK(newTextCapture)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(repeatedCapture)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fetchRecent100)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(searchHit)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(searchMiss)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(captureWithCountCleanup)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
