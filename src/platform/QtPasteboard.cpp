@@ -1,0 +1,127 @@
+#include "platform/QtPasteboard.h"
+
+#include "platform/UriList.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace snipwell {
+
+namespace {
+
+constexpr auto uriListType = "text/uri-list";
+constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
+constexpr auto passwordManagerHintType = "x-kde-passwordManagerHint";
+
+const char* mimeType(PasteboardDataType type) {
+    switch (type) {
+    case PasteboardDataType::Tiff:
+        return "image/tiff";
+    case PasteboardDataType::Png:
+        return "image/png";
+    }
+    return "";
+}
+
+} // namespace
+
+QtPasteboard::QtPasteboard(QObject* parent)
+    : QObject(parent), clipboard(QGuiApplication::clipboard()) {
+    connect(clipboard, &QClipboard::dataChanged, this, &QtPasteboard::clipboardChanged);
+}
+
+void QtPasteboard::clipboardChanged() {
+    // Qt also reports the selection it has just taken for us, during the write and, with a
+    // delay, from the server; those changes were counted when they were made.
+    if (isWriting || clipboard->ownsClipboard())
+        return;
+    ++count;
+}
+
+const QMimeData* QtPasteboard::contents() const {
+    return clipboard->mimeData(QClipboard::Clipboard);
+}
+
+bool QtPasteboard::isConcealed() const {
+    const QMimeData* mime = contents();
+    if (!mime || !mime->hasFormat(passwordManagerHintType))
+        return false;
+    return mime->data(passwordManagerHintType).trimmed() == "secret";
+}
+
+std::vector<std::string> QtPasteboard::filePaths() const {
+    const QMimeData* mime = contents();
+    if (!mime)
+        return {};
+    if (mime->hasFormat(uriListType)) {
+        auto paths = localFilePathsFromUriList(mime->data(uriListType));
+        if (!paths.empty())
+            return paths;
+    }
+    if (mime->hasFormat(gnomeCopiedFilesType))
+        return localFilePathsFromGnomeCopiedFiles(mime->data(gnomeCopiedFilesType));
+    return {};
+}
+
+std::optional<QImage> QtPasteboard::image() const {
+    const QMimeData* mime = contents();
+    if (!mime || !mime->hasImage())
+        return std::nullopt;
+    // Qt decodes within its allocation limit; a larger image comes back null.
+    QImage decoded = qvariant_cast<QImage>(mime->imageData());
+    if (decoded.isNull())
+        return std::nullopt;
+    return decoded;
+}
+
+std::optional<QByteArray> QtPasteboard::data(PasteboardDataType type) const {
+    const QMimeData* mime = contents();
+    const char* format = mimeType(type);
+    if (!mime || !mime->hasFormat(format))
+        return std::nullopt;
+    QByteArray bytes = mime->data(format);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> QtPasteboard::string() const {
+    const QMimeData* mime = contents();
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    return mime->text().toStdString();
+}
+
+void QtPasteboard::replaceContents(QMimeData* data) {
+    isWriting = true;
+    if (data)
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    else
+        clipboard->clear(QClipboard::Clipboard);
+    isWriting = false;
+    ++count;
+}
+
+void QtPasteboard::clearContents() { replaceContents(nullptr); }
+
+void QtPasteboard::setString(const std::string& text) {
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(text));
+    replaceContents(data);
+}
+
+void QtPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
+    auto* data = new QMimeData;
+    data->setData(uriListType, uriListFromPaths(paths));
+    data->setData(gnomeCopiedFilesType, gnomeCopiedFilesFromPaths(paths));
+    replaceContents(data);
+}
+
+void QtPasteboard::writeImage(const QImage& image) {
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    replaceContents(data);
+}
+
+} // namespace snipwell

@@ -1,0 +1,193 @@
+#include "Utils/SHA256Helper.h"
+#include "capture/ClipboardMonitor.h"
+#include "capture/ImageStorage.h"
+#include "fakes/FakePasteboard.h"
+#include "support/LogCapture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace snipwell {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+QImage filledImage(int width, int height, QColor color = Qt::darkCyan) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+std::size_t filesIn(const std::string& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+class ImageStorageTest : public ::testing::Test {
+protected:
+    std::string folder(const char* name) const { return (fs::path(root.path().toStdString()) / name).string(); }
+
+    QTemporaryDir root;
+    std::string imagesDir = folder("Snipwell/images");
+    std::string thumbnailsDir = folder("Snipwell/thumbnails");
+};
+
+TEST(ImageStorageThumbnail, FitsThreeHundredSixtyPointsWithoutEnlarging) {
+    struct Case {
+        QSize pixels;
+        double devicePixelRatio;
+        QSize expected;
+    };
+    const std::vector<Case> cases = {
+        {{4000, 1000}, 1, {360, 90}}, {{200, 100}, 1, {200, 100}}, {{360, 720}, 1, {180, 360}},
+        {{360, 360}, 1, {360, 360}},  {{5000, 3}, 1, {360, 1}},    // a side never drops to 0
+        {{800, 400}, 2, {360, 180}},  // 400 × 200 points
+        {{600, 300}, 2, {300, 150}},  // 300 × 150 points: already small enough
+    };
+    for (const Case& c : cases) {
+        QImage image = filledImage(c.pixels.width(), c.pixels.height());
+        image.setDevicePixelRatio(c.devicePixelRatio);
+        const auto thumbnail = ImageStorage::makeThumbnail(image, ImageStorage::thumbnailMaxSide);
+        ASSERT_TRUE(thumbnail.has_value());
+        EXPECT_EQ(thumbnail->size(), c.expected) << c.pixels.width() << "x" << c.pixels.height();
+    }
+    EXPECT_FALSE(ImageStorage::makeThumbnail(QImage(), 360).has_value());
+}
+
+TEST(ImageStoragePreview, NamesThePixelSize) {
+    QImage retina = filledImage(1920, 1080);
+    retina.setDevicePixelRatio(2);
+    EXPECT_EQ(ImageStorage::previewText(filledImage(1920, 1080)), "Image 1920\u00D71080");
+    EXPECT_EQ(ImageStorage::previewText(retina), "Image 1920\u00D71080");
+    EXPECT_EQ(ImageStorage::previewText(QImage()), "Image");
+}
+
+TEST_F(ImageStorageTest, SavesImageAndThumbnailUnderTheHash) {
+    const QImage picture = filledImage(1200, 600);
+    const auto saved = ImageStorage::saveImage(picture, "abc123", imagesDir, thumbnailsDir);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->imagePath, imagesDir + "/abc123.png");
+    EXPECT_EQ(saved->thumbnailPath, thumbnailsDir + "/abc123.png");
+    EXPECT_EQ(saved->preview, "Image 1200\u00D7600");
+    const QImage written(QString::fromStdString(saved->imagePath));
+    EXPECT_EQ(written.size(), QSize(1200, 600));
+    EXPECT_EQ(written.pixelColor(10, 10), QColor(Qt::darkCyan));
+    EXPECT_EQ(QImage(QString::fromStdString(saved->thumbnailPath)).size(), QSize(360, 180));
+}
+
+TEST_F(ImageStorageTest, SavingTheSameHashTwiceReplacesTheFiles) {
+    ASSERT_TRUE(ImageStorage::saveImage(filledImage(50, 50), "same", imagesDir, thumbnailsDir));
+    ASSERT_TRUE(
+        ImageStorage::saveImage(filledImage(60, 40, Qt::red), "same", imagesDir, thumbnailsDir));
+    EXPECT_EQ(filesIn(imagesDir), 1u);
+    EXPECT_EQ(filesIn(thumbnailsDir), 1u);
+    EXPECT_EQ(QImage(QString::fromStdString(imagesDir + "/same.png")).size(), QSize(60, 40));
+}
+
+TEST_F(ImageStorageTest, RegularFileInPlaceOfTheImagesFolderFailsWithFourLines) {
+    fs::create_directories(fs::path(imagesDir).parent_path());
+    std::ofstream(imagesDir) << "not a folder";
+    testing::LogCapture log;
+    EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir));
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0], "[ImageStorage] ERROR: Failed to write original image.");
+    EXPECT_EQ(log.lines[1], "  path: " + imagesDir + "/h.png");
+    EXPECT_EQ(log.lines[2], "  parent exists: true");
+    EXPECT_THAT(log.lines[3], StartsWith("  error: "));
+    EXPECT_GT(log.lines[3].size(), std::string("  error: ").size());
+    EXPECT_FALSE(fs::exists(thumbnailsDir + "/h.png"));
+}
+
+TEST_F(ImageStorageTest, FolderThatCannotBeCreatedFailsTheSave) {
+    std::ofstream(folder("blocker")) << "a file, not a folder";
+    const std::string blockedImages = folder("blocker") + "/images";
+    testing::LogCapture log;
+    EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", blockedImages, thumbnailsDir));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_THAT(log.lines[0], StartsWith("[ImageStorage] ERROR: Cannot create " + blockedImages +
+                                         ": "));
+    EXPECT_EQ(log.lines[1], "[ImageStorage] ERROR: Failed to create image directories.");
+    EXPECT_FALSE(fs::exists(thumbnailsDir));
+}
+
+TEST_F(ImageStorageTest, ImageWithoutPngEncodingFailsTheSave) {
+    testing::LogCapture log;
+    EXPECT_FALSE(ImageStorage::saveImage(QImage(), "h", imagesDir, thumbnailsDir));
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to get PNG data from image."));
+}
+
+TEST_F(ImageStorageTest, FailedThumbnailWriteIsLoggedAndTheSaveStillSucceeds) {
+    fs::create_directories(fs::path(thumbnailsDir).parent_path());
+    std::ofstream(thumbnailsDir) << "not a folder";
+    testing::LogCapture log;
+    const auto saved = ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->thumbnailPath, thumbnailsDir + "/h.png");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], StartsWith("[ImageStorage] ERROR: Failed to write thumbnail: "));
+    EXPECT_TRUE(fs::exists(imagesDir + "/h.png"));
+}
+
+TEST(ImageStorageReading, PrefersTheDecodedImageThenTiffThenPng) {
+    const QImage green = filledImage(3, 3, Qt::green);
+    const QImage blue = filledImage(4, 4, Qt::blue);
+    const QImage red = filledImage(5, 5, Qt::red);
+    testing::FakePasteboard pasteboard;
+    pasteboard.offer({false, {}, green, encoded(blue, "tiff"), encoded(red, "png"), {}});
+    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(3, 3));
+    pasteboard.offer({false, {}, {}, encoded(blue, "tiff"), encoded(red, "png"), {}});
+    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(4, 4));
+    pasteboard.offer({false, {}, {}, {}, encoded(red, "png"), {}});
+    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(5, 5));
+    pasteboard.offer({false, {}, {}, {}, QByteArray("GIF89a truncated"), {}});
+    EXPECT_FALSE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
+    pasteboard.offer({false, {}, {}, {}, {}, "text only"});
+    EXPECT_FALSE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
+}
+
+TEST(ImageStorageReading, ImageAboveQtsAllocationLimitIsNotRead) {
+    // 1000 × 1000 ARGB pixels take about 4 MB, above a limit of 1 MB.
+    const QByteArray png = encoded(filledImage(1000, 1000), "png");
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    testing::FakePasteboard pasteboard;
+    pasteboard.offer({false, {}, {}, {}, png, {}});
+    const auto image = ImageStorage::imageFromPasteboard(pasteboard);
+    QImageReader::setAllocationLimit(savedLimit);
+    EXPECT_FALSE(image.has_value());
+    EXPECT_TRUE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
+}
+
+TEST(ImageHash, IsATwoStageDigestOfThePngEncoding) {
+    const QImage picture = filledImage(40, 30);
+    const QByteArray png = ImageStorage::pngData(picture).value();
+    const std::string hash = ClipboardMonitor::imageHash(picture);
+    EXPECT_THAT(hash, MatchesRegex("[0-9a-f]{64}"));
+    EXPECT_EQ(hash, sha256("image|" + sha256Hex(png.constData(), png.size())));
+    EXPECT_NE(hash, sha256Hex(png.constData(), png.size()));
+    EXPECT_EQ(ClipboardMonitor::imageHash(filledImage(40, 30)), hash);
+    EXPECT_NE(ClipboardMonitor::imageHash(filledImage(40, 30, Qt::red)), hash);
+    // A picture read back from its own PNG bytes hashes alike.
+    EXPECT_EQ(ClipboardMonitor::imageHash(QImage::fromData(png)), hash);
+}
+
+} // namespace
+} // namespace snipwell

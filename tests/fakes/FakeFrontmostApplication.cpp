@@ -1,0 +1,10 @@
+#include "fakes/FakeFrontmostApplication.h"
+
+namespace snipwell::testing {
+
+std::string FakeFrontmostApplication::frontmostApplicationName() const {
+    ++lookupCount;
+    return name;
+}
+
+} // namespace snipwell::testing
