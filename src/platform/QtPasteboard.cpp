@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace snipwell {
 
 namespace {
@@ -22,6 +24,15 @@ const char* mimeType(PasteboardDataType type) {
         return "image/png";
     }
     return "";
+}
+
+// Real text targets only: Qt would otherwise also hand out a uri-list as text.
+bool offersText(const QMimeData& mime) {
+    const QStringList formats = mime.formats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QString& format) {
+        return format == QLatin1String("text/plain") ||
+               format.startsWith(QLatin1String("text/plain;"));
+    });
 }
 
 } // namespace
@@ -88,7 +99,7 @@ std::optional<QByteArray> QtPasteboard::data(PasteboardDataType type) const {
 
 std::optional<std::string> QtPasteboard::string() const {
     const QMimeData* mime = contents();
-    if (!mime || !mime->hasText())
+    if (!mime || !offersText(*mime))
         return std::nullopt;
     return mime->text().toStdString();
 }

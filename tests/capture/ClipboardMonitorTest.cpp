@@ -277,8 +277,9 @@ TEST_F(ClipboardMonitorTimerTest, IntervalChangesRescheduleAndOtherChangesDoNot)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second.data(), first.data());
     EXPECT_EQ(second->interval(), 1000);
-    if (first)
+    if (first) {
         EXPECT_FALSE(first->isActive());
+    }
 
     settings.setDouble(Preferences::clipboardPollingInterval, 3);
     EXPECT_NE(pollingTimer(), second.data());

@@ -155,6 +155,34 @@ class Snipwell:
         wait_for(lambda: self.window_ids(), timeout, what="a window of snipwell")
         return self
 
+    SENTINEL_PREFIX = "snipwell-e2e-sentinel-"
+
+    def wait_monitoring(self, timeout=DEFAULT_TIMEOUT):
+        """The monitor polls: copies numbered sentinel texts until one is recorded. Works
+        without any window of the program. Each later call also proves that every change made
+        before it has been examined (ticks run one after another). Sentinel rows stay in the
+        database; `entries()` leaves them out."""
+        wait_for(self.database.exists, timeout, what="the database file")
+        clipboard = Clipboard(self.xserver)
+        deadline = time.monotonic() + timeout
+        while True:
+            self._sentinels = getattr(self, "_sentinels", 0) + 1
+            text = f"{self.SENTINEL_PREFIX}{self._sentinels}"
+            clipboard.copy(text)
+            try:
+                self.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'",
+                                   timeout=min(2.0, max(0.1, deadline - time.monotonic())))
+                return self
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"timed out after {timeout:.0f} s waiting for the "
+                                         "monitor to record a copy")
+
+    def entries(self, columns="*"):
+        """Recorded rows other than wait_monitoring()'s sentinels, oldest first."""
+        return self.query(f"SELECT {columns} FROM clipboard_items WHERE content NOT LIKE "
+                          f"'{self.SENTINEL_PREFIX}%' ORDER BY id")
+
     def query(self, sql):
         """Rows of a read-only query through the sqlite3 command-line shell, as dicts."""
         result = subprocess.run(["sqlite3", "-json", "-readonly", str(self.database), sql],
@@ -201,6 +229,40 @@ class Clipboard:
                        env=self.xserver.env, input=payload, check=True, timeout=DEFAULT_TIMEOUT,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def copy_and_wait_read(self, data, target, requests=1, timeout=DEFAULT_TIMEOUT):
+        """Copies like copy(), then waits until xclip has handed the data out `requests` times
+        (xclip does not count TARGETS requests): proof that the change was examined even when
+        it leaves nothing behind."""
+        payload = data.encode("utf-8") if isinstance(data, str) else data
+        process = subprocess.Popen(
+            ["xclip", "-verbose", "-selection", "clipboard", "-t", target, "-i"],
+            env=self.xserver.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT, text=False)
+        self.xserver.processes.append(process)
+        process.stdin.write(payload)
+        process.stdin.close()
+        served = threading.Event()
+        wanted = f"request number {requests + 1}".encode()
+
+        def watch():
+            with process.stdout:
+                for line in process.stdout:
+                    if wanted in line:
+                        served.set()
+
+        threading.Thread(target=watch, daemon=True).start()
+        if not served.wait(timeout):
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for a reader of "
+                                 f"{target}")
+
+    def offer(self, targets):
+        """Offers several targets at once ({mime type: text or bytes}); returns the owner."""
+        return ClipboardOwner(self.xserver, targets=targets)
+
+    def window(self, window_class):
+        """Shows a window of that WM_CLASS class (standing for the copying application)."""
+        return ClipboardOwner(self.xserver, window_class=window_class)
+
     def paste(self, target=None):
         """The clipboard's current content as bytes (of target, or its default text)."""
         args = ["xclip", "-selection", "clipboard", "-o"]
@@ -213,6 +275,69 @@ class Clipboard:
     def targets(self):
         data = self.paste("TARGETS")
         return data.decode().split() if data else []
+
+
+OWNER_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_clipboard_owner"
+
+
+class ClipboardOwner:
+    """tests/e2e/tools/ClipboardOwner.cpp: owns the CLIPBOARD selection with several targets at
+    once and/or shows a window of a chosen WM_CLASS; reports each target a reader asks for."""
+
+    def __init__(self, xserver, targets=None, window_class=None):
+        self.xserver = xserver
+        self.folder = Path(tempfile.mkdtemp(prefix="snipwell-owner-"))
+        args = [str(OWNER_TOOL)]
+        if window_class:
+            args += ["--class", window_class, "--window"]
+        for index, (target, data) in enumerate((targets or {}).items()):
+            path = self.folder / f"target{index}"
+            path.write_bytes(data.encode("utf-8") if isinstance(data, str) else data)
+            args += [target, str(path)]
+        self.lines = []
+        self._lock = threading.Lock()
+        self.process = subprocess.Popen(args, env=xserver.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, bufsize=1)
+        xserver.processes.append(self.process)
+        threading.Thread(target=self._read_output, daemon=True).start()
+        wait_for(lambda: "owner: ready" in self.output(), what="the clipboard owner")
+        # The owner has read its targets into memory.
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.window_class = window_class
+
+    def _read_output(self):
+        with self.process.stdout:
+            for line in self.process.stdout:
+                with self._lock:
+                    self.lines.append(line.rstrip("\n"))
+
+    def output(self):
+        with self._lock:
+            return list(self.lines)
+
+    def wait_served(self, target, timeout=DEFAULT_TIMEOUT):
+        """Waits until a reader has asked for target (a MIME type as Qt names it)."""
+        wait_for(lambda: f"owner: served {target}" in self.output(), timeout,
+                 what=f"a request for {target}")
+
+    def window_id(self):
+        return wait_for(lambda: self.xserver.run(
+            ["xdotool", "search", "--onlyvisible", "--class", self.window_class],
+            check=False).stdout.split(), what=f"a window of class {self.window_class}")[0]
+
+    def activate(self):
+        """Makes the owner's window the active one (_NET_ACTIVE_WINDOW)."""
+        window = self.window_id()
+        self.xserver.run(["xdotool", "windowactivate", "--sync", window])
+        wait_for(lambda: self.xserver.run(["xdotool", "getactivewindow"], check=False)
+                 .stdout.strip() == window, what="the window to become active")
+        return self
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=5)
 
 
 class Session:

@@ -1,0 +1,98 @@
+// A small X11 clipboard owner for the end-to-end tests: offers several targets at once (xclip
+// offers one), can show a window of a chosen WM_CLASS to stand for the copying application, and
+// reports every target a reader asks for.
+//
+//   snipwell_clipboard_owner [--class NAME] [--window] [MIME FILE]...
+//
+// With MIME FILE pairs it takes the CLIPBOARD selection with the files' bytes, prints
+// "owner: ready" and ends once another client takes the selection over. It prints
+// "owner: served MIME" for each target read. With --window it shows a small window whose
+// WM_CLASS class is NAME and stays until it is terminated.
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRasterWindow>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("owner: %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+class ReportingMimeData final : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        say("served " + mimeType);
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
+struct Options {
+    QString className;
+    bool showWindow = false;
+    QList<QPair<QString, QString>> offers;
+};
+
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--class" && i + 1 < arguments.size())
+            options.className = arguments[++i];
+        else if (arguments[i] == "--window")
+            options.showWindow = true;
+        else if (i + 1 < arguments.size())
+            options.offers.append({arguments[i], arguments[i + 1]}), ++i;
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The WM_CLASS class comes from the application name, which must be set before the
+    // application exists.
+    QString className;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--class")
+            className = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!className.isEmpty())
+        QCoreApplication::setApplicationName(className);
+    QGuiApplication application(argc, argv);
+    const Options options = parse(QCoreApplication::arguments());
+
+    QRasterWindow window;
+    if (options.showWindow) {
+        window.setTitle(options.className.isEmpty() ? "owner" : options.className);
+        window.resize(200, 100);
+        window.show();
+    }
+
+    if (!options.offers.isEmpty()) {
+        auto* data = new ReportingMimeData;
+        for (const auto& [mimeType, path] : options.offers) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                say("cannot read " + path);
+                return 1;
+            }
+            data->setData(mimeType, file.readAll());
+        }
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+        QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
+            if (!clipboard->ownsClipboard())
+                QCoreApplication::quit();
+        });
+        say("ready");
+    } else if (options.showWindow) {
+        say("ready");
+    }
+    return application.exec();
+}
