@@ -23,8 +23,8 @@ AppDelegate::~AppDelegate() = default;
 
 ClipboardMonitor& AppDelegate::monitor() {
     if (!monitorInstance)
-        monitorInstance = std::make_unique<ClipboardMonitor>(store, pasteboard,
-                                                             frontmostApplication, settings);
+        monitorInstance =
+            std::make_unique<ClipboardMonitor>(store, pasteboard, frontmostApplication, settings);
     return *monitorInstance;
 }
 

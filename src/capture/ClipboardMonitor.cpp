@@ -25,7 +25,8 @@ constexpr double minimumInterval = 0.1;
 constexpr double maximumInterval = 5.0;
 
 std::string hashOfEncoding(const QByteArray& encoded) {
-    return sha256("image|" + sha256Hex(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+    return sha256("image|" +
+                  sha256Hex(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 std::optional<QByteArray> tiffData(const QImage& image) {
@@ -61,7 +62,9 @@ ClipboardMonitor::ClipboardMonitor(ClipboardStore& store, Pasteboard& pasteboard
     : QObject(parent), lastChangeCount(pasteboard.changeCount()), store(store),
       pasteboard(pasteboard), frontmostApplication(frontmostApplication), settings(settings) {}
 
-ClipboardMonitor::~ClipboardMonitor() { stop(); }
+ClipboardMonitor::~ClipboardMonitor() {
+    stop();
+}
 
 double ClipboardMonitor::clampedInterval(double value) {
     if (std::isnan(value) || value <= 0)
@@ -91,7 +94,9 @@ void ClipboardMonitor::stop() {
     }
 }
 
-void ClipboardMonitor::syncChangeCount() { lastChangeCount = pasteboard.changeCount(); }
+void ClipboardMonitor::syncChangeCount() {
+    lastChangeCount = pasteboard.changeCount();
+}
 
 double ClipboardMonitor::effectiveInterval() const {
     return clampedInterval(settings.doubleValue(Preferences::clipboardPollingInterval));

@@ -134,7 +134,7 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
         imageLog.error("Failed to write original image.");
         imageLog.continuation("  path: " + imagePath);
         imageLog.continuation(std::string("  parent exists: ") +
-                         (itemExists(imagesDir) ? "true" : "false"));
+                              (itemExists(imagesDir) ? "true" : "false"));
         imageLog.continuation("  error: " + *error);
         return std::nullopt;
     }

@@ -52,11 +52,21 @@ std::string unescaped(const std::string& value) {
             continue;
         }
         switch (value[++i]) {
-        case 's': result += ' '; break;
-        case 'n': result += '\n'; break;
-        case 't': result += '\t'; break;
-        case 'r': result += '\r'; break;
-        default: result += value[i]; break;
+        case 's':
+            result += ' ';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        default:
+            result += value[i];
+            break;
         }
     }
     return result;
@@ -144,9 +154,8 @@ std::vector<std::string> DesktopEntryNames::languagesForLocale(const std::string
     return names;
 }
 
-std::optional<std::string>
-DesktopEntryNames::nameForWindowClass(const std::string& instanceName,
-                                      const std::string& className) {
+std::optional<std::string> DesktopEntryNames::nameForWindowClass(const std::string& instanceName,
+                                                                 const std::string& className) {
     refreshIfChanged();
     const std::vector<std::string> classes = {className, instanceName};
     const auto findBy = [&](auto field) -> std::optional<std::string> {

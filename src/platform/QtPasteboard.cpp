@@ -114,7 +114,9 @@ void QtPasteboard::replaceContents(QMimeData* data) {
     ++count;
 }
 
-void QtPasteboard::clearContents() { replaceContents(nullptr); }
+void QtPasteboard::clearContents() {
+    replaceContents(nullptr);
+}
 
 void QtPasteboard::setString(const std::string& text) {
     auto* data = new QMimeData;

@@ -17,7 +17,8 @@ std::optional<std::string> localFilePath(const QByteArray& line) {
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     // Decoded to bytes, not to a QString: a file name need not be valid UTF-8.
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (!path.startsWith('/'))
         return std::nullopt;
     return path.toStdString();

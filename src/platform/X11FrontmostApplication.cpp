@@ -37,8 +37,7 @@ xcb_window_t rootWindow(xcb_connection_t* connection) {
 
 } // namespace
 
-X11FrontmostApplication::X11FrontmostApplication()
-    : names(DesktopEntryNames::fromEnvironment()) {}
+X11FrontmostApplication::X11FrontmostApplication() : names(DesktopEntryNames::fromEnvironment()) {}
 
 X11FrontmostApplication::X11FrontmostApplication(DesktopEntryNames names)
     : names(std::move(names)) {}
@@ -53,8 +52,8 @@ std::string X11FrontmostApplication::frontmostApplicationName() const {
     const auto windowClassValue = windowClass(connection, *window);
     if (!windowClassValue)
         return {};
-    if (auto name = names.nameForWindowClass(windowClassValue->instanceName,
-                                             windowClassValue->className))
+    if (auto name =
+            names.nameForWindowClass(windowClassValue->instanceName, windowClassValue->className))
         return *name;
     return windowClassValue->className;
 }
@@ -73,8 +72,8 @@ X11FrontmostApplication::activeWindow(xcb_connection_t* connection) const {
     if (root == XCB_WINDOW_NONE)
         return std::nullopt;
     auto reply = owned(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, root, activeWindowAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        connection, xcb_get_property(connection, 0, root, activeWindowAtom, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
     const auto window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -100,8 +99,8 @@ X11FrontmostApplication::windowClass(xcb_connection_t* connection, std::uint32_t
     WindowClass result;
     result.instanceName = value.substr(0, separator);
     if (separator != std::string::npos)
-        result.className = value.substr(separator + 1, value.find('\0', separator + 1) -
-                                                           separator - 1);
+        result.className =
+            value.substr(separator + 1, value.find('\0', separator + 1) - separator - 1);
     if (result.instanceName.empty() && result.className.empty())
         return std::nullopt;
     return result;

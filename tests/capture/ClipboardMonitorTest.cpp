@@ -1,6 +1,6 @@
+#include "capture/ClipboardMonitor.h"
 #include "Utils/SHA256Helper.h"
 #include "app/Preferences.h"
-#include "capture/ClipboardMonitor.h"
 #include "capture/ImageStorage.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFrontmostApplication.h"
@@ -35,7 +35,9 @@ QImage filledImage(int width, int height, QColor color = Qt::darkCyan) {
     return image;
 }
 
-QByteArray encodedPng(const QImage& image) { return ImageStorage::pngData(image).value(); }
+QByteArray encodedPng(const QImage& image) {
+    return ImageStorage::pngData(image).value();
+}
 
 class ClipboardMonitorTest : public ::testing::Test {
 protected:
@@ -75,10 +77,10 @@ TEST_F(ClipboardMonitorTest, KindsAreTriedFilesThenImageThenText) {
         {"raw PNG and text", {false, {}, {}, {}, encodedPng(picture), "caption"}, "image"},
         {"text only", {false, {}, {}, {}, {}, "hello"}, "text"},
         // The TIFF bytes are chosen over the PNG bytes even when only the PNG would decode.
-        {"bad TIFF, good PNG, text", {false, {}, {}, "not a tiff", encodedPng(picture), "t"},
+        {"bad TIFF, good PNG, text",
+         {false, {}, {}, "not a tiff", encodedPng(picture), "t"},
          "text"},
-        {"undecodable PNG and text", {false, {}, {}, {}, QByteArray("\x89PNG junk"), "t"},
-         "text"},
+        {"undecodable PNG and text", {false, {}, {}, {}, QByteArray("\x89PNG junk"), "t"}, "text"},
         {"undecodable PNG only", {false, {}, {}, {}, QByteArray("\x89PNG junk"), {}}, {}},
         {"white space only", {false, {}, {}, {}, {}, " \t\r\n\u00A0\u2003\u3000"}, {}},
         {"empty text", {false, {}, {}, {}, {}, ""}, {}},
@@ -103,7 +105,11 @@ TEST_F(ClipboardMonitorTest, KindsAreTriedFilesThenImageThenText) {
 }
 
 TEST_F(ClipboardMonitorTest, FilesOfferedWithTheirNamesAsTextRecordOnlyTheFileEntry) {
-    copyAndTick({false, {"/home/u/report.pdf", "/home/u/a b.png", "/home/u/c"}, {}, {}, {},
+    copyAndTick({false,
+                 {"/home/u/report.pdf", "/home/u/a b.png", "/home/u/c"},
+                 {},
+                 {},
+                 {},
                  "report.pdf\na b.png\nc"});
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
@@ -233,8 +239,8 @@ TEST_F(ClipboardMonitorTest, MalformedTextIsRecordedWithoutHarm) {
 
 TEST(ClipboardMonitorInterval, ClampedIntervalFollowsTheStoredValue) {
     const std::vector<std::pair<double, double>> cases = {
-        {0, 0.5},    {-3, 0.5},  {-0.01, 0.5}, {0.05, 0.1}, {0.1, 0.1},   {0.25, 0.25},
-        {2, 2},      {5, 5},     {5.01, 5},    {10, 5},     {1e300, 5.0}, {std::nan(""), 0.5},
+        {0, 0.5}, {-3, 0.5}, {-0.01, 0.5}, {0.05, 0.1}, {0.1, 0.1},   {0.25, 0.25},
+        {2, 2},   {5, 5},    {5.01, 5},    {10, 5},     {1e300, 5.0}, {std::nan(""), 0.5},
     };
     for (const auto& [stored, effective] : cases)
         EXPECT_DOUBLE_EQ(ClipboardMonitor::clampedInterval(stored), effective) << stored;

@@ -1,6 +1,6 @@
+#include "capture/ImageStorage.h"
 #include "Utils/SHA256Helper.h"
 #include "capture/ClipboardMonitor.h"
-#include "capture/ImageStorage.h"
 #include "fakes/FakePasteboard.h"
 #include "support/LogCapture.h"
 
@@ -43,7 +43,9 @@ std::size_t filesIn(const std::string& folder) {
 
 class ImageStorageTest : public ::testing::Test {
 protected:
-    std::string folder(const char* name) const { return (fs::path(root.path().toStdString()) / name).string(); }
+    std::string folder(const char* name) const {
+        return (fs::path(root.path().toStdString()) / name).string();
+    }
 
     QTemporaryDir root;
     std::string imagesDir = folder("Snipwell/images");
@@ -58,9 +60,9 @@ TEST(ImageStorageThumbnail, FitsThreeHundredSixtyPointsWithoutEnlarging) {
     };
     const std::vector<Case> cases = {
         {{4000, 1000}, 1, {360, 90}}, {{200, 100}, 1, {200, 100}}, {{360, 720}, 1, {180, 360}},
-        {{360, 360}, 1, {360, 360}},  {{5000, 3}, 1, {360, 1}},    // a side never drops to 0
-        {{800, 400}, 2, {360, 180}},  // 400 × 200 points
-        {{600, 300}, 2, {300, 150}},  // 300 × 150 points: already small enough
+        {{360, 360}, 1, {360, 360}},  {{5000, 3}, 1, {360, 1}}, // a side never drops to 0
+        {{800, 400}, 2, {360, 180}},                            // 400 × 200 points
+        {{600, 300}, 2, {300, 150}}, // 300 × 150 points: already small enough
     };
     for (const Case& c : cases) {
         QImage image = filledImage(c.pixels.width(), c.pixels.height());
@@ -122,8 +124,8 @@ TEST_F(ImageStorageTest, FolderThatCannotBeCreatedFailsTheSave) {
     testing::LogCapture log;
     EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", blockedImages, thumbnailsDir));
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_THAT(log.lines[0], StartsWith("[ImageStorage] ERROR: Cannot create " + blockedImages +
-                                         ": "));
+    EXPECT_THAT(log.lines[0],
+                StartsWith("[ImageStorage] ERROR: Cannot create " + blockedImages + ": "));
     EXPECT_EQ(log.lines[1], "[ImageStorage] ERROR: Failed to create image directories.");
     EXPECT_FALSE(fs::exists(thumbnailsDir));
 }
