@@ -47,11 +47,11 @@ std::unique_ptr<QNetworkAccessManager> makeUrlSession() {
     return manager;
 }
 
-QSslConfiguration makeTlsConfiguration(const QList<QSslCertificate>& extraCaCertificates) {
+QSslConfiguration makeTlsConfiguration(const QList<QSslCertificate>& caCertificates) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!extraCaCertificates.isEmpty())
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraCaCertificates);
+    if (!caCertificates.isEmpty())
+        tls.setCaCertificates(caCertificates);
     return tls;
 }
 
@@ -78,7 +78,7 @@ UpdateChecker::UpdateChecker(SettingsStore& settings, AlertPresenter& alerts, Ur
       updateURL(QString::fromStdString(options.updateURL)),
       lastCheckKey(Preferences::lastUpdateCheckAt),
       ignoredVerKey(Preferences::ignoredUpdateVersion), urlSession(makeUrlSession()),
-      tls(makeTlsConfiguration(options.extraCaCertificates)), timeouts(options.timeouts),
+      tls(makeTlsConfiguration(options.caCertificates)), timeouts(options.timeouts),
       systemClock(options.clock ? nullptr : std::make_unique<SystemClock>()),
       clock(options.clock ? *options.clock : *systemClock) {}
 

@@ -26,9 +26,9 @@ namespace snipwell {
 struct UpdateCheckerOptions {
     // The manifest's address (an HTTPS endpoint whose path is /update.json).
     std::string updateURL = SNIPWELL_UPDATE_URL;
-    // Trusted in addition to the system's certificate authorities; tests pass the authority of
-    // their local server here. Certificate verification itself is never turned off.
-    QList<QSslCertificate> extraCaCertificates;
+    // When empty, the system's certificate authorities are trusted; otherwise only these (tests
+    // pass the authority of their local server). Certificate verification is never turned off.
+    QList<QSslCertificate> caCertificates;
     FetchTimeouts timeouts;
     // The system clock when null.
     const Clock* clock = nullptr;

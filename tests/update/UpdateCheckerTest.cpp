@@ -144,12 +144,15 @@ TEST_F(UpdateCheckerTest, NewerVersionRaisesTheUpdateAlertOnManualAndAutomaticCh
     for (const bool manual : {true, false}) {
         SCOPED_TRACE(manual);
         alerts.alerts.clear();
+        alerts.answers = {laterButton};
+        const int writesBefore = settings.writeCount();
         checkerServing({200, manifest(newerVersion)});
         runCheck(manual);
 
         ASSERT_EQ(alerts.alerts.size(), 1u);
         expectAlert(alerts.alerts[0], updateAlert(newerVersion));
         EXPECT_EQ(lastCheckAt(), clock.now());
+        EXPECT_EQ(settings.writeCount(), writesBefore + 1) << "only the last-check time";
         EXPECT_TRUE(urlOpener.openedUrls.empty()) << "\"稍后提醒\" opens nothing";
         EXPECT_FALSE(settings.hasStoredValue(Preferences::ignoredUpdateVersion));
         EXPECT_TRUE(log.lines.empty());
@@ -299,22 +302,24 @@ TEST_F(UpdateCheckerTest, MalformedManifestFailsAsADecodingError) {
     struct Case {
         const char* what;
         std::string body;
-        std::string codeAndDescription;
+        int code;
+        // The whole description, or its start when it ends with "...".
+        std::string description;
     };
     const std::string valid = manifest(newerVersion);
     const Case cases[] = {
-        {"missing key", R"({"latest_version": "999.0", "update_log": "x"})",
-         "2|The manifest has no \"download_url\" key."},
+        {"missing key", R"({"latest_version": "999.0", "update_log": "x"})", 2,
+         "The manifest has no \"download_url\" key."},
         {"number for a string",
-         R"({"latest_version": 999, "update_log": "x", "download_url": "https://a.b/c"})",
-         "3|The manifest's \"latest_version\" is not a string."},
+         R"({"latest_version": 999, "update_log": "x", "download_url": "https://a.b/c"})", 3,
+         "The manifest's \"latest_version\" is not a string."},
         {"null for a string",
-         R"({"latest_version": "999", "update_log": null, "download_url": "https://a.b/c"})",
-         "3|The manifest's \"update_log\" is not a string."},
-        {"array", "[" + valid + "]", "1|The manifest is not a JSON object."},
-        {"two objects", valid + valid, ""},
-        {"not JSON", "<html>Service moved</html>", ""},
-        {"empty body", "", ""},
+         R"({"latest_version": "999", "update_log": null, "download_url": "https://a.b/c"})", 3,
+         "The manifest's \"update_log\" is not a string."},
+        {"array", "[" + valid + "]", 1, "The manifest is not a JSON object."},
+        {"two objects", valid + valid, 1, "The manifest is not valid JSON: ..."},
+        {"not JSON", "<html>Service moved</html>", 1, "The manifest is not valid JSON: ..."},
+        {"empty body", "", 1, "The manifest is not valid JSON: ..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,15 +329,15 @@ TEST_F(UpdateCheckerTest, MalformedManifestFailsAsADecodingError) {
         runCheck(true);
 
         ASSERT_EQ(log.lines.size(), 4u);
-        if (c.codeAndDescription.empty()) {
-            EXPECT_EQ(log.lines[1], "  domain: DecodingErrorDomain, code: 1");
-            EXPECT_EQ(log.lines[2].rfind("  description: The manifest is not valid JSON: ", 0), 0u)
-                << log.lines[2];
-            continue;
+        std::string description = c.description;
+        if (description.ends_with("...")) {
+            const std::string logged = log.lines[2].substr(std::string("  description: ").size());
+            description.resize(description.size() - 3);
+            EXPECT_TRUE(logged.starts_with(description)) << logged;
+            description = logged;
         }
-        const auto bar = c.codeAndDescription.find('|');
-        expectFailure(true, "DecodingErrorDomain, code: " + c.codeAndDescription.substr(0, bar),
-                      c.codeAndDescription.substr(bar + 1), lastRoute());
+        expectFailure(true, "DecodingErrorDomain, code: " + std::to_string(c.code), description,
+                      lastRoute());
     }
 }
 
@@ -359,11 +364,13 @@ TEST_F(UpdateCheckerTest, ServerThatNeverAnswersFailsAtTheInactivityTimeOut) {
 }
 
 TEST_F(UpdateCheckerTest, ServerThatNeverFinishesFailsAtTheWholeRequestTimeOut) {
+    // A byte every 50 ms keeps the inactivity time-out from firing, so only the whole
+    // request's limit can end it.
     checkerServing({200, manifest(newerVersion), ServedResponse::Mode::trickle},
-                   {1'000ms, 1'500ms});
+                   {1'000ms, 2'000ms});
     runCheck(false);
     expectFailure(false, "NetworkErrorDomain, code: 4",
-                  "The request timed out: it did not finish within 1.5 s.", lastRoute());
+                  "The request timed out: it did not finish within 2 s.", lastRoute());
 }
 
 TEST_F(UpdateCheckerTest, BodyOverOneMebibyteFailsWithoutWaitingForItsEnd) {
