@@ -1,0 +1,120 @@
+#include "history/CardRules.h"
+
+#include "Utils/Graphemes.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace snipwell {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> imageExtensions = {"png",  "jpg",  "jpeg", "gif", "webp",
+                                                              "heic", "heif", "tiff", "tif", "bmp",
+                                                              "ico",  "svg",  "psd",  "raw"};
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+bool isImageFile(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string extension = lowerAscii(name.substr(dot + 1));
+    if (extension.empty())
+        return false;
+    return std::find(imageExtensions.begin(), imageExtensions.end(), extension) !=
+           imageExtensions.end();
+}
+
+std::vector<std::string> cardFilePaths(const ClipboardItem& item) {
+    std::vector<std::string> paths;
+    if (item.contentType != "file")
+        return paths;
+    std::string_view rest = item.content;
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        const std::string_view piece = rest.substr(0, newline);
+        if (!piece.empty())
+            paths.emplace_back(piece);
+        if (newline == std::string_view::npos)
+            break;
+        rest.remove_prefix(newline + 1);
+    }
+    return paths;
+}
+
+std::optional<std::string> cardImagePath(const ClipboardItem& item) {
+    if (item.thumbnailPath && !item.thumbnailPath->empty())
+        return item.thumbnailPath;
+    if (!item.content.empty())
+        return item.content;
+    return std::nullopt;
+}
+
+std::optional<std::string> singleImageFile(const ClipboardItem& item) {
+    const auto paths = cardFilePaths(item);
+    if (paths.size() == 1 && isImageFile(paths.front()))
+        return paths.front();
+    return std::nullopt;
+}
+
+CardType cardType(const ClipboardItem& item) {
+    if (item.contentType == "text")
+        return {"Text", CardSymbol::None, CardColor::Accent};
+    if (item.contentType == "image")
+        return {"Image", CardSymbol::PhotoFill, CardColor::Purple};
+    if (item.contentType == "file") {
+        if (singleImageFile(item))
+            return {"Image File", CardSymbol::PhotoFill, CardColor::Purple};
+        return {"File", CardSymbol::DocFill, CardColor::Orange};
+    }
+    return {capitalizedWords(item.contentType), CardSymbol::QuestionMark, CardColor::Gray};
+}
+
+CardBody cardBody(const ClipboardItem& item) {
+    if (item.contentType == "image")
+        return CardBody::Image;
+    if (item.contentType == "file")
+        return CardBody::File;
+    return CardBody::Text;
+}
+
+std::string cardSizeText(const ClipboardItem& item) {
+    if (item.contentType == "file")
+        return std::to_string(cardFilePaths(item).size()) + " 个文件";
+    return std::to_string(graphemeCount(item.content)) + " 个字";
+}
+
+std::string cardCopyCountText(const ClipboardItem& item) {
+    return std::to_string(item.copyCount) + " 次复制";
+}
+
+std::optional<std::string> cardHintText(long index) {
+    if (index < 0 || index >= 9)
+        return std::nullopt;
+    return "⌘ + " + std::to_string(index + 1) + " 直接复制";
+}
+
+std::string capitalizedWords(const std::string& text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    // The root locale keeps the result independent of the user's language (no Turkish i).
+    unicode.toTitle(nullptr, icu::Locale::getRoot());
+    std::string result;
+    unicode.toUTF8String(result);
+    return result;
+}
+
+} // namespace snipwell

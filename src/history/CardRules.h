@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snipwell {
+
+// The colour that names an entry's type on its card badge.
+enum class CardColor { Accent, Purple, Orange, Gray };
+
+// Symbols a card draws; the views map them to icons.
+enum class CardSymbol { None, Photo, PhotoFill, Doc, DocFill, QuestionMark };
+
+struct CardType {
+    std::string title;
+    CardSymbol icon = CardSymbol::None;
+    CardColor color = CardColor::Gray;
+    bool operator==(const CardType&) const = default;
+};
+
+// Which body a card draws.
+enum class CardBody { Text, Image, File };
+
+// Whether the path's extension (after the last dot of its last component, any case) names a
+// picture format.
+bool isImageFile(std::string_view path);
+
+// A file entry's paths in order, empty pieces dropped; empty for every other type.
+std::vector<std::string> cardFilePaths(const ClipboardItem& item);
+
+// The picture an image card shows: the thumbnail when set and not empty, else the content.
+std::optional<std::string> cardImagePath(const ClipboardItem& item);
+
+// For a file entry: the single path when it is exactly one picture file.
+std::optional<std::string> singleImageFile(const ClipboardItem& item);
+
+CardType cardType(const ClipboardItem& item);
+CardBody cardBody(const ClipboardItem& item);
+
+// "3 个文件" for file entries, else the content's user-perceived character count and " 个字".
+std::string cardSizeText(const ClipboardItem& item);
+// "5 次复制".
+std::string cardCopyCountText(const ClipboardItem& item);
+// "⌘ + n 直接复制" on the first nine cards (index 0 to 8), nothing from the tenth on.
+std::optional<std::string> cardHintText(long index);
+
+// Each word's first letter in upper case and the rest in lower case ("rich text" → "Rich Text").
+std::string capitalizedWords(const std::string& text);
+
+} // namespace snipwell

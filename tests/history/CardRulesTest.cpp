@@ -1,0 +1,96 @@
+#include "history/CardRules.h"
+
+#include <gtest/gtest.h>
+
+namespace snipwell {
+namespace {
+
+ClipboardItem entry(std::string type, std::string content, long copyCount = 1) {
+    ClipboardItem item;
+    item.id = 1;
+    item.contentType = std::move(type);
+    item.content = std::move(content);
+    item.copyCount = copyCount;
+    return item;
+}
+
+TEST(CardRules, ImageFileIsDecidedByTheLastExtensionInAnyCase) {
+    struct Case {
+        const char* path;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"/home/a/photo.png", true},
+        {"/home/a/SCAN.JPG", true},
+        {"/home/a/mixed.HeIc", true},
+        {"/home/a/archive.png.zip", false},
+        {"/home/a/notes.txt", false},
+        // The dot of a folder is not the file's extension.
+        {"/home/a.png/README", false},
+        {"/home/a/png", false},
+        {"/home/a/trailing.", false},
+        {"", false},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(isImageFile(path), expected) << path;
+}
+
+TEST(CardRules, TypeTableByContentTypeAndSingleImageFile) {
+    struct Case {
+        ClipboardItem item;
+        CardType expected;
+    };
+    const Case cases[] = {
+        {entry("text", "hello"), {"Text", CardSymbol::None, CardColor::Accent}},
+        {entry("image", "/d/images/abc.png"), {"Image", CardSymbol::PhotoFill, CardColor::Purple}},
+        {entry("file", "/home/a/SHOT.PNG"),
+         {"Image File", CardSymbol::PhotoFill, CardColor::Purple}},
+        {entry("file", "/home/a/one.png\n/home/a/two.png"),
+         {"File", CardSymbol::DocFill, CardColor::Orange}},
+        {entry("file", "/home/a/report.pdf"), {"File", CardSymbol::DocFill, CardColor::Orange}},
+        {entry("rich text", "x"), {"Rich Text", CardSymbol::QuestionMark, CardColor::Gray}},
+        {entry("URL", "x"), {"Url", CardSymbol::QuestionMark, CardColor::Gray}},
+        // The comparison is case-sensitive: "Text" is not "text".
+        {entry("Text", "x"), {"Text", CardSymbol::QuestionMark, CardColor::Gray}},
+    };
+    for (const auto& [item, expected] : cases) {
+        EXPECT_EQ(cardType(item), expected) << item.contentType << " " << item.content;
+    }
+    EXPECT_EQ(cardBody(entry("rich text", "x")), CardBody::Text);
+    EXPECT_EQ(cardBody(entry("file", "/a")), CardBody::File);
+    EXPECT_EQ(cardBody(entry("image", "/a")), CardBody::Image);
+}
+
+TEST(CardRules, FooterCountsFilesForFileEntriesAndCharactersOtherwise) {
+    // "é" as e + combining accent and a family emoji are one character each.
+    EXPECT_EQ(cardSizeText(entry("text", "cafe\xcc\x81 \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91"
+                                         "\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7")),
+              "6 个字");
+    EXPECT_EQ(cardSizeText(entry("text", "")), "0 个字");
+    // An image entry counts the characters of its stored path.
+    EXPECT_EQ(cardSizeText(entry("image", "/d/images/ab.png")), "16 个字");
+    // Empty pieces between line feeds are not files.
+    EXPECT_EQ(cardSizeText(entry("file", "/a/one\n\n/a/two\n")), "2 个文件");
+    EXPECT_EQ(cardCopyCountText(entry("text", "x", 1)), "1 次复制");
+    EXPECT_EQ(cardCopyCountText(entry("text", "x", 12345)), "12345 次复制");
+}
+
+TEST(CardRules, HintOnTheFirstNineCardsOnly) {
+    EXPECT_EQ(cardHintText(0), "⌘ + 1 直接复制");
+    EXPECT_EQ(cardHintText(8), "⌘ + 9 直接复制");
+    EXPECT_EQ(cardHintText(9), std::nullopt);
+    EXPECT_EQ(cardHintText(99), std::nullopt);
+}
+
+TEST(CardRules, ImagePathPrefersAThumbnailThatIsSetAndNotEmpty) {
+    ClipboardItem item = entry("image", "/d/images/h.png");
+    EXPECT_EQ(cardImagePath(item), "/d/images/h.png");
+    item.thumbnailPath = "";
+    EXPECT_EQ(cardImagePath(item), "/d/images/h.png");
+    item.thumbnailPath = "/d/thumbnails/h.png";
+    EXPECT_EQ(cardImagePath(item), "/d/thumbnails/h.png");
+    EXPECT_EQ(cardImagePath(entry("image", "")), std::nullopt);
+}
+
+} // namespace
+} // namespace snipwell
