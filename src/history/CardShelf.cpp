@@ -1,0 +1,153 @@
+#include "history/CardShelf.h"
+
+#include "history/HistoryCardDelegate.h"
+#include "history/HistoryListModel.h"
+#include "history/HistoryStyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+
+namespace snipwell {
+
+namespace {
+
+constexpr int pitch = HistoryStyle::cardWidth + HistoryStyle::cardSpacing;
+
+} // namespace
+
+CardShelf::CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWidget* parent)
+    : QAbstractScrollArea(parent), model(model), delegate(delegate),
+      scrollAnimation(horizontalScrollBar(), "value") {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    horizontalScrollBar()->setSingleStep(40);
+    scrollAnimation.setDuration(scrollDurationMs);
+    scrollAnimation.setEasingCurve(QEasingCurve::InOutQuad);
+
+    const auto relayout = [this] {
+        updateScrollRange();
+        viewport()->update();
+    };
+    connect(&model, &QAbstractItemModel::modelReset, this, relayout);
+    connect(&model, &QAbstractItemModel::rowsInserted, this, relayout);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, relayout);
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                viewport()->update(cardRect(first.row()).united(cardRect(last.row())));
+            });
+    updateScrollRange();
+}
+
+int CardShelf::contentWidth() const {
+    const int count = model.rowCount();
+    if (count == 0)
+        return 2 * HistoryStyle::shelfHPadding;
+    return 2 * HistoryStyle::shelfHPadding + count * HistoryStyle::cardWidth +
+           (count - 1) * HistoryStyle::cardSpacing;
+}
+
+int CardShelf::cardTop() const {
+    return std::max(0, (viewport()->height() - HistoryStyle::cardHeight) / 2);
+}
+
+QRect CardShelf::cardRect(int row) const {
+    const int x = HistoryStyle::shelfHPadding + row * pitch - horizontalScrollBar()->value();
+    return {x, cardTop(), HistoryStyle::cardWidth, HistoryStyle::cardHeight};
+}
+
+std::optional<int> CardShelf::rowAt(QPoint viewportPoint) const {
+    const int x = viewportPoint.x() + horizontalScrollBar()->value() - HistoryStyle::shelfHPadding;
+    if (x < 0)
+        return std::nullopt;
+    const int row = x / pitch;
+    if (row >= model.rowCount() || !cardRect(row).contains(viewportPoint))
+        return std::nullopt;
+    return row;
+}
+
+int CardShelf::centredScrollValue(int row) const {
+    const int centre = HistoryStyle::shelfHPadding + row * pitch + HistoryStyle::cardWidth / 2;
+    const int target = centre - viewport()->width() / 2;
+    return std::clamp(target, 0, horizontalScrollBar()->maximum());
+}
+
+void CardShelf::scrollToRow(int row) {
+    if (row < 0 || row >= model.rowCount())
+        return;
+    const int target = centredScrollValue(row);
+    scrollAnimation.stop();
+    if (!isVisible()) {
+        horizontalScrollBar()->setValue(target);
+        return;
+    }
+    scrollAnimation.setStartValue(horizontalScrollBar()->value());
+    scrollAnimation.setEndValue(target);
+    scrollAnimation.start();
+}
+
+void CardShelf::updateScrollRange() {
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setPageStep(viewport()->width());
+    bar->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+}
+
+void CardShelf::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const int count = model.rowCount();
+    if (count == 0)
+        return;
+    const QRect dirty = event->rect();
+    // Only the cards that meet the dirty part are painted.
+    const int left = dirty.left() + horizontalScrollBar()->value() - HistoryStyle::shelfHPadding;
+    const int first = std::clamp(left / pitch, 0, count - 1);
+    QStyleOptionViewItem option;
+    option.initFrom(viewport());
+    for (int row = first; row < count; ++row) {
+        const QRect rect = cardRect(row);
+        if (rect.left() > dirty.right())
+            break;
+        if (!rect.adjusted(-4, -4, 4, 4).intersects(dirty))
+            continue;
+        option.rect = rect;
+        delegate.paint(&painter, option, model.index(row));
+    }
+}
+
+void CardShelf::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void CardShelf::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const auto row = rowAt(event->position().toPoint()))
+            emit cardClicked(*row);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CardShelf::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const auto row = rowAt(event->position().toPoint()))
+            emit cardDoubleClicked(*row);
+    }
+}
+
+void CardShelf::wheelEvent(QWheelEvent* event) {
+    // A vertical wheel scrolls the row sideways; there is nothing to scroll vertically.
+    const QPoint delta =
+        event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+    const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    scrollAnimation.stop();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step);
+    event->accept();
+}
+
+} // namespace snipwell

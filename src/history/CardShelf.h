@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPropertyAnimation>
+
+#include <optional>
+
+namespace snipwell {
+
+class HistoryCardDelegate;
+class HistoryListModel;
+
+// The horizontally scrolling row of cards: lays the model's rows out side by side, paints only
+// the cards in view through the delegate, reports clicks by row, and scrolls a card to the
+// centre with a short ease-in-out animation.
+class CardShelf final : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int scrollDurationMs = 150;
+
+    CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWidget* parent = nullptr);
+
+    // The card's rectangle in viewport coordinates, at the current scroll position.
+    QRect cardRect(int row) const;
+    std::optional<int> rowAt(QPoint viewportPoint) const;
+    // The scroll position that centres the card, within what the padding allows.
+    int centredScrollValue(int row) const;
+    void scrollToRow(int row);
+    int contentWidth() const;
+
+signals:
+    void cardClicked(int row);
+    void cardDoubleClicked(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void updateScrollRange();
+    int cardTop() const;
+
+    HistoryListModel& model;
+    HistoryCardDelegate& delegate;
+    QPropertyAnimation scrollAnimation;
+};
+
+} // namespace snipwell

@@ -1,0 +1,261 @@
+#include "history/HistoryCardView.h"
+
+#include "Utils/Graphemes.h"
+#include "history/CardPictures.h"
+#include "history/CardRules.h"
+#include "history/HistoryIcons.h"
+#include "history/HistoryStyle.h"
+#include "history/RelativeTime.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace snipwell {
+
+namespace {
+
+constexpr double cornerRadius = 14;
+constexpr double inset = 14;
+constexpr int maxTextLines = 15;
+constexpr double extraLineSpacing = 2;
+// Enough text for fifteen wrapped lines; the rest is never drawn.
+constexpr std::size_t textBodyCharacters = 3000;
+constexpr int placeholderSymbolSize = 30;
+
+HistorySymbol symbolOf(CardSymbol symbol) {
+    switch (symbol) {
+    case CardSymbol::Photo:
+        return HistorySymbol::Photo;
+    case CardSymbol::PhotoFill:
+        return HistorySymbol::PhotoFill;
+    case CardSymbol::Doc:
+        return HistorySymbol::Doc;
+    case CardSymbol::DocFill:
+        return HistorySymbol::DocFill;
+    case CardSymbol::QuestionMark:
+    case CardSymbol::None:
+        break;
+    }
+    return HistorySymbol::QuestionMark;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A symbol above a text, centred in the band below its top 12.
+void paintPlaceholder(QPainter& painter, const QRectF& band, HistorySymbol symbol,
+                      const QColor& symbolColor, const QString& text, const QFont& font,
+                      const QColor& textColor, int maxLines) {
+    const QRectF area = band.adjusted(inset, 12, -inset, 0);
+    const QFontMetricsF metrics(font);
+    QRectF textBounds = metrics.boundingRect(area, Qt::AlignHCenter | Qt::TextWordWrap, text);
+    if (maxLines > 0)
+        textBounds.setHeight(std::min(textBounds.height(), metrics.lineSpacing() * maxLines));
+    const double height = placeholderSymbolSize + 6 + textBounds.height();
+    const double top = area.top() + (area.height() - height) / 2;
+    const QPixmap icon = tintedSymbol(symbol, placeholderSymbolSize, symbolColor,
+                                      painter.device()->devicePixelRatioF());
+    painter.drawPixmap(QPointF(area.center().x() - placeholderSymbolSize / 2.0, top), icon);
+    painter.setFont(font);
+    painter.setPen(textColor);
+    const QRectF textRect(area.left(), top + placeholderSymbolSize + 6, area.width(),
+                          textBounds.height());
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+} // namespace
+
+void HistoryCardView::paint(QPainter& painter, QPointF origin, TimePoint now,
+                            CardPictures& pictures) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(origin, QSizeF(cardWidth, cardHeight));
+    // The shadow sits outside the clip, under the card.
+    for (int ring = 3; ring >= 1; --ring) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(
+            card.adjusted(-ring / 2.0, 1 - ring / 2.0, ring / 2.0, 1 + ring / 2.0),
+            cornerRadius + ring / 2.0, cornerRadius + ring / 2.0);
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.setClipPath(outline, Qt::IntersectClip);
+    painter.fillRect(card, Qt::white);
+
+    const QRectF header(card.left(), card.top(), cardWidth, headerH);
+    const QRectF body(card.left(), header.bottom(), cardWidth, cardHeight - headerH - footerH);
+    const QRectF footer(card.left(), body.bottom(), cardWidth, footerH);
+    paintHeader(painter, header);
+    paintBody(painter, body, pictures);
+    paintFooter(painter, footer, now);
+    paintOutline(painter, card);
+    painter.restore();
+}
+
+void HistoryCardView::paintOutline(QPainter& painter, const QRectF& card) const {
+    const double width = isSelected ? 3 : 1;
+    const QColor color = isSelected ? HistoryStyle::accent()
+                                    : HistoryStyle::withOpacity(QColor(0x8E, 0x8E, 0x93), 0.2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, width));
+    // Drawn inside the edge: the pen's centre line runs half its width in.
+    const QRectF inner = card.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    painter.drawRoundedRect(inner, cornerRadius - width / 2, cornerRadius - width / 2);
+}
+
+void HistoryCardView::paintHeader(QPainter& painter, const QRectF& band) const {
+    const CardType type = cardType(item);
+    const QFont titleFont = HistoryStyle::systemFont(12, QFont::DemiBold);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QString title = qs(type.title);
+    const bool hasIcon = type.icon != CardSymbol::None;
+    constexpr int iconSize = 11;
+    const double contentWidth =
+        (hasIcon ? iconSize + 4 : 0) + titleMetrics.horizontalAdvance(title);
+    const double badgeHeight = titleMetrics.height() + 8;
+    const QRectF badge(band.left() + inset, band.center().y() - badgeHeight / 2, contentWidth + 20,
+                       badgeHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(HistoryStyle::named(type.color));
+    painter.drawRoundedRect(badge, badgeHeight / 2, badgeHeight / 2);
+
+    double x = badge.left() + 10;
+    if (hasIcon) {
+        painter.drawPixmap(QPointF(x, badge.center().y() - iconSize / 2.0),
+                           tintedSymbol(symbolOf(type.icon), iconSize, Qt::white,
+                                        painter.device()->devicePixelRatioF()));
+        x += iconSize + 4;
+    }
+    painter.setFont(titleFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(x, badge.top(), badge.right() - 10 - x, badge.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    if (item.sourceApp.empty())
+        return;
+    const QFont sourceFont = HistoryStyle::systemFont(11, QFont::Medium);
+    const double left = badge.right() + 8;
+    const double width = band.right() - inset - left;
+    if (width <= 0)
+        return;
+    const QString source =
+        QFontMetricsF(sourceFont).elidedText(qs(item.sourceApp), Qt::ElideRight, width);
+    painter.setFont(sourceFont);
+    painter.setPen(HistoryStyle::secondary());
+    painter.drawText(QRectF(left, band.top(), width, band.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, source);
+}
+
+void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
+                                CardPictures& pictures) const {
+    painter.save();
+    painter.setClipRect(band, Qt::IntersectClip);
+    const CardBody body = cardBody(item);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize bandSize = band.size().toSize();
+    if (body == CardBody::Text) {
+        paintTextBody(painter, band);
+    } else if (body == CardBody::Image) {
+        const auto path = cardImagePath(item);
+        if (const auto picture = path ? pictures.cover(*path, bandSize, ratio) : std::nullopt)
+            painter.drawPixmap(band.topLeft(), *picture);
+        else
+            paintPlaceholder(painter, band, HistorySymbol::Photo,
+                             HistoryStyle::withOpacity(HistoryStyle::named(CardColor::Purple), 0.5),
+                             qs(item.preview), HistoryStyle::systemFont(12),
+                             HistoryStyle::secondary(), 0);
+    } else {
+        const auto path = singleImageFile(item);
+        if (const auto picture = path ? pictures.cover(*path, bandSize, ratio) : std::nullopt)
+            painter.drawPixmap(band.topLeft(), *picture);
+        else
+            paintPlaceholder(painter, band, HistorySymbol::Doc,
+                             HistoryStyle::withOpacity(HistoryStyle::named(CardColor::Orange), 0.7),
+                             qs(item.preview), HistoryStyle::systemFont(13, QFont::Medium),
+                             HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85), 2);
+    }
+    painter.restore();
+}
+
+void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const {
+    const QRectF area = band.adjusted(inset, 8, -inset, -8);
+    const QFont font = HistoryStyle::monospacedFont(12);
+    const std::string shown = graphemePrefix(item.content, textBodyCharacters);
+    QString text = qs(shown);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font, painter.device());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    QList<QTextLine> lines;
+    while (lines.size() <= maxTextLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height() + extraLineSpacing;
+        lines.append(line);
+    }
+    layout.endLayout();
+
+    painter.setFont(font);
+    painter.setPen(HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85));
+    const bool truncated = lines.size() > maxTextLines || shown.size() < item.content.size();
+    const int drawn = std::min<int>(static_cast<int>(lines.size()), maxTextLines);
+    for (int i = 0; i < drawn; ++i) {
+        const QTextLine& line = lines[i];
+        if (i == drawn - 1 && truncated) {
+            QString rest = text.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            const QString elided =
+                QFontMetricsF(font).elidedText(rest + QChar(0x2026), Qt::ElideRight, area.width());
+            painter.drawText(QPointF(area.left(), area.top() + line.y() + line.ascent()), elided);
+            break;
+        }
+        line.draw(&painter, area.topLeft());
+    }
+}
+
+void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoint now) const {
+    const QFont font = HistoryStyle::systemFont(11);
+    const QFontMetricsF metrics(font);
+    const double lineHeight = metrics.height();
+    const double columnHeight = lineHeight * 2 + 2;
+    const double top = band.top() + (band.height() - columnHeight) / 2;
+    const double left = band.left() + inset;
+    const double right = band.right() - inset;
+
+    painter.setFont(font);
+    painter.setPen(HistoryStyle::secondary());
+    painter.drawText(QRectF(left, top, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     qs(relativeTimeText(item.lastCopiedAt, now)));
+    const QString facts = qs(cardSizeText(item));
+    const QString count = qs(cardCopyCountText(item));
+    double x = left;
+    const double factsTop = top + lineHeight + 2;
+    for (const QString& part : {facts, QStringLiteral("·"), count}) {
+        painter.drawText(QPointF(x, factsTop + metrics.ascent()), part);
+        x += metrics.horizontalAdvance(part) + 6;
+    }
+
+    const auto hint = cardHintText(index);
+    if (!hint)
+        return;
+    const QFont hintFont = HistoryStyle::systemFont(11, QFont::Medium);
+    painter.setFont(hintFont);
+    painter.setPen(Qt::black);
+    const QFontMetricsF hintMetrics(hintFont);
+    const QString hintText = qs(*hint);
+    // Bottom edges aligned with the column beside it.
+    const double baseline = top + columnHeight - hintMetrics.descent();
+    painter.drawText(QPointF(right - hintMetrics.horizontalAdvance(hintText), baseline), hintText);
+}
+
+} // namespace snipwell

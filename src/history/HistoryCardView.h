@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace snipwell {
+
+class CardPictures;
+
+// Draws one history entry as a fixed-size card: a header with the type badge and the source
+// application, a body chosen by the content type (text, picture or placeholder) and a footer
+// with the time, size, copy count and keyboard hint. It holds no state and handles no input.
+struct HistoryCardView {
+    const ClipboardItem& item;
+    bool isSelected = false;
+    long index = 0;
+    double cardWidth = 320;
+    double cardHeight = 320;
+    double headerH = 44;
+    double footerH = 46;
+
+    // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
+    void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;
+
+private:
+    void paintOutline(QPainter& painter, const QRectF& card) const;
+    void paintHeader(QPainter& painter, const QRectF& band) const;
+    void paintBody(QPainter& painter, const QRectF& band, CardPictures& pictures) const;
+    void paintTextBody(QPainter& painter, const QRectF& band) const;
+    void paintFooter(QPainter& painter, const QRectF& band, TimePoint now) const;
+};
+
+} // namespace snipwell

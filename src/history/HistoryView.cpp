@@ -1,0 +1,250 @@
+#include "history/HistoryView.h"
+
+#include "history/CardShelf.h"
+#include "history/HistoryCardDelegate.h"
+#include "history/HistoryIcons.h"
+#include "history/HistoryListModel.h"
+#include "history/HistoryStyle.h"
+#include "history/HistoryViewModel.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace snipwell {
+
+namespace {
+
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QWidget* makeSeparator(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, HistoryStyle::withOpacity(Qt::black, 0.1));
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacity, QWidget* parent)
+    : QWidget(parent), viewModel(viewModel), model(std::make_unique<HistoryListModel>(viewModel)),
+      delegate(std::make_unique<HistoryCardDelegate>(pictureCapacity)) {
+    searchRow = buildSearchRow();
+    topSeparator = makeSeparator(this);
+    shelfArea = new QStackedWidget(this);
+    cardShelf = new CardShelf(*model, *delegate, shelfArea);
+    emptyShelf = buildEmptyShelf();
+    shelfArea->addWidget(cardShelf);
+    shelfArea->addWidget(emptyShelf);
+    bottomSeparator = makeSeparator(this);
+    status = new QLabel(this);
+    status->setFont(HistoryStyle::systemFont(10));
+    QPalette palette = status->palette();
+    palette.setColor(QPalette::WindowText, HistoryStyle::secondary());
+    status->setPalette(palette);
+    status->setContentsMargins(HistoryStyle::rowInset, 0, HistoryStyle::rowInset, 0);
+    connectViewModel();
+    itemsChanged();
+    updateSearchControls();
+}
+
+HistoryView::~HistoryView() = default;
+
+QWidget* HistoryView::buildSearchRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(HistoryStyle::rowInset, 0, HistoryStyle::rowInset, 0);
+    layout->setSpacing(6);
+    auto* glass = new QLabel(row);
+    const int glassSize = QFontMetrics(font()).height();
+    glass->setPixmap(tintedSymbol(HistorySymbol::MagnifyingGlass, glassSize,
+                                  HistoryStyle::secondary(), devicePixelRatioF()));
+    field = new QLineEdit(row);
+    field->setFrame(false);
+    field->setPlaceholderText(QStringLiteral("搜索历史记录...Esc 关闭窗口。"));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(palette);
+    clear = new QToolButton(row);
+    clear->setAutoRaise(true);
+    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setCursor(Qt::ArrowCursor);
+    clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    clear->setIcon(QIcon(tintedSymbol(HistorySymbol::ClearField, glassSize,
+                                      HistoryStyle::secondary(), devicePixelRatioF())));
+    clear->setIconSize(QSize(glassSize, glassSize));
+    layout->addWidget(glass);
+    layout->addWidget(field, 1);
+    layout->addWidget(clear);
+    return row;
+}
+
+QWidget* HistoryView::buildEmptyShelf() {
+    auto* empty = new QWidget(shelfArea);
+    auto* layout = new QVBoxLayout(empty);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    auto* symbol = new QLabel(empty);
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setPixmap(tintedSymbol(HistorySymbol::DocOnClipboard, 34,
+                                   HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.45),
+                                   devicePixelRatioF()));
+    layout->addWidget(symbol);
+    const QColor faint = HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.7);
+    layout->addWidget(makeLabel(QStringLiteral("暂无历史记录"),
+                                HistoryStyle::systemFont(16, QFont::Medium),
+                                HistoryStyle::secondary(), empty));
+    layout->addWidget(makeLabel(QStringLiteral("复制内容后，它们会显示在这里"),
+                                HistoryStyle::systemFont(14), faint, empty));
+    layout->addWidget(
+        makeLabel(QStringLiteral("Esc 可关闭此窗口"), HistoryStyle::systemFont(14), faint, empty));
+    layout->addStretch(1);
+    return empty;
+}
+
+void HistoryView::connectViewModel() {
+    connect(&viewModel, &HistoryViewModel::itemsChanged, this, &HistoryView::itemsChanged);
+    connect(&viewModel, &HistoryViewModel::searchTextChanged, this,
+            &HistoryView::searchTextChanged);
+    connect(&viewModel, &HistoryViewModel::selectedItemIdChanged, this,
+            &HistoryView::selectionChanged);
+    connect(field, &QLineEdit::textChanged, this,
+            [this](const QString& text) { viewModel.setSearchText(text); });
+    connect(field, &QLineEdit::returnPressed, this, [this] { viewModel.selectAndCopy(); });
+    connect(clear, &QToolButton::clicked, this, [this] { viewModel.setSearchText(QString()); });
+    connect(cardShelf, &CardShelf::cardClicked, this,
+            [this](int row) { viewModel.setSelectedItemId(model->item(row).id); });
+    connect(cardShelf, &CardShelf::cardDoubleClicked, this, [this](int row) {
+        const ClipboardItem item = model->item(row);
+        viewModel.copyItem(item);
+    });
+    // Whenever a window of the program becomes the active one, typing goes to the field.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window != nullptr)
+            field->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
+void HistoryView::itemsChanged() {
+    const auto count = viewModel.items().size();
+    shelfArea->setCurrentWidget(count == 0 ? emptyShelf : static_cast<QWidget*>(cardShelf));
+    status->setText(QString::number(count) + QStringLiteral(" 条历史记录"));
+}
+
+void HistoryView::updateSearchControls() {
+    if (field->text() != viewModel.searchText())
+        field->setText(viewModel.searchText());
+    clear->setVisible(!viewModel.searchText().isEmpty());
+}
+
+void HistoryView::searchTextChanged() {
+    updateSearchControls();
+    viewModel.search();
+}
+
+void HistoryView::selectionChanged() {
+    const auto id = viewModel.selectedItemId();
+    if (!id || isShowingEmptyState())
+        return;
+    if (const auto row = model->rowOfId(*id))
+        cardShelf->scrollToRow(*row);
+}
+
+bool HistoryView::isShowingEmptyState() const {
+    return shelfArea->currentWidget() == emptyShelf;
+}
+
+void HistoryView::addGeneralItems(QMenu& menu) {
+    menu.addAction(QStringLiteral("清空所有历史"), this, [this] { viewModel.clearAll(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("偏好设置..."), this, [this] {
+        if (viewModel.showPreferences)
+            viewModel.showPreferences();
+    });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("关于"), this, [this] {
+        if (viewModel.showAbout)
+            viewModel.showAbout();
+    });
+}
+
+std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
+    auto menu = std::make_unique<QMenu>(this);
+    const QPoint inShelf = cardShelf->viewport()->mapFrom(this, point);
+    const bool onShelf = !isShowingEmptyState() && cardShelf->viewport()->rect().contains(inShelf);
+    if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
+        const ClipboardItem item = model->item(*row);
+        menu->addAction(QStringLiteral("复制到剪贴板"), this,
+                        [this, item] { viewModel.copyItem(item); });
+        menu->addSeparator();
+    }
+    addGeneralItems(*menu);
+    return menu;
+}
+
+void HistoryView::contextMenuEvent(QContextMenuEvent* event) {
+    const auto menu = createContextMenu(mapFromGlobal(event->globalPos()));
+    menu->exec(event->globalPos());
+    event->accept();
+}
+
+void HistoryView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (hasAppeared)
+        return;
+    hasAppeared = true;
+    viewModel.refresh();
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+void HistoryView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Search row at the top, shelf and status row at the bottom, the gap between them takes
+    // what is left. A window lower than the fixed rows shortens the shelf.
+    const int w = width();
+    const int h = height();
+    searchRow->setGeometry(0, 0, w, HistoryStyle::searchRowHeight);
+    topSeparator->setGeometry(0, HistoryStyle::searchRowHeight, w, 1);
+    const int statusTop = h - HistoryStyle::statusRowHeight;
+    status->setGeometry(0, statusTop, w, HistoryStyle::statusRowHeight);
+    bottomSeparator->setGeometry(0, statusTop - 1, w, 1);
+    const int room = statusTop - 1 - (HistoryStyle::searchRowHeight + 1);
+    const int shelfHeight = std::clamp(room, 0, HistoryStyle::shelfHeight);
+    shelfArea->setGeometry(0, statusTop - 1 - shelfHeight, w, shelfHeight);
+}
+
+void HistoryView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), HistoryStyle::backdrop());
+    // A faint top edge stands in for the shadow a compositor may not draw.
+    painter.fillRect(QRect(0, 0, width(), 1), HistoryStyle::withOpacity(Qt::black, 0.12));
+}
+
+QSize HistoryView::minimumSizeHint() const {
+    return {HistoryStyle::minimumWidth, HistoryStyle::minimumHeight};
+}
+
+QSize HistoryView::sizeHint() const {
+    return {HistoryStyle::minimumWidth, HistoryStyle::searchRowHeight + HistoryStyle::shelfHeight +
+                                            HistoryStyle::statusRowHeight + 2};
+}
+
+} // namespace snipwell

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace snipwell {
+
+class CardShelf;
+class HistoryCardDelegate;
+class HistoryListModel;
+class HistoryViewModel;
+
+// The whole content of the history window: the search row, the shelf of cards (or the empty
+// state) and the status row. Everything it shows comes from the view model, and every action
+// becomes a call on it; only the search field's focus is its own.
+class HistoryView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `pictureCapacity`: how many card pictures stay in memory between draws.
+    explicit HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacity = 0,
+                         QWidget* parent = nullptr);
+    ~HistoryView() override;
+
+    QLineEdit* searchField() const { return field; }
+    QToolButton* clearButton() const { return clear; }
+    CardShelf* shelf() const { return cardShelf; }
+    HistoryCardDelegate* cardDelegate() const { return delegate.get(); }
+    QLabel* statusLabel() const { return status; }
+    bool isShowingEmptyState() const;
+    // The context menu for a point in this view: the card menu over a card, else the general
+    // one. The caller owns it.
+    std::unique_ptr<QMenu> createContextMenu(QPoint point);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QWidget* buildSearchRow();
+    QWidget* buildEmptyShelf();
+    void connectViewModel();
+    void itemsChanged();
+    void searchTextChanged();
+    void updateSearchControls();
+    void selectionChanged();
+    void addGeneralItems(QMenu& menu);
+
+    HistoryViewModel& viewModel;
+    std::unique_ptr<HistoryListModel> model;
+    std::unique_ptr<HistoryCardDelegate> delegate;
+    QWidget* searchRow = nullptr;
+    QLineEdit* field = nullptr;
+    QToolButton* clear = nullptr;
+    QWidget* topSeparator = nullptr;
+    QStackedWidget* shelfArea = nullptr;
+    CardShelf* cardShelf = nullptr;
+    QWidget* emptyShelf = nullptr;
+    QWidget* bottomSeparator = nullptr;
+    QLabel* status = nullptr;
+    bool hasAppeared = false;
+};
+
+} // namespace snipwell

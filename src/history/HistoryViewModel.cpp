@@ -1,0 +1,188 @@
+#include "history/HistoryViewModel.h"
+
+#include "Utils/Log.h"
+#include "capture/ClipboardMonitor.h"
+#include "platform/Pasteboard.h"
+#include "store/ClipboardStore.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <system_error>
+
+namespace snipwell {
+
+namespace {
+
+constexpr Log logger("HistoryViewModel");
+
+std::vector<std::string> existingPaths(const std::string& content) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start <= content.size()) {
+        const auto newline = content.find('\n', start);
+        const auto end = newline == std::string::npos ? content.size() : newline;
+        const std::string path = content.substr(start, end - start);
+        std::error_code error;
+        if (!path.empty() && std::filesystem::exists(path, error))
+            paths.push_back(path);
+        if (newline == std::string::npos)
+            break;
+        start = newline + 1;
+    }
+    return paths;
+}
+
+std::optional<QImage> loadImage(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+HistoryViewModel::HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent)
+    : QObject(parent), store(store), pasteboard(pasteboard) {}
+
+void HistoryViewModel::setSearchText(const QString& text) {
+    if (text == searchTextValue)
+        return;
+    searchTextValue = text;
+    emit searchTextChanged();
+}
+
+void HistoryViewModel::setSelectedItemId(std::optional<std::int64_t> id) {
+    if (id == selectedId)
+        return;
+    selectedId = id;
+    emit selectedItemIdChanged();
+}
+
+void HistoryViewModel::setItems(std::vector<ClipboardItem> items) {
+    emit itemsAboutToChange();
+    itemList = std::move(items);
+    emit itemsChanged();
+}
+
+void HistoryViewModel::applySelectionRule() {
+    if (itemList.size() >= 2)
+        setSelectedItemId(itemList[1].id);
+    else if (itemList.size() == 1)
+        setSelectedItemId(itemList[0].id);
+    else
+        setSelectedItemId(std::nullopt);
+}
+
+void HistoryViewModel::refresh() {
+    setItems(store.fetchRecent(std::nullopt, fetchLimit));
+    applySelectionRule();
+}
+
+void HistoryViewModel::search() {
+    setItems(store.fetchRecent(searchTextValue.toStdString(), fetchLimit));
+    if (searchTextValue.isEmpty()) {
+        applySelectionRule();
+        return;
+    }
+    setSelectedItemId(itemList.empty() ? std::nullopt
+                                       : std::optional<std::int64_t>(itemList.front().id));
+}
+
+std::optional<std::size_t> HistoryViewModel::selectedPosition() const {
+    if (!selectedId)
+        return std::nullopt;
+    for (std::size_t i = 0; i < itemList.size(); ++i) {
+        if (itemList[i].id == *selectedId)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void HistoryViewModel::moveUp() {
+    if (itemList.empty() || !selectedId) {
+        setSelectedItemId(itemList.empty() ? std::nullopt
+                                           : std::optional<std::int64_t>(itemList.front().id));
+        return;
+    }
+    const auto position = selectedPosition();
+    if (!position || *position == 0)
+        return;
+    setSelectedItemId(itemList[*position - 1].id);
+}
+
+void HistoryViewModel::moveDown() {
+    if (itemList.empty() || !selectedId) {
+        setSelectedItemId(itemList.empty() ? std::nullopt
+                                           : std::optional<std::int64_t>(itemList.front().id));
+        return;
+    }
+    const auto position = selectedPosition();
+    if (!position || *position + 1 >= itemList.size())
+        return;
+    setSelectedItemId(itemList[*position + 1].id);
+}
+
+void HistoryViewModel::selectAndCopy() {
+    const auto position = selectedPosition();
+    if (!position)
+        return;
+    // A copy, since copyItem may end in callbacks that reload the list.
+    const ClipboardItem item = itemList[*position];
+    copyItem(item);
+}
+
+void HistoryViewModel::copyItem(long index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= itemList.size())
+        return;
+    const ClipboardItem item = itemList[static_cast<std::size_t>(index)];
+    copyItem(item);
+}
+
+bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
+    if (item.contentType == "file") {
+        const auto paths = existingPaths(item.content);
+        if (paths.empty()) {
+            logger.info("All file paths are missing — nothing copied.");
+            return false;
+        }
+        pasteboard.clearContents();
+        pasteboard.writeFileUrls(paths);
+        return true;
+    }
+    if (item.contentType == "image") {
+        const auto image = loadImage(item.content);
+        if (!image) {
+            logger.info("Image file missing — nothing copied.");
+            return false;
+        }
+        pasteboard.clearContents();
+        pasteboard.writeImage(*image);
+        return true;
+    }
+    pasteboard.clearContents();
+    pasteboard.setString(item.content);
+    return true;
+}
+
+void HistoryViewModel::copyItem(const ClipboardItem& item) {
+    if (!writeToPasteboard(item))
+        return;
+    if (monitor)
+        monitor->syncChangeCount();
+    store.incrementCopyCount(item.id);
+    if (onDismiss)
+        onDismiss();
+}
+
+void HistoryViewModel::clearAll() {
+    if (confirmClearAll && !confirmClearAll())
+        return;
+    store.deleteAll();
+    refresh();
+}
+
+} // namespace snipwell

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace snipwell {
+
+class ClipboardMonitor;
+class ClipboardStore;
+class Pasteboard;
+
+// The state behind the history window: the entries on show, the search text, the selected
+// entry, and the commands that move the selection and copy an entry back to the clipboard.
+// It holds no user-interface objects, so it runs without a display.
+class HistoryViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr long fetchLimit = 100;
+
+    HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent = nullptr);
+
+    const std::vector<ClipboardItem>& items() const { return itemList; }
+    const QString& searchText() const { return searchTextValue; }
+    void setSearchText(const QString& text);
+    std::optional<std::int64_t> selectedItemId() const { return selectedId; }
+    void setSelectedItemId(std::optional<std::int64_t> id);
+
+    // Reloads the newest entries (the search text is neither read nor changed).
+    void refresh();
+    // Reloads the entries for the search text; a non-empty text selects the first match.
+    void search();
+    void moveUp();
+    void moveDown();
+    void selectAndCopy();
+    // Copies the entry at `index`; an index outside the list does nothing.
+    void copyItem(long index);
+    // Puts the entry back on the clipboard, raises its copy count and dismisses the window.
+    // A file entry whose paths are all gone, or an image whose file is gone or unreadable,
+    // is only logged and changes nothing.
+    void copyItem(const ClipboardItem& item);
+    // Clears the whole history once `confirmClearAll` (when set) agrees.
+    void clearAll();
+
+    // Not owned; the monitor skips the clipboard change made by a copy back.
+    QPointer<ClipboardMonitor> monitor;
+
+    std::function<void()> onDismiss;
+    std::function<void()> showPreferences;
+    std::function<void()> showAbout;
+    std::function<bool()> confirmClearAll;
+
+signals:
+    // Around every replacement of the list, even by an equal one.
+    void itemsAboutToChange();
+    void itemsChanged();
+    void searchTextChanged();
+    void selectedItemIdChanged();
+
+private:
+    void setItems(std::vector<ClipboardItem> items);
+    void applySelectionRule();
+    std::optional<std::size_t> selectedPosition() const;
+    bool writeToPasteboard(const ClipboardItem& item);
+
+    ClipboardStore& store;
+    Pasteboard& pasteboard;
+    std::vector<ClipboardItem> itemList;
+    QString searchTextValue;
+    std::optional<std::int64_t> selectedId;
+};
+
+} // namespace snipwell

@@ -1,0 +1,198 @@
+#include "history/HistoryWindowController.h"
+
+#include "app/Preferences.h"
+#include "history/FloatingPanel.h"
+#include "history/HistoryView.h"
+#include "history/HistoryViewModel.h"
+#include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "platform/ScreenProvider.h"
+#include "platform/SettingsStore.h"
+#include "platform/WindowHints.h"
+#include "update/UpdateChecking.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace snipwell {
+
+namespace {
+
+// Virtual key codes of the keys the window handles.
+constexpr int keyC = 8;
+constexpr int keyReturn = 36;
+constexpr int keyEscape = 53;
+constexpr int keyLeft = 123;
+constexpr int keyRight = 124;
+constexpr int keyDown = 125;
+constexpr int keyUp = 126;
+
+// The top row's digits 1 to 9, by virtual key code, to a position in the list.
+constexpr std::array<int, 9> digitKeys = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+
+// Pictures kept between draws: about three screens of cards.
+constexpr std::size_t cardPictureCapacity = 24;
+
+std::optional<long> digitPosition(int keyCode) {
+    for (std::size_t i = 0; i < digitKeys.size(); ++i) {
+        if (digitKeys[i] == keyCode)
+            return static_cast<long>(i);
+    }
+    return std::nullopt;
+}
+
+// Inside the window Command is Ctrl (the Linux habit) or Super (where the hotkey puts it).
+bool isCommandHeld(Qt::KeyboardModifiers modifiers) {
+    return modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+}
+
+} // namespace
+
+HistoryWindowController::HistoryWindowController(HistoryViewModel& viewModel, Services services,
+                                                 QObject* parent)
+    : QObject(parent), viewModel(viewModel), services(services),
+      openCountKey(Preferences::historyWindowOpenCount) {
+    QPointer<HistoryWindowController> weakSelf(this);
+    viewModel.onDismiss = [weakSelf] {
+        if (weakSelf)
+            weakSelf->hide();
+    };
+}
+
+HistoryWindowController::~HistoryWindowController() {
+    if (localEventMonitor && qApp != nullptr)
+        qApp->removeEventFilter(this);
+}
+
+ScreenRect HistoryWindowController::placement() const {
+    const auto screens = services.screens.screens();
+    const auto index = currentScreen(services.screens.pointerPosition(), screens,
+                                     services.screens.primaryScreen());
+    if (!index)
+        return {};
+    return historyWindowFrame(screens[*index].availableGeometry);
+}
+
+void HistoryWindowController::createWindow() {
+    auto* content = new HistoryView(viewModel, cardPictureCapacity);
+    window = std::make_unique<FloatingPanel>(content);
+    historyView = content;
+    placeWindow();
+    qApp->installEventFilter(this);
+    localEventMonitor = true;
+}
+
+void HistoryWindowController::placeWindow() {
+    const ScreenRect frame = placement();
+    if (frame.width <= 0 || frame.height <= 0)
+        return;
+    // Whole pixels, keeping the bottom edge on the bottom of the area.
+    const int top = static_cast<int>(std::lround(frame.y));
+    const int bottom = static_cast<int>(std::lround(frame.bottom()));
+    window->setGeometry(static_cast<int>(std::lround(frame.x)), top,
+                        static_cast<int>(std::lround(frame.width)), bottom - top);
+}
+
+void HistoryWindowController::show() {
+    if (!window)
+        createWindow();
+    if (!window)
+        return;
+    placeWindow();
+    window->winId();
+    if (services.windowHints != nullptr && window->windowHandle() != nullptr)
+        services.windowHints->placeOnAllDesktops(*window->windowHandle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (services.windowHints != nullptr && window->windowHandle() != nullptr)
+        services.windowHints->placeOnAllDesktops(*window->windowHandle());
+    viewModel.refresh();
+    trackWindowOpen();
+}
+
+void HistoryWindowController::hide() {
+    if (window)
+        window->hide();
+}
+
+bool HistoryWindowController::isVisible() const {
+    return window && window->isVisible();
+}
+
+void HistoryWindowController::trackWindowOpen() {
+    const std::int64_t count = services.settings.integer(openCountKey) + 1;
+    services.settings.setInteger(openCountKey, count);
+    if (count % openingsPerUpdateCheck != 0)
+        return;
+    const double lastCheck = services.settings.doubleValue(Preferences::lastUpdateCheckAt);
+    if (services.clock.now() - lastCheck < updateCheckInterval)
+        return;
+    // Started after show() returns; show() does not wait for the check.
+    QTimer::singleShot(0, this, [this] {
+        if (services.updateChecker != nullptr)
+            services.updateChecker->checkForUpdates(false);
+    });
+}
+
+bool HistoryWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !window || !window->isActiveWindow())
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window.get())
+        return false;
+    // A key press travels up from the focus widget; only its first stop is looked at.
+    QWidget* focus = window->focusWidget();
+    if (widget != (focus != nullptr ? focus : window.get()))
+        return false;
+    return handleKey(static_cast<const QKeyEvent&>(*event));
+}
+
+bool HistoryWindowController::handleKey(const QKeyEvent& event) {
+    const auto keyCode = virtualKeyCode(event);
+    if (!keyCode)
+        return false;
+    const bool command = isCommandHeld(event.modifiers());
+    if (command) {
+        if (const auto position = digitPosition(*keyCode)) {
+            viewModel.copyItem(*position);
+            return true;
+        }
+    }
+    const auto* field = qobject_cast<const QLineEdit*>(window->focusWidget());
+    switch (*keyCode) {
+    case keyC:
+        if (!command || (field != nullptr && field->hasSelectedText()))
+            return false;
+        viewModel.selectAndCopy();
+        return true;
+    case keyReturn:
+        if (field != nullptr)
+            return false;
+        viewModel.selectAndCopy();
+        return true;
+    case keyEscape:
+        hide();
+        return true;
+    case keyLeft:
+    case keyUp:
+        viewModel.moveUp();
+        return true;
+    case keyRight:
+    case keyDown:
+        viewModel.moveDown();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace snipwell

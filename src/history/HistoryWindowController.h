@@ -1,0 +1,75 @@
+#pragma once
+
+#include "history/Placement.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class QKeyEvent;
+
+namespace snipwell {
+
+class Clock;
+class FloatingPanel;
+class HistoryView;
+class HistoryViewModel;
+class ScreenProvider;
+class SettingsStore;
+class UpdateChecking;
+class WindowHints;
+
+// Owns the floating history window: places it along the bottom of the screen under the
+// pointer on every showing, routes the window's keyboard shortcuts to the view model, and
+// counts the openings, starting an automatic update check on every hundredth when the last
+// check is a day old. The window is created on the first showing and then only hidden.
+class HistoryWindowController final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        SettingsStore& settings;
+        const Clock& clock;
+        ScreenProvider& screens;
+        WindowHints* windowHints = nullptr;
+        UpdateChecking* updateChecker = nullptr;
+    };
+
+    static constexpr int openingsPerUpdateCheck = 100;
+    static constexpr double updateCheckInterval = 86400;
+
+    // Sets the view model's onDismiss to hide() on this controller.
+    HistoryWindowController(HistoryViewModel& viewModel, Services services,
+                            QObject* parent = nullptr);
+    ~HistoryWindowController() override;
+
+    void show();
+    void hide();
+    bool isVisible() const;
+
+    void setUpdateChecker(UpdateChecking* checker) { services.updateChecker = checker; }
+    // The window and its content, once created; for the program's wiring and for tests.
+    FloatingPanel* panel() const { return window.get(); }
+    HistoryView* view() const { return historyView; }
+    // The frame the window gets on the next showing.
+    ScreenRect placement() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createWindow();
+    void placeWindow();
+    void trackWindowOpen();
+    bool handleKey(const QKeyEvent& event);
+
+    HistoryViewModel& viewModel;
+    Services services;
+    std::unique_ptr<FloatingPanel> window;
+    HistoryView* historyView = nullptr;
+    bool localEventMonitor = false;
+    const std::string openCountKey;
+};
+
+} // namespace snipwell

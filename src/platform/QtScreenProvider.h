@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/ScreenProvider.h"
+
+namespace snipwell {
+
+// The screens as Qt's platform plugin reports them.
+class QtScreenProvider final : public ScreenProvider {
+public:
+    ScreenPoint pointerPosition() const override;
+    std::vector<ScreenGeometry> screens() const override;
+    std::optional<std::size_t> primaryScreen() const override;
+};
+
+} // namespace snipwell

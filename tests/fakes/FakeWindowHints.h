@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/WindowHints.h"
+
+#include <vector>
+
+namespace snipwell::testing {
+
+// Records the windows it was asked to put on all desktops.
+class FakeWindowHints final : public WindowHints {
+public:
+    void placeOnAllDesktops(QWindow& window) override { windows.push_back(&window); }
+
+    std::vector<QWindow*> windows;
+};
+
+} // namespace snipwell::testing
