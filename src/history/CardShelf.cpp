@@ -23,6 +23,8 @@ CardShelf::CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWi
     : QAbstractScrollArea(parent), model(model), delegate(delegate),
       scrollAnimation(horizontalScrollBar(), "value") {
     setFrameShape(QFrame::NoFrame);
+    // Clicking a card leaves the keyboard focus in the search field.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);

@@ -144,14 +144,12 @@ void HistoryWindowController::trackWindowOpen() {
 }
 
 bool HistoryWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !window || !window->isActiveWindow())
+    // Key presses reach the window first and then travel from its focus widget up to the
+    // window; watching the window sees each press once, whatever has the focus.
+    if (event->type() != QEvent::KeyPress || !window || watched != window->windowHandle())
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != window.get())
-        return false;
-    // A key press travels up from the focus widget; only its first stop is looked at.
-    QWidget* focus = window->focusWidget();
-    if (widget != (focus != nullptr ? focus : window.get()))
+    // The key window: the one the window system gives the keyboard to.
+    if (QGuiApplication::focusWindow() != window->windowHandle())
         return false;
     return handleKey(static_cast<const QKeyEvent&>(*event));
 }

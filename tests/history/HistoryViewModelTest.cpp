@@ -1,0 +1,238 @@
+#include "HistoryFixture.h"
+
+#include "capture/ClipboardMonitor.h"
+#include "fakes/FakeFrontmostApplication.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace snipwell::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ViewModelTest = HistoryFixture;
+
+TEST_F(ViewModelTest, RefreshSelectsTheSecondEntryOrTheOnlyOne) {
+    viewModel->refresh();
+    EXPECT_TRUE(viewModel->items().empty());
+    EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
+
+    addText("A");
+    viewModel->refresh();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("A").id);
+
+    addText("B");
+    addText("C");
+    viewModel->refresh();
+    EXPECT_THAT(contents(), ElementsAre("C", "B", "A"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id);
+}
+
+TEST_F(ViewModelTest, SearchSelectsTheFirstMatchAndAnEmptyTextFallsBackToTheRule) {
+    addText("apple pie");
+    addText("banana");
+    addText("Apple juice");
+    QSignalSpy itemsSpy(viewModel.get(), &HistoryViewModel::itemsChanged);
+
+    viewModel->setSearchText("apple");
+    viewModel->search();
+    EXPECT_THAT(contents(), ElementsAre("Apple juice", "apple pie"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
+    EXPECT_EQ(itemsSpy.count(), 1);
+
+    viewModel->setSearchText("cherry");
+    viewModel->search();
+    EXPECT_TRUE(viewModel->items().empty());
+    EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
+
+    viewModel->setSearchText("");
+    viewModel->search();
+    EXPECT_EQ(viewModel->items().size(), 3u);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("banana").id);
+
+    // Blank text lists the recent entries but, not being empty, selects the first.
+    viewModel->setSearchText("   ");
+    viewModel->search();
+    EXPECT_EQ(viewModel->items().size(), 3u);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
+}
+
+TEST_F(ViewModelTest, RefreshLeavesTheSearchTextAsTyped) {
+    addText("one");
+    viewModel->setSearchText("zzz");
+    viewModel->search();
+    viewModel->refresh();
+    EXPECT_EQ(viewModel->searchText(), "zzz");
+    EXPECT_EQ(viewModel->items().size(), 1u);
+}
+
+TEST_F(ViewModelTest, MovesStopAtBothEndsWithoutWrapping) {
+    viewModel->moveDown();
+    EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
+
+    addText("A");
+    addText("B");
+    addText("C");
+    viewModel->refresh();
+    viewModel->setSelectedItemId(std::nullopt);
+    viewModel->moveUp();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("C").id) << "nothing selected: the first";
+
+    viewModel->moveUp();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("C").id);
+    viewModel->moveDown();
+    viewModel->moveDown();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("A").id);
+    viewModel->moveDown();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("A").id);
+    viewModel->moveUp();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id);
+
+    // An id no longer listed changes nothing.
+    viewModel->setSelectedItemId(9999);
+    viewModel->moveDown();
+    EXPECT_EQ(viewModel->selectedItemId(), 9999);
+}
+
+// The monitor sees the program's own write as already known, so a copy back raises the copy
+// count once and records nothing new.
+TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {
+    FakeFrontmostApplication frontmost;
+    ClipboardMonitor monitor(*store, pasteboard, frontmost, settings);
+    viewModel->monitor = &monitor;
+    int dismissals = 0;
+    viewModel->onDismiss = [&] { ++dismissals; };
+    addText("first line\nsecond line");
+    addText("newer");
+    viewModel->refresh();
+    const ClipboardItem entry = itemNamed("first line\nsecond line");
+
+    clock.advance(1);
+    viewModel->selectAndCopy();
+    monitor.checkPasteboard();
+
+    EXPECT_EQ(pasteboard.current().text, "first line\nsecond line");
+    EXPECT_EQ(copyCountOf(entry.id), entry.copyCount + 1);
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 100).size(), 2u);
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 100).front().id, entry.id);
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(ViewModelTest, CopyBackOfFilesKeepsOnlyThoseThatStillExist) {
+    const std::string kept = writePicture("kept.png");
+    const std::string folderPath = folder.path().toStdString();
+    const std::string gone = folderPath + "/gone.txt";
+    addFiles({kept, gone, folderPath});
+    viewModel->refresh();
+    int dismissals = 0;
+    viewModel->onDismiss = [&] { ++dismissals; };
+    const ClipboardItem entry = viewModel->items().front();
+
+    viewModel->copyItem(0);
+
+    EXPECT_THAT(pasteboard.current().filePaths, ElementsAre(kept, folderPath));
+    EXPECT_EQ(copyCountOf(entry.id), entry.copyCount + 1);
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(ViewModelTest, MissingFilesOrPictureOnlyLogAndChangeNothing) {
+    const std::string folderPath = folder.path().toStdString();
+    const std::string picture = writePicture("picture.png");
+    addFiles({folderPath + "/a.txt", folderPath + "/b.txt"});
+    addImage(picture, writePicture("thumb.png"), "hash-1");
+    // A file that exists but is no picture counts as missing.
+    const std::string notPicture = folderPath + "/broken.png";
+    QFile(QString::fromStdString(notPicture)).open(QIODevice::WriteOnly);
+    addImage(notPicture, "", "hash-2");
+    viewModel->refresh();
+    QDir().remove(QString::fromStdString(picture));
+    pasteboard.offerText("untouched");
+    const long changeCount = pasteboard.changeCount();
+    int dismissals = 0;
+    viewModel->onDismiss = [&] { ++dismissals; };
+
+    LogCapture log;
+    for (const auto& entry : std::vector<ClipboardItem>(viewModel->items()))
+        viewModel->copyItem(entry);
+
+    EXPECT_THAT(log.lines, ElementsAre("[HistoryViewModel] Image file missing — nothing copied.",
+                                       "[HistoryViewModel] Image file missing — nothing copied.",
+                                       "[HistoryViewModel] All file paths are missing — nothing "
+                                       "copied."));
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(pasteboard.current().text, "untouched");
+    for (const auto& entry : viewModel->items())
+        EXPECT_EQ(copyCountOf(entry.id), entry.copyCount);
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(ViewModelTest, CopyBackOfAnImageWritesTheFullPictureNotTheThumbnail) {
+    const std::string full = writePicture("full.png", Qt::blue);
+    const std::string thumb = writePicture("thumb.png", Qt::green);
+    addImage(full, thumb, "hash");
+    viewModel->refresh();
+
+    viewModel->copyItem(0);
+
+    ASSERT_TRUE(pasteboard.current().image.has_value());
+    EXPECT_EQ(pasteboard.current().image->pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(copyCountOf(viewModel->items().front().id), 2);
+}
+
+TEST_F(ViewModelTest, CopyByPositionIgnoresPositionsOutsideTheList) {
+    addText("A");
+    addText("B");
+    viewModel->refresh();
+    const long changeCount = pasteboard.changeCount();
+    viewModel->copyItem(-1);
+    viewModel->copyItem(2);
+    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    viewModel->copyItem(1);
+    EXPECT_EQ(pasteboard.current().text, "A");
+}
+
+TEST_F(ViewModelTest, ClearAllAsksFirstAndADeclineKeepsEverything) {
+    addText("A");
+    addText("B");
+    viewModel->refresh();
+    int questions = 0;
+    viewModel->confirmClearAll = [&] {
+        ++questions;
+        return false;
+    };
+    viewModel->clearAll();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(viewModel->items().size(), 2u);
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 100).size(), 2u);
+
+    viewModel->confirmClearAll = [&] {
+        ++questions;
+        return true;
+    };
+    viewModel->clearAll();
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(viewModel->items().empty());
+    EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
+    EXPECT_TRUE(store->fetchRecent(std::nullopt, 100).empty());
+
+    // Without a confirmation callback the history is cleared without asking.
+    addText("C");
+    viewModel->confirmClearAll = nullptr;
+    viewModel->clearAll();
+    EXPECT_TRUE(store->fetchRecent(std::nullopt, 100).empty());
+}
+
+TEST_F(ViewModelTest, AMonitorThatIsGoneIsSkipped) {
+    FakeFrontmostApplication frontmost;
+    auto monitor = std::make_unique<ClipboardMonitor>(*store, pasteboard, frontmost, settings);
+    viewModel->monitor = monitor.get();
+    monitor.reset();
+    addText("A");
+    viewModel->refresh();
+    viewModel->copyItem(0);
+    EXPECT_EQ(pasteboard.current().text, "A");
+}
+
+} // namespace
+} // namespace snipwell::testing

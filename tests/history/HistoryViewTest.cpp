@@ -1,0 +1,181 @@
+#include "HistoryFixture.h"
+
+#include "history/CardPictures.h"
+#include "history/CardShelf.h"
+#include "history/HistoryCardDelegate.h"
+#include "history/HistoryListModel.h"
+#include "history/HistoryView.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace snipwell::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class HistoryViewTest : public HistoryFixture {
+protected:
+    void showView(std::size_t pictureCapacity = 0) {
+        view = std::make_unique<HistoryView>(*viewModel, pictureCapacity);
+        view->resize(1440, 434);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    static std::vector<QString> itemTexts(const QMenu& menu) {
+        std::vector<QString> texts;
+        for (const QAction* action : menu.actions())
+            texts.push_back(action->isSeparator() ? QStringLiteral("--") : action->text());
+        return texts;
+    }
+
+    QPoint centreOfCard(int row) const {
+        CardShelf* shelf = view->shelf();
+        return shelf->viewport()->mapTo(view.get(), shelf->cardRect(row).center());
+    }
+
+    std::unique_ptr<HistoryView> view;
+};
+
+TEST_F(HistoryViewTest, EmptyHistoryShowsTheEmptyStateAndZeroInTheStatusRow) {
+    showView();
+    EXPECT_TRUE(view->isShowingEmptyState());
+    EXPECT_EQ(view->statusLabel()->text(), "0 条历史记录");
+    std::vector<QString> texts;
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && label->isVisibleTo(view.get()) &&
+            label != view->statusLabel())
+            texts.push_back(label->text());
+    }
+    EXPECT_THAT(texts,
+                ElementsAre("暂无历史记录", "复制内容后，它们会显示在这里", "Esc 可关闭此窗口"));
+    EXPECT_EQ(view->searchField()->placeholderText(), "搜索历史记录...Esc 关闭窗口。");
+}
+
+TEST_F(HistoryViewTest, TypingSearchesAndTheClearButtonBringsTheCardsBack) {
+    addText("alpha");
+    addText("beta");
+    addText("gamma");
+    showView();
+    EXPECT_EQ(view->statusLabel()->text(), "3 条历史记录");
+    EXPECT_FALSE(view->isShowingEmptyState());
+    EXPECT_FALSE(view->clearButton()->isVisible());
+
+    QTest::keyClicks(view->searchField(), "a");
+    EXPECT_EQ(viewModel->searchText(), "a");
+    EXPECT_TRUE(view->clearButton()->isVisible());
+    EXPECT_EQ(view->statusLabel()->text(), "3 条历史记录");
+
+    QTest::keyClicks(view->searchField(), "lp");
+    EXPECT_EQ(view->statusLabel()->text(), "1 条历史记录");
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("alpha").id);
+
+    QTest::keyClicks(view->searchField(), "zz");
+    EXPECT_TRUE(view->isShowingEmptyState());
+    EXPECT_EQ(view->statusLabel()->text(), "0 条历史记录");
+
+    QTest::mouseClick(view->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->searchField()->text().isEmpty());
+    EXPECT_FALSE(view->clearButton()->isVisible());
+    EXPECT_FALSE(view->isShowingEmptyState());
+    EXPECT_EQ(view->statusLabel()->text(), "3 条历史记录");
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("beta").id);
+}
+
+TEST_F(HistoryViewTest, ReturnInTheFieldWithNothingSelectedDoesNothing) {
+    showView();
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    EXPECT_EQ(pasteboard.current().text, std::nullopt);
+}
+
+TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems) {
+    addText("one");
+    addText("two");
+    showView();
+    bool preferencesShown = false;
+    viewModel->showPreferences = [&] { preferencesShown = true; };
+
+    const auto cardMenu = view->createContextMenu(centreOfCard(1));
+    EXPECT_THAT(itemTexts(*cardMenu), ElementsAre("复制到剪贴板", "--", "清空所有历史", "--",
+                                                  "偏好设置...", "--", "关于"));
+    const QPoint gap = centreOfCard(0) + QPoint(160 + 9, 0);
+    const auto shelfMenu = view->createContextMenu(gap);
+    const auto searchRowMenu = view->createContextMenu(QPoint(200, 20));
+    for (const QMenu* menu : {shelfMenu.get(), searchRowMenu.get()})
+        EXPECT_THAT(itemTexts(*menu),
+                    ElementsAre("清空所有历史", "--", "偏好设置...", "--", "关于"));
+
+    cardMenu->actions().front()->trigger();
+    EXPECT_EQ(pasteboard.current().text, "one");
+    shelfMenu->actions()[2]->trigger();
+    EXPECT_TRUE(preferencesShown);
+    // Without a callback the item does nothing.
+    searchRowMenu->actions()[4]->trigger();
+}
+
+TEST_F(HistoryViewTest, ClickSelectsAndDoubleClickCopies) {
+    addText("one");
+    addText("two");
+    addText("three");
+    showView();
+    int dismissals = 0;
+    viewModel->onDismiss = [&] { ++dismissals; };
+    QWidget* viewport = view->shelf()->viewport();
+    const QPoint third = view->shelf()->cardRect(2).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, third);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("one").id);
+    EXPECT_EQ(pasteboard.current().text, std::nullopt);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, third);
+    EXPECT_EQ(pasteboard.current().text, "one");
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(HistoryViewTest, OnlyTheCardsInViewArePainted) {
+    for (int i = 0; i < 100; ++i) {
+        const std::string path = writePicture("p" + std::to_string(i) + ".png");
+        addImage(path, "", "hash-" + std::to_string(i));
+    }
+    showView();
+    CardPictures& pictures = view->cardDelegate()->cardPictures();
+    const std::size_t readsBefore = pictures.readCount();
+    view->shelf()->viewport()->repaint();
+    // 1440 wide shows five cards at 338 apart.
+    const std::size_t reads = pictures.readCount() - readsBefore;
+    EXPECT_GE(reads, 4u);
+    EXPECT_LE(reads, 6u);
+}
+
+TEST_F(HistoryViewTest, ListModelFollowsTheViewModelById) {
+    QAbstractItemModelTester::FailureReportingMode mode =
+        QAbstractItemModelTester::FailureReportingMode::Warning;
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+                ADD_FAILURE() << message.toStdString();
+        });
+    HistoryListModel model(*viewModel);
+    QAbstractItemModelTester tester(&model, mode);
+    addText("one");
+    addText("two");
+    addText("three");
+    viewModel->refresh();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.rowOfId(itemNamed("one").id), 2);
+    EXPECT_TRUE(model.isSelected(1));
+    EXPECT_EQ(model.data(model.index(0), static_cast<int>(HistoryListModel::Role::Id)).toLongLong(),
+              itemNamed("three").id);
+    viewModel->setSearchText("n");
+    viewModel->search();
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowOfId(itemNamed("one").id), 0);
+    EXPECT_TRUE(model.isSelected(0));
+    qInstallMessageHandler(previous);
+}
+
+} // namespace
+} // namespace snipwell::testing

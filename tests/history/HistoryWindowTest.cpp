@@ -1,0 +1,233 @@
+#include "HistoryFixture.h"
+
+#include "app/Preferences.h"
+#include "fakes/FakeScreenProvider.h"
+#include "fakes/FakeWindowHints.h"
+#include "history/CardShelf.h"
+#include "history/FloatingPanel.h"
+#include "history/HistoryView.h"
+#include "history/HistoryWindowController.h"
+#include "update/UpdateChecking.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace snipwell::testing {
+namespace {
+
+class RecordingUpdateChecker final : public UpdateChecking {
+public:
+    void checkForUpdates(bool manual) override { calls.push_back(manual); }
+    std::vector<bool> calls;
+};
+
+class HistoryWindowTest : public HistoryFixture {
+protected:
+    HistoryWindowTest() {
+        screens.screenList = {{{0, 0, 1440, 900}, {0, 0, 1440, 870}},
+                              {{1440, 0, 1920, 1200}, {1440, 30, 1920, 1170}}};
+        screens.primary = 0;
+        screens.pointer = {100, 100};
+        controller = std::make_unique<HistoryWindowController>(
+            *viewModel,
+            HistoryWindowController::Services{settings, clock, screens, &hints, &updateChecker});
+    }
+
+    // Five entries, "e1" oldest to "e5" newest; shown, the list is e5 … e1 with e4 selected.
+    void showWithFiveEntries() {
+        for (const char* text : {"e1", "e2", "e3", "e4", "e5"})
+            addText(text);
+        showWindow();
+    }
+
+    void showWindow() {
+        controller->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+    }
+
+    QLineEdit* field() const { return controller->view()->searchField(); }
+
+    // A key press as the window system delivers it: to the window, then its focus widget.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(controller->panel()->windowHandle(), key, modifiers);
+    }
+
+    FakeScreenProvider screens;
+    FakeWindowHints hints;
+    RecordingUpdateChecker updateChecker;
+    std::unique_ptr<HistoryWindowController> controller;
+};
+
+TEST_F(HistoryWindowTest, ShowsAsABottomStripOfTheScreenUnderThePointer) {
+    showWindow();
+    EXPECT_EQ(controller->panel()->geometry(), QRect(0, 870 - 365, 1440, 365));
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_FALSE(hints.windows.empty());
+    EXPECT_TRUE(controller->panel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(controller->panel()->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    controller->hide();
+    EXPECT_FALSE(controller->isVisible());
+    screens.pointer = {2000, 600};
+    showWindow();
+    EXPECT_EQ(controller->panel()->geometry(), QRect(1440, 1200 - 440, 1920, 440));
+    // Off every screen: the primary one.
+    controller->hide();
+    screens.pointer = {-50, -50};
+    showWindow();
+    EXPECT_EQ(controller->panel()->geometry().top(), 870 - 365);
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<std::string> copied; // what reaches the clipboard, if anything
+    bool hidesWindow;
+};
+
+TEST_F(HistoryWindowTest, KeyTableWithCtrlOrSuperAsCommand) {
+    const KeyCase cases[] = {
+        {"Ctrl+3 copies the third card", Qt::Key_3, Qt::ControlModifier, "e3", true},
+        {"Super+3 copies the third card", Qt::Key_3, Qt::MetaModifier, "e3", true},
+        {"Ctrl+1 copies the first card", Qt::Key_1, Qt::ControlModifier, "e5", true},
+        {"Ctrl+9 beyond the list does nothing", Qt::Key_9, Qt::ControlModifier, std::nullopt,
+         false},
+        {"Ctrl+C without a field selection copies the selected card", Qt::Key_C,
+         Qt::ControlModifier, "e4", true},
+        {"Super+C likewise", Qt::Key_C, Qt::MetaModifier, "e4", true},
+        {"Return in the field copies once", Qt::Key_Return, Qt::NoModifier, "e4", true},
+        {"Escape hides", Qt::Key_Escape, Qt::NoModifier, std::nullopt, true},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->deleteAll();
+        pasteboard.offerText("before");
+        showWithFiveEntries();
+        ASSERT_EQ(controller->panel()->focusWidget(), field());
+        const auto selected = viewModel->selectedItemId();
+        const long countBefore = selected ? copyCountOf(*selected) : 0;
+
+        press(c.key, c.modifiers);
+
+        EXPECT_EQ(pasteboard.current().text, c.copied.value_or("before"));
+        EXPECT_EQ(controller->isVisible(), !c.hidesWindow);
+        EXPECT_TRUE(field()->text().isEmpty()) << "the key reached the field";
+        if (c.key == Qt::Key_Return || c.key == Qt::Key_C) {
+            EXPECT_EQ(copyCountOf(*selected), countBefore + 1) << "copied once, not twice";
+        }
+        controller->hide();
+    }
+}
+
+TEST_F(HistoryWindowTest, PlainDigitsAndCReachTheField) {
+    showWithFiveEntries();
+    press(Qt::Key_3);
+    press(Qt::Key_C);
+    EXPECT_EQ(field()->text(), "3c");
+    EXPECT_EQ(pasteboard.current().text, std::nullopt);
+}
+
+TEST_F(HistoryWindowTest, CtrlCWithTextSelectedInTheFieldCopiesThatText) {
+    showWithFiveEntries();
+    press(Qt::Key_E);
+    field()->selectAll();
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "e");
+    EXPECT_EQ(pasteboard.current().text, std::nullopt);
+    EXPECT_TRUE(controller->isVisible());
+}
+
+TEST_F(HistoryWindowTest, ReturnOutsideTheFieldCopiesTheSelection) {
+    showWithFiveEntries();
+    CardShelf* shelf = controller->view()->shelf();
+    shelf->setFocusPolicy(Qt::StrongFocus);
+    shelf->setFocus();
+    ASSERT_EQ(controller->panel()->focusWidget(), shelf);
+    press(Qt::Key_Return);
+    EXPECT_EQ(pasteboard.current().text, "e4");
+    EXPECT_FALSE(controller->isVisible());
+}
+
+TEST_F(HistoryWindowTest, ArrowsMoveTheSelectionEvenWhileTheFieldHasFocus) {
+    showWithFiveEntries();
+    press(Qt::Key_E);
+    ASSERT_EQ(viewModel->selectedItemId(), itemNamed("e5").id);
+    const int cursor = field()->cursorPosition();
+    press(Qt::Key_Left);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e5").id) << "no wrap at the front";
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e3").id);
+    press(Qt::Key_Up);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e4").id);
+    EXPECT_EQ(field()->cursorPosition(), cursor);
+}
+
+TEST_F(HistoryWindowTest, KeysAreLeftAloneWhileTheWindowIsNotActive) {
+    showWithFiveEntries();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(controller->panel()->windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->isVisible());
+}
+
+TEST_F(HistoryWindowTest, EscapeThenShowReloadsAndFocusesTheField) {
+    showWithFiveEntries();
+    viewModel->moveDown();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->isVisible());
+    addText("e6");
+    showWindow();
+    EXPECT_EQ(viewModel->items().size(), 6u);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e5").id);
+    QTRY_COMPARE(controller->panel()->focusWidget(), static_cast<QWidget*>(field()));
+}
+
+TEST_F(HistoryWindowTest, EveryHundredthOpeningChecksForUpdatesWhenTheLastCheckIsADayOld) {
+    settings.setInteger(Preferences::historyWindowOpenCount, 98);
+    settings.setDouble(Preferences::lastUpdateCheckAt, clock.now() - 86400);
+    showWindow();
+    controller->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(updateChecker.calls.empty()) << "the 99th";
+    showWindow();
+    EXPECT_EQ(settings.integer(Preferences::historyWindowOpenCount), 100);
+    EXPECT_TRUE(updateChecker.calls.empty()) << "show() does not wait for the check";
+    QTRY_COMPARE(updateChecker.calls, std::vector<bool>{false});
+
+    settings.setInteger(Preferences::historyWindowOpenCount, 199);
+    settings.setDouble(Preferences::lastUpdateCheckAt, clock.now() - 86399);
+    controller->hide();
+    showWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updateChecker.calls.size(), 1u) << "checked less than a day ago";
+}
+
+TEST_F(HistoryWindowTest, SelectingAFarCardScrollsItToTheCentre) {
+    for (int i = 0; i < 30; ++i)
+        addText("entry " + std::to_string(i));
+    showWindow();
+    CardShelf* shelf = controller->view()->shelf();
+    QScrollBar* bar = shelf->horizontalScrollBar();
+    viewModel->setSelectedItemId(viewModel->items()[20].id);
+    const int centred = shelf->centredScrollValue(20);
+    EXPECT_GT(centred, 0);
+    QTRY_COMPARE(bar->value(), centred);
+    EXPECT_NEAR(shelf->cardRect(20).left() + 160, shelf->viewport()->width() / 2, 1);
+
+    viewModel->setSelectedItemId(viewModel->items()[29].id);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    viewModel->setSelectedItemId(viewModel->items()[0].id);
+    QTRY_COMPARE(bar->value(), 0);
+}
+
+} // namespace
+} // namespace snipwell::testing
