@@ -50,8 +50,10 @@ public:
     }
     bool prepared() const { return result == SQLITE_OK && handle; }
 
+    // Bound with its byte length, so a text holding a NUL byte is stored whole.
     void bindText(int index, const std::string& text) {
-        sqlite3_bind_text(handle.get(), index, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
     }
     void bindInt64(int index, std::int64_t value) {
         sqlite3_bind_int64(handle.get(), index, value);
@@ -406,10 +408,13 @@ void ClipboardStore::cleanupByDays() {
         select.bindInt64(1, cutoff);
     const ImageFiles files = collectImageFiles(select);
     Statement remove(db, "DELETE FROM clipboard_items WHERE last_copied_at < ?");
-    if (remove.prepared()) {
-        remove.bindInt64(1, cutoff);
-        if (remove.step() != SQLITE_DONE)
-            log.error("cleanupByDays failed: " + errorMessage(db));
+    if (!remove.prepared())
+        return;
+    remove.bindInt64(1, cutoff);
+    if (remove.step() != SQLITE_DONE) {
+        // The entries are still there, so their pictures stay as well.
+        log.error("cleanupByDays failed: " + errorMessage(db));
+        return;
     }
     removeImageFiles(files);
 }
@@ -432,10 +437,13 @@ void ClipboardStore::cleanupByCount() {
     const ImageFiles files = collectImageFiles(select);
     Statement remove(db, "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
                          "clipboard_items ORDER BY last_copied_at ASC, id ASC LIMIT ? )");
-    if (remove.prepared()) {
-        remove.bindInt(1, static_cast<int>(excess));
-        if (remove.step() != SQLITE_DONE)
-            log.error("cleanupByCount failed: " + errorMessage(db));
+    if (!remove.prepared())
+        return;
+    remove.bindInt(1, static_cast<int>(excess));
+    if (remove.step() != SQLITE_DONE) {
+        // The entries are still there, so their pictures stay as well.
+        log.error("cleanupByCount failed: " + errorMessage(db));
+        return;
     }
     removeImageFiles(files);
 }

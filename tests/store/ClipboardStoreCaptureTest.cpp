@@ -28,6 +28,18 @@ TEST_F(ClipboardStoreCapture, TextCaptureStoresContentHashPreviewAndTimes) {
               (std::vector<std::vector<std::string>>{{"integer", "1700000030", "NULL"}}));
 }
 
+TEST_F(ClipboardStoreCapture, TextHoldingANulByteIsStoredWhole) {
+    ClipboardStore& clipboard = openStore();
+    const std::string text("before\0after", 12);
+    clipboard.insertOrUpdate(text, "Terminal");
+    const auto items = clipboard.fetchRecent(std::nullopt, 100);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].content, text);
+    EXPECT_EQ(items[0].contentHash, sha256(text));
+    clipboard.insertOrUpdate(text, "Terminal");
+    EXPECT_EQ(clipboard.fetchRecent(std::nullopt, 100)[0].copyCount, 2);
+}
+
 TEST_F(ClipboardStoreCapture, RecopyRaisesTheCountAndKeepsTheFirstValues) {
     ClipboardStore& clipboard = openStore();
     clock.set(1000);

@@ -175,6 +175,20 @@ TEST_F(ClipboardStoreRetention, FailedCleanupsAreLogged) {
     EXPECT_EQ(all().size(), 4u);
 }
 
+TEST_F(ClipboardStoreRetention, AFailedCleanupKeepsThePicturesOfTheEntriesItCouldNotRemove) {
+    const auto [image, thumbnail] = captureImageAt(100, "kept");
+    refuse("DELETE");
+    settings.setInteger("maxItemCount", 1);
+    LogCapture logs;
+    captureAt(200, "new");
+    settings.setInteger("maxItemCount", 0);
+    settings.setInteger("maxRetentionDays", 1);
+    captureAt(200 + 2 * day, "later");
+    EXPECT_EQ(all(), (Previews{"later", "new", "Image"}));
+    EXPECT_TRUE(fs::exists(image));
+    EXPECT_TRUE(fs::exists(thumbnail));
+}
+
 TEST_F(ClipboardStoreRetention, DeleteAllEmptiesTheHistoryAndRemovesBothImageFolders) {
     captureImageAt(100, "pic");
     captureAt(200, "text");
