@@ -2,9 +2,12 @@
 
 #include "app/Preferences.h"
 #include "capture/ClipboardMonitor.h"
+#include "history/HistoryViewModel.h"
+#include "history/HistoryWindowController.h"
 #include "platform/Environment.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace snipwell {
 
@@ -21,11 +24,24 @@ AppDelegate::AppDelegate(QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+HistoryViewModel& AppDelegate::viewModel() {
+    if (!viewModelInstance)
+        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard);
+    return *viewModelInstance;
+}
+
 ClipboardMonitor& AppDelegate::monitor() {
     if (!monitorInstance)
         monitorInstance =
             std::make_unique<ClipboardMonitor>(store, pasteboard, frontmostApplication, settings);
     return *monitorInstance;
+}
+
+HistoryWindowController& AppDelegate::windowController() {
+    if (!windowControllerInstance)
+        windowControllerInstance = std::make_unique<HistoryWindowController>(
+            viewModel(), HistoryWindowController::Services{settings, clock, screens, &windowHints});
+    return *windowControllerInstance;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -34,9 +50,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 2. Registered defaults.
     registerDefaults();
     // 3. The view model and the monitor, linked.
-    monitor();
+    viewModel().monitor = &monitor();
     // 4.-6. The view model's callbacks: preferences, about, clear-all confirmation.
     // 7. The monitor's capture callback.
+    QPointer<AppDelegate> weakSelf(this);
+    monitor().onNewItem = [weakSelf] {
+        if (weakSelf)
+            weakSelf->viewModel().refresh();
+    };
     // 8. The tray menu.
     // 9. Polling starts; what the clipboard holds now is never recorded.
     monitor().start();
@@ -44,6 +65,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 12. Following the hotkey settings.
     // 13. The in-app shortcuts.
     // 14. The history window is shown.
+    windowController().show();
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -2,8 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/QtPasteboard.h"
+#include "platform/QtScreenProvider.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/X11FrontmostApplication.h"
+#include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
 #include <QObject>
@@ -13,6 +15,8 @@
 namespace snipwell {
 
 class ClipboardMonitor;
+class HistoryViewModel;
+class HistoryWindowController;
 
 // Owns every long-lived object of the program and wires them in the launch sequence: the
 // platform services, the history store (opened on construction) and, created on first use, the
@@ -30,7 +34,9 @@ public:
     void applicationWillTerminate();
 
 private:
+    HistoryViewModel& viewModel();
     ClipboardMonitor& monitor();
+    HistoryWindowController& windowController();
 
     void setAccessoryPolicy();
     void registerDefaults();
@@ -40,11 +46,15 @@ private:
     SystemClock clock;
     QtPasteboard pasteboard;
     X11FrontmostApplication frontmostApplication;
+    QtScreenProvider screens;
+    X11WindowHints windowHints;
 
     ClipboardStore store;
 
     // Created on first use, never reset.
+    std::unique_ptr<HistoryViewModel> viewModelInstance;
     std::unique_ptr<ClipboardMonitor> monitorInstance;
+    std::unique_ptr<HistoryWindowController> windowControllerInstance;
 };
 
 } // namespace snipwell

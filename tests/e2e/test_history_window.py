@@ -1,0 +1,80 @@
+"""The history window of the real program: shown at launch as a strip along the bottom of the
+screen, on every desktop; Down then Return copies the selected entry back and hides it;
+Escape hides it."""
+
+import re
+import unittest
+
+from harness import Session, wait_for
+
+WIDTH, HEIGHT = 1440, 900
+# The strip is the smaller of 0.42 × the usable height and 440 high; openbox reserves nothing.
+STRIP_HEIGHT = round(min(0.42 * HEIGHT, 440))
+
+
+class HistoryWindow(unittest.TestCase):
+    def window_geometry(self, s, window):
+        info = s.x.run(["xwininfo", "-id", window]).stdout
+        fields = {}
+        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                           ("width", "Width"), ("height", "Height")):
+            fields[key] = int(re.search(rf"{label}:\s+(-?\d+)", info).group(1))
+        return fields
+
+    def wait_active(self, s):
+        def active():
+            windows = s.app.window_ids()
+            current = s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+            return current if current in windows else None
+        return wait_for(active, what="the history window to take the keyboard")
+
+    def wait_hidden(self, s):
+        wait_for(lambda: not s.app.window_ids(), what="the history window to hide")
+
+    def test_strip_at_launch_and_copy_back_of_the_selected_entry(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            window = self.wait_active(s)
+            self.assertEqual(self.window_geometry(s, window),
+                             {"x": 0, "y": HEIGHT - STRIP_HEIGHT, "width": WIDTH,
+                              "height": STRIP_HEIGHT})
+            state = s.x.run(["xprop", "-id", window, "_NET_WM_STATE", "_NET_WM_DESKTOP"]).stdout
+            # Openbox shows a window on all desktops by the desktop number alone.
+            self.assertRegex(state, r"_NET_WM_DESKTOP\(CARDINAL\) = 4294967295")
+            self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+
+            # Oldest first; the window lists the newest first and selects the second.
+            wanted = "first entry\twith a tab, ünïcode and a trailing line\n"
+            for text in (wanted, "second entry", "third entry"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(
+                    "SELECT id FROM clipboard_items WHERE content = '"
+                    + text.replace("'", "''") + "'")
+            before = s.app.entries("id, content, copy_count")
+            self.assertEqual(len(before), 3)
+
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "Down", "Return"])
+            self.wait_hidden(s)
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"),
+                             wanted.encode("utf-8"))
+
+            # A copy made afterwards is recorded, so the copy back had its tick: no new row,
+            # and the entry's count rose once.
+            s.app.wait_monitoring()
+            after = {row["content"]: row for row in s.app.entries("id, content, copy_count")}
+            self.assertEqual(len(after), 3)
+            self.assertEqual(after[wanted]["copy_count"], 2)
+            self.assertEqual(after["second entry"]["copy_count"], 1)
+
+    def test_escape_hides_the_window(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "Escape"])
+            self.wait_hidden(s)
+            self.assertTrue(s.app.is_running())
+
+
+if __name__ == "__main__":
+    unittest.main()
