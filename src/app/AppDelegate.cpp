@@ -1,13 +1,19 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppShortcutFilter.h"
 #include "app/Preferences.h"
 #include "capture/ClipboardMonitor.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "hotkey/HotKeyManager.h"
+#include "hotkey/HotkeySettingsObserver.h"
 #include "platform/Environment.h"
+#include "preferences/PreferencesWindow.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 namespace snipwell {
 
@@ -22,12 +28,11 @@ std::string settingsFilePath() {
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent), settings(settingsFilePath()), store(userDataHome(), settings, clock) {}
 
-AppDelegate::~AppDelegate() = default;
-
-HistoryViewModel& AppDelegate::viewModel() {
-    if (!viewModelInstance)
-        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard);
-    return *viewModelInstance;
+// The preferences window and the shortcut filter go first: they refer to the settings and to
+// this delegate.
+AppDelegate::~AppDelegate() {
+    appShortcuts.reset();
+    preferencesWindow.reset();
 }
 
 ClipboardMonitor& AppDelegate::monitor() {
@@ -37,11 +42,30 @@ ClipboardMonitor& AppDelegate::monitor() {
     return *monitorInstance;
 }
 
+HistoryViewModel& AppDelegate::viewModel() {
+    if (!viewModelInstance)
+        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard);
+    return *viewModelInstance;
+}
+
+HotKeyManager& AppDelegate::hotKeyManager() {
+    if (!hotKeyManagerInstance)
+        hotKeyManagerInstance = std::make_unique<HotKeyManager>(hotKeyRegistrar, settings);
+    return *hotKeyManagerInstance;
+}
+
 HistoryWindowController& AppDelegate::windowController() {
-    if (!windowControllerInstance)
+    if (!windowControllerInstance) {
+        HistoryViewModel& model = viewModel();
         windowControllerInstance = std::make_unique<HistoryWindowController>(
-            viewModel(), HistoryWindowController::Services{settings, clock, screens, &windowHints});
+            model, HistoryWindowController::Services{settings, clock, screens, &windowHints,
+                                                     updateChecker()});
+    }
     return *windowControllerInstance;
+}
+
+UpdateChecking* AppDelegate::updateChecker() {
+    return nullptr;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -49,22 +73,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     setAccessoryPolicy();
     // 2. Registered defaults.
     registerDefaults();
-    // 3. The view model and the monitor, linked.
-    viewModel().monitor = &monitor();
-    // 4.-6. The view model's callbacks: preferences, about, clear-all confirmation.
-    // 7. The monitor's capture callback.
-    QPointer<AppDelegate> weakSelf(this);
-    monitor().onNewItem = [weakSelf] {
-        if (weakSelf)
-            weakSelf->viewModel().refresh();
-    };
-    // 8. The tray menu.
+    // 3.-7. The view model and the monitor, linked; the view model's callbacks; the monitor's
+    // capture callback.
+    wireViewModel();
+    // 8. The tray item and its menu.
+    setupMenuBar();
     // 9. Polling starts; what the clipboard holds now is never recorded.
     monitor().start();
-    // 10.-11. The global hotkey and its callback.
-    // 12. Following the hotkey settings.
-    // 13. The in-app shortcuts.
-    // 14. The history window is shown.
+    // 10. The global hotkey, as stored (Super+Shift+V when unset).
+    hotKeyManager().registerStored();
+    // 11. Its presses toggle the history window; set only after the registration.
+    hotKeyManager().onHotKeyPressed = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->toggleHistoryWindow();
+    };
+    // 12. A changed hotkey setting re-registers the hotkey.
+    observeHotkeyChanges();
+    // 13. Ctrl+, opens the preferences in every window of the program.
+    setupAppShortcuts();
+    // 14. The history window is shown at every start.
     windowController().show();
 }
 
@@ -72,6 +99,44 @@ void AppDelegate::applicationWillTerminate() {
     // 1. Polling and its settings subscription end.
     monitor().stop();
     // 2. The global hotkey is released.
+    hotKeyManager().unregister();
+}
+
+void AppDelegate::wireViewModel() {
+    HistoryViewModel& model = viewModel();
+    model.monitor = &monitor();
+    const QPointer<AppDelegate> self(this);
+    model.showPreferences = [self] {
+        if (self)
+            self->openPreferences();
+    };
+    model.showAbout = [self] {
+        if (self)
+            self->showAboutPanel();
+    };
+    model.confirmClearAll = [self] { return self && self->confirmClearAll(); };
+    monitor().onNewItem = [self] {
+        if (self)
+            self->viewModel().refresh();
+    };
+}
+
+void AppDelegate::toggleHistoryWindow() {
+    HistoryWindowController& controller = windowController();
+    if (controller.isVisible()) {
+        controller.hide();
+        return;
+    }
+    controller.show();
+}
+
+void AppDelegate::observeHotkeyChanges() {
+    const QPointer<AppDelegate> self(this);
+    hotkeyObserver =
+        std::make_unique<HotkeySettingsObserver>(settings, [self](HotKeyCombination combination) {
+            if (self)
+                self->hotKeyManager().reregister(combination.keyCode, combination.modifiers);
+        });
 }
 
 void AppDelegate::setAccessoryPolicy() {

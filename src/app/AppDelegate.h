@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/QtAlertPresenter.h"
 #include "platform/QtPasteboard.h"
 #include "platform/QtScreenProvider.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/X11FrontmostApplication.h"
+#include "platform/X11HotKeyRegistrar.h"
 #include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
@@ -12,15 +14,24 @@
 
 #include <memory>
 
+class QMenu;
+class QSystemTrayIcon;
+
 namespace snipwell {
 
+class AppShortcutFilter;
 class ClipboardMonitor;
 class HistoryViewModel;
 class HistoryWindowController;
+class HotKeyManager;
+class HotkeySettingsObserver;
+class PreferencesWindow;
+class UpdateChecking;
 
 // Owns every long-lived object of the program and wires them in the launch sequence: the
 // platform services, the history store (opened on construction) and, created on first use, the
-// monitor and the other services. One instance per process, alive until exit.
+// monitor, the view model, the hotkey manager and the history window; the tray item and its
+// menu; the preferences window. One instance per process, alive until exit.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
@@ -34,12 +45,32 @@ public:
     void applicationWillTerminate();
 
 private:
-    HistoryViewModel& viewModel();
     ClipboardMonitor& monitor();
+    HistoryViewModel& viewModel();
+    HotKeyManager& hotKeyManager();
     HistoryWindowController& windowController();
+    UpdateChecking* updateChecker();
 
     void setAccessoryPolicy();
     void registerDefaults();
+    void wireViewModel();
+    void toggleHistoryWindow();
+    void observeHotkeyChanges();
+
+    // The tray item, its menu and the commands behind it (AppDelegateCommands.cpp).
+    void setupMenuBar();
+    void setupAppShortcuts();
+    void menuShowHistory();
+    void menuClearAll();
+    void menuOpenPreferences();
+    void menuShowAbout();
+    void menuQuit();
+    void openPreferences();
+    void showAboutPanel();
+    bool confirmClearAll();
+
+    std::unique_ptr<QSystemTrayIcon> statusItem;
+    std::unique_ptr<QMenu> statusMenu;
 
     // Platform services, created before the store that reads them.
     QtSettingsStore settings;
@@ -48,13 +79,19 @@ private:
     X11FrontmostApplication frontmostApplication;
     QtScreenProvider screens;
     X11WindowHints windowHints;
+    QtAlertPresenter alerts;
+    X11HotKeyRegistrar hotKeyRegistrar;
 
     ClipboardStore store;
 
     // Created on first use, never reset.
-    std::unique_ptr<HistoryViewModel> viewModelInstance;
     std::unique_ptr<ClipboardMonitor> monitorInstance;
+    std::unique_ptr<HotKeyManager> hotKeyManagerInstance;
+    std::unique_ptr<HistoryViewModel> viewModelInstance;
     std::unique_ptr<HistoryWindowController> windowControllerInstance;
+    std::unique_ptr<PreferencesWindow> preferencesWindow;
+    std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
+    std::unique_ptr<AppShortcutFilter> appShortcuts;
 };
 
 } // namespace snipwell

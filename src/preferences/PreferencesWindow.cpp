@@ -20,6 +20,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     // instead of being cut off.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content->adjustSize();
     scroll->setWidget(content);

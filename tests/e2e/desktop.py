@@ -1,0 +1,120 @@
+"""Driving the program's windows, tray icon, tray menu and alerts from outside, as a user
+would, through xdotool and xwininfo. Builds on harness.Session; every wait polls with a
+deadline."""
+
+import re
+
+from harness import BUILD_DIR, wait_for
+
+GRAB_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_grab_key"
+
+# The tray menu's entries that can be chosen, in order (separators are skipped by the keys).
+MENU_ENTRIES = ["显示历史", "清空所有历史", "偏好设置...", "关于", "退出"]
+
+
+class Desktop:
+    def __init__(self, session):
+        self.session = session
+        self.x = session.x
+        self.app = session.app
+
+    # Windows -------------------------------------------------------------------------------
+
+    def geometry(self, window):
+        text = self.x.run(["xwininfo", "-id", window], check=False).stdout
+        values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|"
+                                 r"Height|Map State):\s*(\S+)", text, re.M))
+        return values
+
+    def is_viewable(self, window):
+        return self.geometry(window).get("Map State") == "IsViewable"
+
+    def name(self, window):
+        return self.x.run(["xdotool", "getwindowname", window], check=False).stdout.strip()
+
+    def windows(self, only_visible=True):
+        return self.app.window_ids(only_visible=only_visible)
+
+    def history_window(self):
+        """The history strip: the program's window as wide as the screen."""
+        def find():
+            for window in self.windows(only_visible=False):
+                if self.geometry(window).get("Width") == str(self.x.width):
+                    return window
+            return None
+        return wait_for(find, what="the history window")
+
+    def history_visible(self):
+        return self.is_viewable(self.history_window())
+
+    def wait_history_visible(self, visible=True):
+        wait_for(lambda: self.history_visible() == visible,
+                 what=f"the history window to be {'shown' if visible else 'hidden'}")
+
+    def window_named(self, title):
+        return wait_for(lambda: next((w for w in self.windows() if self.name(w) == title), None),
+                        what=f"a window titled {title!r}")
+
+    def new_window(self, known):
+        """A visible window of the program that is not among known."""
+        return wait_for(lambda: next((w for w in self.windows() if w not in known), None),
+                        what="a new window of snipwell")
+
+    def activate(self, window):
+        self.x.run(["xdotool", "windowactivate", "--sync", window], check=False)
+        wait_for(lambda: self.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+                 == window, what=f"window {window} to become active")
+
+    def key(self, *keys):
+        self.x.run(["xdotool", "key", "--delay", "30", *keys])
+
+    # Tray ----------------------------------------------------------------------------------
+
+    def parent(self, window):
+        text = self.x.run(["xwininfo", "-tree", "-id", window], check=False).stdout
+        found = re.search(r"Parent window id: (0x[0-9a-f]+)", text)
+        return str(int(found.group(1), 16)) if found and int(found.group(1), 16) else None
+
+    def is_inside_tray_host(self, window):
+        """True when one of the window's ancestors belongs to trayer (XEmbed)."""
+        ancestor = self.parent(window)
+        for _ in range(8):
+            if not ancestor:
+                return False
+            wm_class = self.x.run(["xprop", "-id", ancestor, "WM_CLASS"], check=False).stdout
+            if '"trayer"' in wm_class:
+                return True
+            ancestor = self.parent(ancestor)
+        return False
+
+    def tray_icon(self):
+        """The program's icon window, embedded in trayer's panel."""
+        def find():
+            for window in self.windows():
+                if int(self.geometry(window).get("Width", "0")) <= 64 and \
+                        self.is_inside_tray_host(window):
+                    return window
+            return None
+        return wait_for(find, what="the tray icon inside trayer")
+
+    def choose_from_tray_menu(self, entry):
+        """Right-clicks the tray icon and chooses an entry of its menu with the keyboard."""
+        icon = self.tray_icon()
+        known = set(self.windows())
+        self.x.run(["xdotool", "mousemove", "--window", icon, "8", "8", "click", "3"])
+        menu = self.new_window(known)
+        self.key(*(["Down"] * (MENU_ENTRIES.index(entry) + 1)), "Return")
+        return menu
+
+    # Alerts --------------------------------------------------------------------------------
+
+    def choose_and_answer_alert(self, entry, key):
+        """Chooses a tray menu entry that runs an alert and answers the alert with a key:
+        Return for the default first button, Escape for the second."""
+        known = set(self.windows())
+        known.add(self.choose_from_tray_menu(entry))
+        alert = self.new_window(known)
+        self.activate(alert)
+        self.key(key)
+        wait_for(lambda: not self.is_viewable(alert), what="the alert to close")
+        return alert

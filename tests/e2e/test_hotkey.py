@@ -1,0 +1,79 @@
+"""The global hotkey, end to end: X11 grabs on the root window, changed through the recorder
+in the preferences window, kept across a restart, and refused when another client holds it."""
+
+import subprocess
+import unittest
+
+from desktop import GRAB_TOOL, Desktop
+from harness import Session, wait_for
+
+V_KEYCODE = 55  # X11 keycode of the key where V sits
+SUPER_SHIFT = 0x41  # Mod4 | Shift
+
+
+class HotkeyTest(unittest.TestCase):
+    def test_hotkey_hides_the_window_shown_at_launch_and_shows_it_again(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            desktop.wait_history_visible(True)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(False)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(True)
+            # Num Lock on changes nothing.
+            desktop.key("Num_Lock", "super+shift+v")
+            desktop.wait_history_visible(False)
+
+    def test_a_recorded_hotkey_replaces_the_old_one_and_survives_a_restart(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            history = desktop.history_window()
+            desktop.activate(history)
+            desktop.key("ctrl+comma")
+            preferences = desktop.window_named("Snipwell Preferences")
+            desktop.activate(preferences)
+            # Focus starts in the first field; Tab moves through the second field and the
+            # slider to the recorder, which then records the next combination.
+            desktop.key("Tab", "Tab", "Tab", "super+shift+b")
+            wait_for(lambda: "hotkeyKeyCode=11" in s.app.settings_file.read_text()
+                     if s.app.settings_file.exists() else False, what="the stored key code")
+            self.assertIn("hotkeyModifiers=768", s.app.settings_file.read_text())
+
+            desktop.wait_history_visible(True)
+            # The old combination no longer toggles: had it done so, the new one would bring
+            # the window back instead of hiding it.
+            desktop.key("super+shift+v", "super+shift+b")
+            desktop.wait_history_visible(False)
+            desktop.key("super+shift+b")
+            desktop.wait_history_visible(True)
+
+            s.restart().wait_ready()
+            desktop.wait_history_visible(True)
+            desktop.key("super+shift+v", "super+shift+b")
+            desktop.wait_history_visible(False)
+            self.assertFalse([line for line in s.app.output() if "HotKeyManager" in line])
+
+    def test_a_hotkey_held_by_another_client_is_logged_and_the_menu_still_works(self):
+        with Session(tray=True) as s:
+            holder = subprocess.Popen([str(GRAB_TOOL), str(V_KEYCODE), str(SUPER_SHIFT)],
+                                      env=s.x.env, stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, text=True)
+            s.x.processes.append(holder)
+            self.assertEqual(holder.stdout.readline().strip(), "grabbed")
+
+            s.app.start().wait_ready()
+            s.app.wait_for_line("[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10")
+            desktop = Desktop(s)
+            history = desktop.history_window()
+            desktop.activate(history)
+            desktop.key("Escape")
+            desktop.wait_history_visible(False)
+            desktop.choose_from_tray_menu("显示历史")
+            desktop.wait_history_visible(True)
+            self.assertTrue(s.app.is_running())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,86 @@
+"""The tray icon and its menu, end to end under a real tray host (trayer)."""
+
+import struct
+import unittest
+import zlib
+
+from desktop import Desktop
+from harness import Session, wait_for
+
+
+def png(width=3, height=2, rgb=(200, 30, 60)):
+    """A small opaque PNG, built by hand."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def files_in(folder):
+    return sorted(p.name for p in folder.iterdir()) if folder.exists() else []
+
+
+class TrayTest(unittest.TestCase):
+    def test_icon_is_embedded_and_show_history_shows_without_toggling(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            desktop.tray_icon()
+            desktop.wait_history_visible(True)
+
+            desktop.choose_from_tray_menu("显示历史")
+            # Still shown after the command has run: the menu closes first, then the entry acts.
+            wait_for(lambda: len(desktop.windows()) == 2, what="the menu to close")
+            self.assertTrue(desktop.history_visible())
+
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(False)
+            desktop.choose_from_tray_menu("显示历史")
+            desktop.wait_history_visible(True)
+
+    def test_clear_all_asks_first_cancel_keeps_everything_and_ok_empties_it(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            s.clipboard.copy("first text")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'first text'")
+            s.clipboard.copy(png(), "image/png")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content_type = 'image'")
+            images, thumbnails = s.app.data_dir / "images", s.app.data_dir / "thumbnails"
+            self.assertEqual(len(files_in(images)), 1)
+            self.assertEqual(len(files_in(thumbnails)), 1)
+
+            desktop.choose_and_answer_alert("清空所有历史", "Escape")
+            self.assertTrue(s.app.is_running())
+            self.assertEqual(len(s.app.query("SELECT id FROM clipboard_items")), 2)
+            self.assertEqual(len(files_in(images)), 1)
+            self.assertEqual(len(files_in(thumbnails)), 1)
+
+            desktop.choose_and_answer_alert("清空所有历史", "Return")
+            s.app.wait_for_rows("SELECT count(*) AS n FROM clipboard_items",
+                                lambda rows: rows[0]["n"] == 0)
+            self.assertEqual(files_in(images), [])
+            self.assertEqual(files_in(thumbnails), [])
+            self.assertTrue(s.app.is_running())
+
+    def test_menu_opens_preferences_and_about_and_quits(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            desktop.choose_from_tray_menu("偏好设置...")
+            preferences = desktop.window_named("Snipwell Preferences")
+            geometry = desktop.geometry(preferences)
+            self.assertEqual((geometry["Width"], geometry["Height"]), ("680", "460"))
+
+            desktop.choose_and_answer_alert("关于", "Return")
+            self.assertTrue(s.app.is_running())
+
+            desktop.choose_from_tray_menu("退出")
+            self.assertEqual(s.app.process.wait(timeout=10), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
