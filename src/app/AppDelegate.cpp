@@ -9,6 +9,7 @@
 #include "hotkey/HotkeySettingsObserver.h"
 #include "platform/Environment.h"
 #include "preferences/PreferencesWindow.h"
+#include "update/UpdateChecker.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -26,7 +27,10 @@ std::string settingsFilePath() {
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), settings(settingsFilePath()), store(userDataHome(), settings, clock) {}
+    : QObject(parent), settings(settingsFilePath()), store(userDataHome(), settings, clock) {
+    // The one shared update checker comes to life on its first check.
+    UpdateChecker::configureShared(settings, alerts, urlOpener);
+}
 
 // The preferences window and the shortcut filter go first: they refer to the settings and to
 // this delegate.
@@ -65,7 +69,7 @@ HistoryWindowController& AppDelegate::windowController() {
 }
 
 UpdateChecking* AppDelegate::updateChecker() {
-    return nullptr;
+    return &UpdateChecker::sharedChecking();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

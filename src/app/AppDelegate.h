@@ -5,6 +5,7 @@
 #include "platform/QtPasteboard.h"
 #include "platform/QtScreenProvider.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/QtUrlOpener.h"
 #include "platform/X11FrontmostApplication.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "platform/X11WindowHints.h"
@@ -80,6 +81,7 @@ private:
     QtScreenProvider screens;
     X11WindowHints windowHints;
     QtAlertPresenter alerts;
+    QtUrlOpener urlOpener;
     X11HotKeyRegistrar hotKeyRegistrar;
 
     ClipboardStore store;
