@@ -1,0 +1,279 @@
+// How long one polling tick of the clipboard monitor takes when it captures a 3840 × 2160
+// screenshot (PNG encoding, thumbnail, hash, two file writes, store) or a 10 MB text. The tick
+// runs on the main thread: this is how long the interface stalls. The parts of the image
+// capture are measured on their own as well. The store and the image files live in a
+// temporary folder on the disk that holds $TMPDIR (or /tmp).
+#include "capture/ClipboardMonitor.h"
+#include "capture/ImageStorage.h"
+#include "platform/Clock.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/Pasteboard.h"
+#include "platform/SettingsStore.h"
+#include "store/ClipboardStore.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace snipwell;
+namespace fs = std::filesystem;
+
+class BenchSettings final : public SettingsStore {
+public:
+    void registerDefaults(const std::map<std::string, SettingValue>&) override {}
+    std::optional<SettingValue> object(const std::string& key) const override {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void setObject(const std::string& key, const SettingValue& value) override {
+        values[key] = value;
+        notifyObservers();
+    }
+
+private:
+    std::map<std::string, SettingValue> values;
+};
+
+class TickingClock final : public Clock {
+public:
+    double now() const override { return seconds += 1; }
+    mutable double seconds = 1'800'000'000;
+};
+
+class BenchApplication final : public FrontmostApplication {
+public:
+    std::string frontmostApplicationName() const override { return "Screenshot"; }
+};
+
+// Holds one kind at a time; each offer moves the counter like another application's copy.
+class BenchPasteboard final : public Pasteboard {
+public:
+    void offerImage(const QImage& image) {
+        reset();
+        decoded.emplace(image);
+        ++count;
+    }
+    void offerPng(const QByteArray& bytes) {
+        reset();
+        png.emplace(bytes);
+        ++count;
+    }
+    void offerText(const std::string& value) {
+        reset();
+        text = value;
+        hasText = true;
+        ++count;
+    }
+
+    long changeCount() const override { return count; }
+    bool isConcealed() const override { return false; }
+    std::vector<std::string> filePaths() const override { return {}; }
+    std::optional<QImage> image() const override { return decoded; }
+    std::optional<QByteArray> data(PasteboardDataType type) const override {
+        return type == PasteboardDataType::Png ? png : std::nullopt;
+    }
+    std::optional<std::string> string() const override {
+        return hasText ? std::optional(text) : std::nullopt;
+    }
+    void clearContents() override {
+        reset();
+        ++count;
+    }
+    void setString(const std::string& value) override { offerText(value); }
+    void writeFileUrls(const std::vector<std::string>&) override { clearContents(); }
+    void writeImage(const QImage& value) override { offerImage(value); }
+
+private:
+    void reset() {
+        decoded.reset();
+        png.reset();
+        hasText = false;
+    }
+
+    long count = 0;
+    std::optional<QImage> decoded;
+    std::optional<QByteArray> png;
+    // Not an optional: GCC 12 warns falsely about an optional string assigned after reset().
+    std::string text;
+    bool hasText = false;
+};
+
+enum class Alpha { Opaque, WithAlpha };
+
+// A desktop: a wallpaper gradient, overlapping windows with title bars, lines of text and a
+// photo-like noisy area. `variant` changes a corner, so that every capture is a new picture.
+// A screenshot offered as PNG decodes opaque (RGB32); a picture with an alpha channel costs
+// more to encode.
+QImage screenshot(int variant, Alpha alpha = Alpha::Opaque) {
+    QImage image(3840, 2160,
+                 alpha == Alpha::Opaque ? QImage::Format_RGB32
+                                        : QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient wallpaper(0, 0, 3840, 2160);
+    wallpaper.setColorAt(0, QColor(30, 60, 110));
+    wallpaper.setColorAt(1, QColor(120, 40, 90));
+    painter.fillRect(image.rect(), wallpaper);
+    std::mt19937 random(42);
+    for (int window = 0; window < 6; ++window) {
+        const QRect frame(200 + window * 420, 150 + window * 230, 1900, 1200);
+        painter.fillRect(frame, QColor(246, 246, 246));
+        painter.fillRect(frame.x(), frame.y(), frame.width(), 60, QColor(60, 60, 66));
+        painter.setPen(Qt::black);
+        painter.setFont(QFont("Noto Sans", 22));
+        for (int line = 0; line < 30; ++line) {
+            painter.drawText(frame.x() + 40, frame.y() + 110 + line * 36,
+                             QString("Line %1 of window %2: the quick brown fox jumps over the "
+                                     "lazy dog 0123456789")
+                                 .arg(line)
+                                 .arg(window));
+        }
+    }
+    painter.fillRect(0, 0, 16, 16, QColor::fromRgb(static_cast<QRgb>(variant * 2654435761u)));
+    painter.end();
+    const QRect photo(2600, 1300, 900, 600);
+    for (int y = photo.top(); y <= photo.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = photo.left(); x <= photo.right(); ++x)
+            row[x] = qRgb((x + random() % 40) % 256, (y + random() % 40) % 256, random() % 256);
+    }
+    return image;
+}
+
+QByteArray encodedPng(const QImage& image) {
+    return ImageStorage::pngData(image).value();
+}
+
+struct Fixture {
+    Fixture() : store(folder.string(), settings, clock) {}
+    ~Fixture() {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+
+    fs::path folder = fs::temp_directory_path() /
+                      ("snipwell-capture-bench-" + std::to_string(std::random_device()()));
+    BenchSettings settings;
+    TickingClock clock;
+    ClipboardStore store;
+    BenchPasteboard pasteboard;
+    BenchApplication application;
+    ClipboardMonitor monitor{store, pasteboard, application, settings};
+};
+
+void TickCapturingScreenshot(benchmark::State& state) {
+    Fixture fixture;
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.pasteboard.offerImage(screenshot(++variant, Alpha(state.range(0))));
+        state.ResumeTiming();
+        fixture.monitor.checkPasteboard();
+    }
+}
+BENCHMARK(TickCapturingScreenshot)
+    ->ArgName("alpha")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
+
+// As above, offered as PNG bytes: the tick decodes them first.
+void TickCapturingScreenshotFromPngBytes(benchmark::State& state) {
+    Fixture fixture;
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.pasteboard.offerPng(encodedPng(screenshot(++variant)));
+        state.ResumeTiming();
+        fixture.monitor.checkPasteboard();
+    }
+}
+BENCHMARK(TickCapturingScreenshotFromPngBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
+
+void TickCapturingTenMegabyteText(benchmark::State& state) {
+    Fixture fixture;
+    std::string text;
+    const std::string line = "A line of a large log file, 0123456789 abcdefghijklmnopqrstuvwxyz\n";
+    while (text.size() < 10'000'000)
+        text += line;
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text[0] = static_cast<char>('A' + (++variant % 26));
+        text[1] = static_cast<char>('a' + (variant / 26 % 26));
+        fixture.pasteboard.offerText(text);
+        state.ResumeTiming();
+        fixture.monitor.checkPasteboard();
+    }
+}
+BENCHMARK(TickCapturingTenMegabyteText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
+
+void TickWithoutChange(benchmark::State& state) {
+    Fixture fixture;
+    for (auto _ : state)
+        fixture.monitor.checkPasteboard();
+}
+BENCHMARK(TickWithoutChange);
+
+// The parts of the image capture.
+void ScreenshotPngEncoding(benchmark::State& state) {
+    const QImage image = screenshot(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageStorage::pngData(image));
+}
+BENCHMARK(ScreenshotPngEncoding)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+void ScreenshotThumbnail(benchmark::State& state) {
+    const QImage image = screenshot(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageStorage::makeThumbnail(image, 360));
+}
+BENCHMARK(ScreenshotThumbnail)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+void ScreenshotHash(benchmark::State& state) {
+    const QImage image = screenshot(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClipboardMonitor::imageHash(image));
+}
+BENCHMARK(ScreenshotHash)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+// Both files written (atomically, synced to disk) from the ready PNG bytes.
+void ScreenshotFileWrites(benchmark::State& state) {
+    Fixture fixture;
+    const QImage image = screenshot(1);
+    const QByteArray png = encodedPng(image);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ImageStorage::saveImage(image, "bench", fixture.store.imagesDir(),
+                                                         fixture.store.thumbnailsDir(), png));
+    }
+}
+BENCHMARK(ScreenshotFileWrites)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Fonts and painting need a Qt application; no display is used.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
