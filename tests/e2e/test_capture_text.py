@@ -91,6 +91,18 @@ class TextCapture(unittest.TestCase):
         self.assertNotIn("correct horse battery staple", self.contents())
         self.assertNotIn("owner: served text/plain", owner.output())
 
+    def test_malformed_text_is_recorded_and_the_program_keeps_running(self):
+        # An invalid UTF-8 byte and a NUL byte: the text arrives decoded, the bad byte as
+        # U+FFFD, the NUL kept.
+        self.s.clipboard.copy(b"ab\xff\x00cd")
+        expected = "ab\ufffd\x00cd".encode("utf-8").hex().upper()
+        rows = self.s.app.wait_for_rows(
+            f"SELECT hex(content) AS bytes, content_type FROM clipboard_items "
+            f"WHERE hex(content) = '{expected}'")
+        self.assertEqual(rows[0]["content_type"], "text")
+        self.s.app.wait_monitoring()
+        self.assertTrue(self.s.app.is_running())
+
 
 class Termination(unittest.TestCase):
     def test_terminate_signal_ends_the_program_cleanly(self):
