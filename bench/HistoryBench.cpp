@@ -9,6 +9,7 @@
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
 #include <QApplication>
@@ -130,8 +131,9 @@ void BM_ShowWindow(benchmark::State& state) {
     History history;
     history.fill(100, false);
     FakeScreenProvider screens = desktop();
-    HistoryWindowController controller(
-        *history.viewModel, {history.settings, history.clock, screens, nullptr, nullptr});
+    X11WindowHints hints;
+    HistoryWindowController controller(*history.viewModel,
+                                       {history.settings, history.clock, screens, &hints, nullptr});
     controller.show();
     (void)QTest::qWaitForWindowExposed(controller.panel());
     for (auto _ : state) {
@@ -147,7 +149,12 @@ void BM_ShowWindow(benchmark::State& state) {
 BENCHMARK(BM_ShowWindow)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // One keystroke in the search field over 100,000 entries, through to the repainted shelf.
+// Two texts take turns, both matching every entry (0), about a tenth (1) or none (2: the
+// whole table is read).
 void BM_SearchKeystroke(benchmark::State& state) {
+    static const QString texts[3][2] = {{QStringLiteral("fox"), QStringLiteral("dog")},
+                                        {QStringLiteral("Entry 7"), QStringLiteral("Entry 3")},
+                                        {QStringLiteral("zebra"), QStringLiteral("zebu")}};
     History history;
     history.fill(100'000, false);
     HistoryView view(*history.viewModel);
@@ -155,14 +162,19 @@ void BM_SearchKeystroke(benchmark::State& state) {
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
     QLineEdit* field = view.searchField();
+    const auto& pair = texts[state.range(0)];
     int i = 0;
     for (auto _ : state) {
-        // Alternates between a text that matches everything and one that matches a tenth.
-        field->setText(++i % 2 ? QStringLiteral("fox") : QStringLiteral("Entry 7"));
+        field->setText(pair[++i % 2]);
         view.shelf()->viewport()->repaint();
     }
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SearchKeystroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // One frame of a scrolling shelf of 100 image cards: moves 24 pixels and repaints. The
 // argument is the number of pictures kept between frames (0: read from disk at every draw).

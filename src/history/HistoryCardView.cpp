@@ -9,7 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 namespace snipwell {
@@ -39,6 +39,37 @@ HistorySymbol symbolOf(CardSymbol symbol) {
         break;
     }
     return HistorySymbol::QuestionMark;
+}
+
+constexpr int shadowMargin = 4;
+
+// A soft black shadow, 7 % at its darkest, a little below the card's outline. Drawn once per
+// size, since blending it afresh for every card is the most expensive part of a frame.
+QPixmap cardShadow(QSizeF size, qreal ratio) {
+    const QString key = QStringLiteral("snipwell-card-shadow-%1x%2@%3")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap shadow;
+    if (QPixmapCache::find(key, &shadow))
+        return shadow;
+    const QSizeF full = size + QSizeF(2 * shadowMargin, 2 * shadowMargin);
+    shadow = QPixmap((full * ratio).toSize());
+    shadow.setDevicePixelRatio(ratio);
+    shadow.fill(Qt::transparent);
+    QPainter painter(&shadow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF card(QPointF(shadowMargin, shadowMargin), size);
+    for (int ring = 3; ring >= 1; --ring) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(
+            card.adjusted(-ring / 2.0, 1 - ring / 2.0, ring / 2.0, 1 + ring / 2.0),
+            cornerRadius + ring / 2.0, cornerRadius + ring / 2.0);
+    }
+    painter.end();
+    QPixmapCache::insert(key, shadow);
+    return shadow;
 }
 
 QString qs(const std::string& text) {
@@ -73,18 +104,13 @@ void HistoryCardView::paint(QPainter& painter, QPointF origin, TimePoint now,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(origin, QSizeF(cardWidth, cardHeight));
-    // The shadow sits outside the clip, under the card.
-    for (int ring = 3; ring >= 1; --ring) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 6));
-        painter.drawRoundedRect(
-            card.adjusted(-ring / 2.0, 1 - ring / 2.0, ring / 2.0, 1 + ring / 2.0),
-            cornerRadius + ring / 2.0, cornerRadius + ring / 2.0);
-    }
-    QPainterPath outline;
-    outline.addRoundedRect(card, cornerRadius, cornerRadius);
-    painter.setClipPath(outline, Qt::IntersectClip);
-    painter.fillRect(card, Qt::white);
+    painter.drawPixmap(card.topLeft() - QPointF(shadowMargin, shadowMargin),
+                       cardShadow(card.size(), painter.device()->devicePixelRatioF()));
+    // The rounded corners lie in the header and footer, whose contents keep clear of them,
+    // so a rounded background does without a clip path (which would be slow to paint).
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
 
     const QRectF header(card.left(), card.top(), cardWidth, headerH);
     const QRectF body(card.left(), header.bottom(), cardWidth, cardHeight - headerH - footerH);

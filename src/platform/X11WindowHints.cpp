@@ -53,11 +53,15 @@ void X11WindowHints::placeOnAllDesktops(QWindow& window) {
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const std::array<xcb_atom_t, 3> states = {internAtom(connection, "_NET_WM_STATE_STICKY"),
-                                              internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                              internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    // Atoms live as long as the X server; they are looked up once per connection.
+    if (connection != atomsConnection) {
+        atomsConnection = connection;
+        desktop = internAtom(connection, "_NET_WM_DESKTOP");
+        state = internAtom(connection, "_NET_WM_STATE");
+        states = {internAtom(connection, "_NET_WM_STATE_STICKY"),
+                  internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                  internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    }
 
     // The window manager reads these properties when the window is mapped; once mapped it only
     // follows requests sent to the root window.

@@ -2,6 +2,9 @@
 
 #include "platform/WindowHints.h"
 
+#include <array>
+#include <cstdint>
+
 namespace snipwell {
 
 // The EWMH hints of an X11 window manager: _NET_WM_DESKTOP 0xFFFFFFFF (all desktops) and
@@ -9,6 +12,12 @@ namespace snipwell {
 class X11WindowHints final : public WindowHints {
 public:
     void placeOnAllDesktops(QWindow& window) override;
+
+private:
+    void* atomsConnection = nullptr;
+    std::uint32_t desktop = 0;
+    std::uint32_t state = 0;
+    std::array<std::uint32_t, 3> states{};
 };
 
 } // namespace snipwell
