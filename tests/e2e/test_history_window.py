@@ -67,6 +67,24 @@ class HistoryWindow(unittest.TestCase):
             self.assertEqual(after[wanted]["copy_count"], 2)
             self.assertEqual(after["second entry"]["copy_count"], 1)
 
+    def test_ctrl_or_super_with_a_digit_copies_that_card(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            for text in ("oldest", "middle", "newest"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            self.wait_active(s)
+            # The digits go by their place on the keyboard, whatever the layout.
+            s.x.run(["xdotool", "key", "ctrl+3"])
+            self.wait_hidden(s)
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"oldest")
+
+            s.restart().wait_ready()
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "super+1"])
+            self.wait_hidden(s)
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"newest")
+
     def test_escape_hides_the_window(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
             s.app.start().wait_ready()
