@@ -25,6 +25,9 @@ namespace {
 
 constexpr int labelWidth = 96;
 constexpr int rowSpacing = 14;
+// The height of a standard control (text field, button, slider row) on the desktop the layout
+// was drawn for; Qt's own defaults are taller and would push the last section out of the window.
+constexpr int controlHeight = 22;
 // The slider counts tenths of a second.
 constexpr int sliderMinimum = 1;
 constexpr int sliderMaximum = 50;
@@ -107,6 +110,7 @@ QLayout* PreferencesView::pollingSection() {
     auto* layout = section(QStringLiteral("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
+    control->setFixedHeight(controlHeight);
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -163,6 +167,8 @@ QLayout* PreferencesView::updateSection() {
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     checkButton = new QPushButton(QStringLiteral("检查更新"), control);
+    checkButton->setFont(systemFont(13));
+    checkButton->setFixedHeight(controlHeight);
     row->addWidget(checkButton, 0, Qt::AlignLeft);
     connect(checkButton, &QPushButton::clicked, this, &PreferencesView::checkForUpdates);
     layout->addLayout(settingRow(
@@ -210,7 +216,8 @@ QLayout* PreferencesView::settingRow(const QString& label, const QString& help, 
 QLineEdit* PreferencesView::limitField(const QString& placeholder, const std::string& key) {
     auto* field = new QLineEdit(this);
     field->setPlaceholderText(placeholder);
-    field->setFixedWidth(controlWidth);
+    field->setFixedSize(controlWidth, controlHeight);
+    field->setFont(systemFont(13));
     // Only the user's edits write; filling the field when the view appears does not.
     connect(field, &QLineEdit::textEdited, this, [this, key](const QString& text) {
         settings.setInteger(key, limitFromText(text.toStdString()));

@@ -5,8 +5,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace snipwell {
 
@@ -15,18 +16,12 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
                            Qt::CustomizeWindowHint),
       content(new PreferencesView(settings, updates)) {
     setWindowTitle(QStringLiteral("Snipwell Preferences"));
-    setFixedSize(width, height);
-    // Larger system fonts can make the content taller than the window; it then scrolls
-    // instead of being cut off.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content->adjustSize();
-    scroll->setWidget(content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(content, 0, Qt::AlignTop);
+    // Fonts taller than the ones the layout was drawn for (CJK system fonts) need more than 460
+    // points; the window then grows to show everything rather than cut off the last section.
+    setFixedSize(designWidth, std::max(designHeight, content->sizeHint().height()));
 }
 
 void PreferencesWindow::present() {

@@ -8,14 +8,15 @@ class PreferencesView;
 class SettingsStore;
 class UpdateChecking;
 
-// The preferences window: 680 × 460, fixed, titled "Snipwell Preferences". Created once and
-// reused: closing only hides it, and the view inside keeps its state between openings.
+// The preferences window: 680 × 460 (taller only when the fonts need it), fixed, titled
+// "Snipwell Preferences". Created once and reused: closing only hides it, and the view inside
+// keeps its state between openings.
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 680;
-    static constexpr int height = 460;
+    static constexpr int designWidth = 680;
+    static constexpr int designHeight = 460;
 
     PreferencesWindow(SettingsStore& settings, UpdateChecking* updates);
 

@@ -73,7 +73,8 @@ class TrayTest(unittest.TestCase):
             desktop.choose_from_tray_menu("偏好设置...")
             preferences = desktop.window_named("Snipwell Preferences")
             geometry = desktop.geometry(preferences)
-            self.assertEqual((geometry["Width"], geometry["Height"]), ("680", "460"))
+            self.assertEqual(geometry["Width"], "680")
+            self.assertGreaterEqual(int(geometry["Height"]), 460)
 
             desktop.choose_and_answer_alert("关于", "Return")
             self.assertTrue(s.app.is_running())

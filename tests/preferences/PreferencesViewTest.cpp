@@ -152,7 +152,9 @@ TEST(PreferencesWindowTest, IsAFixedWindowWithItsTitleThatHidesWhenClosed) {
     window.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell Preferences"));
-    EXPECT_EQ(window.size(), QSize(680, 460));
+    EXPECT_EQ(window.width(), 680);
+    EXPECT_GE(window.height(), 460);
+    EXPECT_GE(window.height(), window.view()->sizeHint().height()) << "nothing is cut off";
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     window.view()->itemCountField()->setText(QStringLiteral("typed"));
     window.close();
