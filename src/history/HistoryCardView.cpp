@@ -207,45 +207,53 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
     painter.restore();
 }
 
-void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const {
-    const QRectF area = band.adjusted(inset, 8, -inset, -8);
+QStringList HistoryCardView::textBodyLines(const std::string& content, double width) {
     const QFont font = HistoryStyle::monospacedFont(12);
-    const std::string shown = graphemePrefix(item.content, textBodyCharacters);
-    QString text = qs(shown);
+    const std::string shown = graphemePrefix(content, textBodyCharacters);
+    QString text = QString::fromStdString(shown);
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font, painter.device());
+    QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    double y = 0;
-    QList<QTextLine> lines;
+    QStringList lines;
+    // One line more than is drawn tells whether the text goes on.
     while (lines.size() <= maxTextLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height() + extraLineSpacing;
-        lines.append(line);
+        line.setLineWidth(width);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        piece.remove(QChar::LineSeparator);
+        lines.append(piece);
     }
     layout.endLayout();
+    const bool truncated = lines.size() > maxTextLines || shown.size() < content.size();
+    if (lines.size() > maxTextLines)
+        lines.removeLast();
+    if (truncated && !lines.isEmpty()) {
+        // The last line keeps its own text, cut to leave room for the ellipsis.
+        QString last = lines.takeLast();
+        while (last.endsWith(QLatin1Char(' ')))
+            last.chop(1);
+        lines.append(QFontMetricsF(font).elidedText(last + QChar(0x2026), Qt::ElideRight, width));
+    }
+    return lines;
+}
 
+void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const {
+    const QRectF area = band.adjusted(inset, 8, -inset, -8);
+    const QFont font = HistoryStyle::monospacedFont(12);
+    const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85));
-    const bool truncated = lines.size() > maxTextLines || shown.size() < item.content.size();
-    const int drawn = std::min<int>(static_cast<int>(lines.size()), maxTextLines);
-    for (int i = 0; i < drawn; ++i) {
-        const QTextLine& line = lines[i];
-        if (i == drawn - 1 && truncated) {
-            QString rest = text.mid(line.textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            const QString elided =
-                QFontMetricsF(font).elidedText(rest + QChar(0x2026), Qt::ElideRight, area.width());
-            painter.drawText(QPointF(area.left(), area.top() + line.y() + line.ascent()), elided);
+    double baseline = area.top() + metrics.ascent();
+    for (const QString& line : textBodyLines(item.content, area.width())) {
+        if (baseline - metrics.ascent() > band.bottom())
             break;
-        }
-        line.draw(&painter, area.topLeft());
+        painter.drawText(QPointF(area.left(), baseline), line);
+        baseline += metrics.lineSpacing() + extraLineSpacing;
     }
 }
 

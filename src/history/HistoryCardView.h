@@ -3,6 +3,7 @@
 #include "store/ClipboardItem.h"
 
 #include <QRectF>
+#include <QStringList>
 
 class QPainter;
 
@@ -21,6 +22,10 @@ struct HistoryCardView {
     double cardHeight = 320;
     double headerH = 44;
     double footerH = 46;
+
+    // The lines a text body draws in `width`: at most fifteen, the last ending in an ellipsis
+    // when the text goes on.
+    static QStringList textBodyLines(const std::string& content, double width);
 
     // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
     void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;

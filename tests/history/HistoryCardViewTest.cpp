@@ -1,0 +1,100 @@
+#include "HistoryFixture.h"
+
+#include "history/CardPictures.h"
+#include "history/HistoryCardView.h"
+#include "history/HistoryStyle.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace snipwell::testing {
+namespace {
+
+using CardViewTest = HistoryFixture;
+
+constexpr double textWidth = 320 - 2 * 14;
+
+QString numberedLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+TEST_F(CardViewTest, TextBodyDrawsFifteenLinesAndAnEllipsisWhenThereIsMore) {
+    const QStringList twenty =
+        HistoryCardView::textBodyLines(numberedLines(20).toStdString(), textWidth);
+    ASSERT_EQ(twenty.size(), 15);
+    EXPECT_EQ(twenty[0], "line 1");
+    EXPECT_EQ(twenty[14], QStringLiteral("line 15…"));
+
+    const QStringList fifteen =
+        HistoryCardView::textBodyLines(numberedLines(15).toStdString(), textWidth);
+    ASSERT_EQ(fifteen.size(), 15);
+    EXPECT_EQ(fifteen[14], "line 15");
+
+    // A long line wraps into several, and indentation stays.
+    const QStringList wrapped =
+        HistoryCardView::textBodyLines("    indented\n" + std::string(2000, 'x'), textWidth);
+    ASSERT_EQ(wrapped.size(), 15);
+    EXPECT_EQ(wrapped[0], "    indented");
+    EXPECT_TRUE(wrapped[1].startsWith("xxxx")) << wrapped.join("|").toStdString();
+    EXPECT_TRUE(wrapped[14].endsWith(QChar(0x2026))) << wrapped[14].toStdString();
+}
+
+// Paints a card on white and returns the picture.
+QImage paintCard(const ClipboardItem& item, bool selected, long index = 0) {
+    QImage image(340, 340, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CardPictures pictures(0);
+    const HistoryCardView card{item, selected, index};
+    card.paint(painter, QPointF(10, 10), item.lastCopiedAt, pictures);
+    return image;
+}
+
+TEST_F(CardViewTest, SelectedCardHasAThickAccentBorder) {
+    addText("hello");
+    viewModel->refresh();
+    const ClipboardItem& item = viewModel->items().front();
+    // Two pixels in from the left edge, half-way down: inside a 3-wide border only.
+    EXPECT_EQ(paintCard(item, true).pixelColor(12, 170), HistoryStyle::accent());
+    EXPECT_EQ(paintCard(item, false).pixelColor(12, 170), QColor(Qt::white));
+}
+
+TEST_F(CardViewTest, ImageCardShowsItsThumbnailOrThePlaceholderWhenTheThumbnailIsGone) {
+    const std::string full = writePicture("full.png", Qt::blue);
+    const std::string thumb = writePicture("thumb.png", Qt::green);
+    addImage(full, thumb, "hash");
+    viewModel->refresh();
+    const ClipboardItem item = viewModel->items().front();
+    const QPoint bodyCentre(10 + 160, 10 + 44 + 115);
+    EXPECT_EQ(paintCard(item, false).pixelColor(bodyCentre), QColor(Qt::green));
+
+    QDir().remove(QString::fromStdString(thumb));
+    const QColor placeholder = paintCard(item, false).pixelColor(bodyCentre);
+    EXPECT_NE(placeholder, QColor(Qt::green));
+    EXPECT_NE(placeholder, QColor(Qt::blue)) << "the full picture is not tried";
+}
+
+TEST_F(CardViewTest, EveryKindOfEntryPaints) {
+    const std::string picture = writePicture("p.PNG", Qt::red);
+    addFiles({picture});
+    addFiles({picture, "/nonexistent/b.png"});
+    addFiles({"/nonexistent/gone.JPG"});
+    addImage("/nonexistent/image.png", "", "h1");
+    addText(numberedLines(40).toStdString());
+    ClipboardItem odd = viewModel->items().empty() ? ClipboardItem{} : viewModel->items().front();
+    viewModel->refresh();
+    for (const ClipboardItem& item : viewModel->items())
+        EXPECT_FALSE(paintCard(item, false, 9).isNull());
+    odd.contentType = "rich text";
+    odd.content = "<b>bold</b>";
+    odd.sourceApp = std::string(300, 'A');
+    EXPECT_FALSE(paintCard(odd, true, 8).isNull());
+    // A single picture file fills the body.
+    EXPECT_EQ(paintCard(viewModel->items()[4], false).pixelColor(170, 169), QColor(Qt::red));
+}
+
+} // namespace
+} // namespace snipwell::testing
