@@ -17,6 +17,7 @@ class Desktop:
         self.session = session
         self.x = session.x
         self.app = session.app
+        self.menu = None
 
     # Windows -------------------------------------------------------------------------------
 
@@ -97,13 +98,33 @@ class Desktop:
             return None
         return wait_for(find, what="the tray icon inside trayer")
 
-    def choose_from_tray_menu(self, entry):
-        """Right-clicks the tray icon and chooses an entry of its menu with the keyboard."""
+    def open_tray_menu(self):
+        """Right-clicks the tray icon until its menu is on screen; returns the menu's window.
+        A previous opening must have ended first (its window may come back at the next one);
+        a click that reaches the icon before it can take it is repeated."""
         icon = self.tray_icon()
+        if self.menu is not None:
+            wait_for(lambda: not self.is_viewable(self.menu), what="the previous menu to close")
         known = set(self.windows())
-        self.x.run(["xdotool", "mousemove", "--window", icon, "8", "8", "click", "3"])
-        menu = self.new_window(known)
+
+        def menu_shown():
+            return next((window for window in self.windows() if window not in known), None)
+
+        def click_and_wait():
+            self.x.run(["xdotool", "mousemove", "--window", icon, "8", "8", "click", "3"])
+            try:
+                return wait_for(menu_shown, timeout=3, what="the tray menu")
+            except AssertionError:
+                return None
+
+        self.menu = wait_for(click_and_wait, interval=0, what="the tray menu to open")
+        return self.menu
+
+    def choose_from_tray_menu(self, entry):
+        """Opens the tray menu and chooses an entry with the keyboard."""
+        menu = self.open_tray_menu()
         self.key(*(["Down"] * (MENU_ENTRIES.index(entry) + 1)), "Return")
+        wait_for(lambda: not self.is_viewable(menu), what="the menu to close")
         return menu
 
     # Alerts --------------------------------------------------------------------------------
