@@ -85,6 +85,23 @@ class HistoryWindow(unittest.TestCase):
             self.wait_hidden(s)
             self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"newest")
 
+    def test_shown_again_typing_searches_and_return_copies_the_first_match(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            for text in ("apple pie", "banana bread", "cherry tart"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "Escape"])
+            self.wait_hidden(s)
+            # The global hotkey shows the window again, with the caret in the search field.
+            s.x.run(["xdotool", "key", "super+shift+v"])
+            self.wait_active(s)
+            s.x.run(["xdotool", "type", "--delay", "20", "nana"])
+            s.x.run(["xdotool", "key", "Return"])
+            self.wait_hidden(s)
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"banana bread")
+
     def test_escape_hides_the_window(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
             s.app.start().wait_ready()
