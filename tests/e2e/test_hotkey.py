@@ -9,6 +9,7 @@ from harness import Session, wait_for
 
 V_KEYCODE = 55  # X11 keycode of the key where V sits
 SUPER_SHIFT = 0x41  # Mod4 | Shift
+CAPS_LOCK = 0x02  # Lock
 
 
 class HotkeyTest(unittest.TestCase):
@@ -57,10 +58,7 @@ class HotkeyTest(unittest.TestCase):
 
     def test_a_hotkey_held_by_another_client_is_logged_and_the_menu_still_works(self):
         with Session(tray=True) as s:
-            holder = subprocess.Popen([str(GRAB_TOOL), str(V_KEYCODE), str(SUPER_SHIFT)],
-                                      env=s.x.env, stdin=subprocess.PIPE,
-                                      stdout=subprocess.PIPE, text=True)
-            s.x.processes.append(holder)
+            holder = self.hold_grab(s, SUPER_SHIFT)
             self.assertEqual(holder.stdout.readline().strip(), "grabbed")
 
             s.app.start().wait_ready()
@@ -73,6 +71,25 @@ class HotkeyTest(unittest.TestCase):
             desktop.choose_from_tray_menu("显示历史")
             desktop.wait_history_visible(True)
             self.assertTrue(s.app.is_running())
+
+    def test_a_partly_refused_grab_leaves_no_variant_held(self):
+        with Session() as s:
+            # Another client holds only the Caps Lock variant of Super+Shift+V.
+            caps_holder = self.hold_grab(s, SUPER_SHIFT | CAPS_LOCK)
+            self.assertEqual(caps_holder.stdout.readline().strip(), "grabbed")
+            s.app.start().wait_ready()
+            s.app.wait_for_line("[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10")
+            # The variants the server had granted were given back: the plain one is free.
+            plain_holder = self.hold_grab(s, SUPER_SHIFT)
+            self.assertEqual(plain_holder.stdout.readline().strip(), "grabbed")
+
+    @staticmethod
+    def hold_grab(session, modifiers):
+        holder = subprocess.Popen([str(GRAB_TOOL), str(V_KEYCODE), str(modifiers)],
+                                  env=session.x.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True)
+        session.x.processes.append(holder)
+        return holder
 
 
 if __name__ == "__main__":
