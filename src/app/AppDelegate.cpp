@@ -32,12 +32,7 @@ AppDelegate::AppDelegate(QObject* parent)
     UpdateChecker::configureShared(settings, alerts, urlOpener);
 }
 
-// The preferences window and the shortcut filter go first: they refer to the settings and to
-// this delegate.
-AppDelegate::~AppDelegate() {
-    appShortcuts.reset();
-    preferencesWindow.reset();
-}
+AppDelegate::~AppDelegate() = default;
 
 ClipboardMonitor& AppDelegate::monitor() {
     if (!monitorInstance)
