@@ -55,13 +55,13 @@ int CardShelf::contentWidth() const {
            (count - 1) * HistoryStyle::cardSpacing;
 }
 
-int CardShelf::cardTop() const {
-    return std::max(0, (viewport()->height() - HistoryStyle::cardHeight) / 2);
-}
+int CardShelf::cardHeight() const { return HistoryStyle::fittedCardHeight(viewport()->height()); }
+
+int CardShelf::cardTop() const { return std::max(0, (viewport()->height() - cardHeight()) / 2); }
 
 QRect CardShelf::cardRect(int row) const {
     const int x = HistoryStyle::shelfHPadding + row * pitch - horizontalScrollBar()->value();
-    return {x, cardTop(), HistoryStyle::cardWidth, HistoryStyle::cardHeight};
+    return {x, cardTop(), HistoryStyle::cardWidth, cardHeight()};
 }
 
 std::optional<int> CardShelf::rowAt(QPoint viewportPoint) const {

@@ -23,6 +23,8 @@ public:
 
     // The card's rectangle in viewport coordinates, at the current scroll position.
     QRect cardRect(int row) const;
+    // 320, or less on a screen too low for the full strip.
+    int cardHeight() const;
     std::optional<int> rowAt(QPoint viewportPoint) const;
     // The scroll position that centres the card, within what the padding allows.
     int centredScrollValue(int row) const;

@@ -20,7 +20,8 @@ void HistoryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (model == nullptr || !index.isValid())
         return;
     const HistoryCardView card{model->item(index.row()), model->isSelected(index.row()),
-                               index.row()};
+                               index.row(), HistoryStyle::cardWidth,
+                               static_cast<double>(option.rect.height())};
     card.paint(*painter, option.rect.topLeft(), now(), pictures);
 }
 

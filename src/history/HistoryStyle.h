@@ -17,8 +17,20 @@ inline constexpr int cardSpacing = 18;
 inline constexpr int shelfVPadding = 18;
 inline constexpr int shelfHPadding = 28;
 inline constexpr int shelfHeight = cardHeight + 2 * shelfVPadding;
+inline constexpr int cardHeaderHeight = 44;
+inline constexpr int cardFooterHeight = 46;
 inline constexpr int minimumWidth = 700;
 inline constexpr int minimumHeight = 380;
+
+// The card height for a shelf whose visible part is `shelfViewportHeight` high. On a screen
+// too low for the full strip the cards give up height from their body band (never below a
+// small one), so that header and footer stay whole instead of being cut off at the bottom.
+inline constexpr int fittedCardHeight(int shelfViewportHeight) {
+    constexpr int leastPadding = 6;
+    constexpr int leastHeight = cardHeaderHeight + cardFooterHeight + 40;
+    const int room = shelfViewportHeight - 2 * leastPadding;
+    return room >= cardHeight ? cardHeight : (room <= leastHeight ? leastHeight : room);
+}
 
 // Opaque light grey behind the whole window.
 inline QColor backdrop() {

@@ -57,6 +57,22 @@ TEST_F(HistoryViewTest, EmptyHistoryShowsTheEmptyStateAndZeroInTheStatusRow) {
     EXPECT_EQ(view->searchField()->placeholderText(), "搜索历史记录...Esc 关闭窗口。");
 }
 
+TEST_F(HistoryViewTest, OnALowScreenTheCardsShrinkTheirBodyInsteadOfBeingCutOff) {
+    addText("alpha");
+    showView();
+    CardShelf* shelf = view->shelf();
+    EXPECT_EQ(shelf->cardRect(0).height(), 320) << "the full strip keeps the full card";
+
+    // 0.42 of a 900-pixel screen, and of a 768-pixel one less a panel.
+    for (const int windowHeight : {378, 310}) {
+        view->resize(1440, windowHeight);
+        const QRect card = shelf->cardRect(0);
+        EXPECT_LT(card.height(), 320) << windowHeight;
+        EXPECT_GE(card.top(), 0) << windowHeight;
+        EXPECT_LE(card.bottom(), shelf->viewport()->height() - 1) << windowHeight;
+    }
+}
+
 TEST_F(HistoryViewTest, TypingSearchesAndTheClearButtonBringsTheCardsBack) {
     addText("alpha");
     addText("beta");
