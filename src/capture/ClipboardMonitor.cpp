@@ -7,8 +7,6 @@
 #include "platform/Pasteboard.h"
 #include "store/ClipboardStore.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -27,19 +25,6 @@ constexpr double maximumInterval = 5.0;
 std::string hashOfEncoding(const QByteArray& encoded) {
     return sha256("image|" +
                   sha256Hex(encoded.constData(), static_cast<std::size_t>(encoded.size())));
-}
-
-std::optional<QByteArray> tiffData(const QImage& image) {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    QImageWriter writer(&buffer, "tiff");
-    if (!writer.write(image))
-        return std::nullopt;
-    return bytes;
 }
 
 std::string imageDescription(const QImage& image) {
@@ -75,7 +60,7 @@ double ClipboardMonitor::clampedInterval(double value) {
 std::string ClipboardMonitor::imageHash(const QImage& image) {
     if (auto png = ImageStorage::pngData(image))
         return hashOfEncoding(*png);
-    if (auto tiff = tiffData(image))
+    if (auto tiff = ImageStorage::encoded(image, "tiff"))
         return hashOfEncoding(*tiff);
     return sha256("image|" + imageDescription(image));
 }

@@ -53,17 +53,21 @@ std::optional<QImage> decoded(const QByteArray& bytes) {
 
 } // namespace
 
-std::optional<QByteArray> ImageStorage::pngData(const QImage& image) {
+std::optional<QByteArray> ImageStorage::encoded(const QImage& image, const char* format) {
     if (image.isNull())
         return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
         return std::nullopt;
-    QImageWriter writer(&buffer, "png");
+    QImageWriter writer(&buffer, format);
     if (!writer.write(image))
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> ImageStorage::pngData(const QImage& image) {
+    return encoded(image, "png");
 }
 
 std::optional<QImage> ImageStorage::imageFromPasteboard(const Pasteboard& pasteboard) {

@@ -26,6 +26,9 @@ public:
 
     ImageStorage() = delete;
 
+    // The image encoded in `format` ("png", "tiff"); nothing when the encoder fails.
+    static std::optional<QByteArray> encoded(const QImage& image, const char* format);
+
     // The image encoded as PNG; nothing for a null image or when the encoder fails.
     static std::optional<QByteArray> pngData(const QImage& image);
 
