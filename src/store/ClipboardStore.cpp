@@ -40,6 +40,10 @@ constexpr const char* selectColumns =
 
 constexpr std::int64_t secondsPerDay = 86400;
 
+// How long a statement waits for another connection's lock (a second reader of the file, a
+// backup) before it gives up; without it a capture is lost to "database is locked" at once.
+constexpr int lockWaitMilliseconds = 2000;
+
 // One prepared statement, finalized when it goes out of scope.
 class Statement final {
 public:
@@ -218,6 +222,7 @@ void ClipboardStore::openDatabase() {
         log.error("Failed to open database: " + errorMessage(db));
         return;
     }
+    sqlite3_busy_timeout(db, lockWaitMilliseconds);
     createTable();
     migrateAddSourceApp();
     migrateAddContentType();

@@ -2,6 +2,12 @@
 
 #include "Utils/SHA256Helper.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace snipwell::testing {
 
 using ClipboardStoreCapture = StoreTest;
@@ -132,6 +138,29 @@ TEST_F(ClipboardStoreCapture, FailedInsertsAreLoggedAndStillRunRetention) {
         EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
                   std::vector<std::string>{"two"});
     }
+}
+
+// Another program (a second reader, a backup) holds a read lock for a moment: the capture
+// waits for it instead of being lost with "database is locked".
+TEST_F(ClipboardStoreCapture, CaptureWaitsForAReaderInAnotherConnection) {
+    ClipboardStore& clipboard = openStore();
+    std::promise<void> locked;
+    std::thread reader([this, &locked] {
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile().c_str(), &db);
+        sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM clipboard_items;", nullptr, nullptr, nullptr);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    locked.get_future().wait();
+    LogCapture logs;
+    clipboard.insertOrUpdate("copied while another program reads", "App");
+    reader.join();
+    EXPECT_EQ(logs.lines, std::vector<std::string>{});
+    EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
+              std::vector<std::string>{"copied while another program reads"});
 }
 
 } // namespace snipwell::testing
