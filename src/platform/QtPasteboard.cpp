@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 
 #include <algorithm>
@@ -15,6 +16,11 @@ namespace {
 constexpr auto uriListType = "text/uri-list";
 constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
 constexpr auto passwordManagerHintType = "x-kde-passwordManagerHint";
+
+// Qt refuses to decode an image above 128 MB by default, which a photo of a current phone
+// camera (48 megapixels, about 190 MB decoded) exceeds: its copy would leave nothing behind.
+// The higher limit still keeps out sizes no screen or camera produces.
+constexpr int imageAllocationLimitMegabytes = 512;
 
 const char* mimeType(PasteboardDataType type) {
     switch (type) {
@@ -39,6 +45,10 @@ bool offersText(const QMimeData& mime) {
 
 QtPasteboard::QtPasteboard(QObject* parent)
     : QObject(parent), clipboard(QGuiApplication::clipboard()) {
+    // 0 stands for no limit at all (set through QT_IMAGEIO_MAXALLOC) and stays.
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < imageAllocationLimitMegabytes)
+        QImageReader::setAllocationLimit(imageAllocationLimitMegabytes);
     connect(clipboard, &QClipboard::dataChanged, this, &QtPasteboard::clipboardChanged);
 }
 

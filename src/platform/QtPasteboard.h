@@ -12,7 +12,7 @@ namespace snipwell {
 // The X11 CLIPBOARD selection through QClipboard (PRIMARY is not watched). The change counter
 // moves when another application takes the selection, as Qt reports it, and synchronously on
 // this program's own clear and writes; the notifications Qt sends about our own ownership are
-// not counted again.
+// not counted again. Creating one lets Qt decode images up to 512 MB (a large photo).
 class QtPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 

@@ -1,8 +1,12 @@
 #include "platform/QtPasteboard.h"
 
+#include "capture/ImageStorage.h"
+
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
 
 #include <gmock/gmock.h>
@@ -101,6 +105,23 @@ TEST_F(QtPasteboardTest, UndecodableImageBytesAreNoImage) {
     offerFromElsewhere({{"image/png", "\x89PNG but not really"}});
     EXPECT_FALSE(pasteboard.image().has_value());
     EXPECT_EQ(pasteboard.data(PasteboardDataType::Png), QByteArray("\x89PNG but not really"));
+}
+
+// A 48-megapixel photo decodes to about 190 MB, above Qt's default limit of 128 MB.
+TEST_F(QtPasteboardTest, PhotoOfACurrentCameraIsDecoded) {
+    QImage photo(8064, 6048, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(90); // the fastest compression that still compresses
+    ASSERT_TRUE(writer.write(photo));
+    photo = QImage();
+    offerFromElsewhere({{"image/png", png}});
+    const auto decoded = ImageStorage::imageFromPasteboard(pasteboard);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), QSize(8064, 6048));
 }
 
 TEST_F(QtPasteboardTest, PasswordManagerHintMarksASecret) {
