@@ -19,8 +19,6 @@ constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
 constexpr std::uint16_t capsLockMask = XCB_MOD_MASK_LOCK;
 constexpr std::uint16_t lockVariants[] = {0, numLockMask, capsLockMask, numLockMask | capsLockMask};
 constexpr std::uint16_t keyModifierBits = 0xff;
-// A press of a key still held within this time of the previous one is the key's auto-repeat.
-constexpr xcb_timestamp_t autoRepeatWindowMs = 1000;
 
 std::uint16_t x11Modifiers(std::uint32_t carbon) {
     std::uint16_t mask = 0;
@@ -123,7 +121,7 @@ void X11HotKeyRegistrar::unregisterEventHotKey(Handle hotKey) {
         return;
     ungrab(found->second);
     hotKeys.erase(found);
-    heldKeycode = 0;
+    autoRepeat.reset();
 }
 
 void X11HotKeyRegistrar::removeEventHandler(Handle handler) {
@@ -158,8 +156,8 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
     const auto type = event->response_type & ~0x80;
     if (type == XCB_KEY_RELEASE) {
         const auto* release = static_cast<const xcb_key_release_event_t*>(message);
-        if (release->event == root && release->detail == heldKeycode)
-            heldKeycode = 0;
+        if (release->event == root)
+            autoRepeat.released(release->detail, release->time);
         return false;
     }
     if (type != XCB_KEY_PRESS)
@@ -167,11 +165,7 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->event != root || !matches(press->detail, press->state))
         return false;
-    const bool repeated =
-        heldKeycode == press->detail && press->time - heldSince < autoRepeatWindowMs;
-    heldKeycode = press->detail;
-    heldSince = press->time;
-    if (!repeated)
+    if (autoRepeat.isNewPress(press->detail, press->time))
         deliverPress();
     return true;
 }

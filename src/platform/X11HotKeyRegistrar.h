@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HotKeyRegistrar.h"
+#include "platform/X11AutoRepeat.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -52,9 +53,8 @@ private:
     std::map<Handle, std::vector<Grab>> hotKeys;
     Handle nextHandle = 1;
     bool filterInstalled = false;
-    // Held-down state of a grabbed key, so that auto-repeat does not toggle again and again.
-    xcb_keycode_t heldKeycode = 0;
-    xcb_timestamp_t heldSince = 0;
+    // So that a held-down hotkey counts as one press, not as a press per repeat.
+    X11AutoRepeat autoRepeat;
 };
 
 } // namespace snipwell

@@ -2,6 +2,7 @@
 in the preferences window, kept across a restart, and refused when another client holds it."""
 
 import subprocess
+import time
 import unittest
 
 from desktop import GRAB_TOOL, Desktop
@@ -25,6 +26,26 @@ class HotkeyTest(unittest.TestCase):
             # Num Lock on changes nothing.
             desktop.key("Num_Lock", "super+shift+v")
             desktop.wait_history_visible(False)
+
+    def test_a_hotkey_held_down_toggles_once(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            desktop.wait_history_visible(True)
+            s.x.run(["xdotool", "keydown", "super+shift+v"])
+            try:
+                desktop.wait_history_visible(False)
+                # Held past the keyboard's repeat delay, the key repeats; each repeat must not
+                # toggle the window again.
+                shown_while_held = False
+                held_until = time.monotonic() + 1.5
+                while time.monotonic() < held_until and not shown_while_held:
+                    shown_while_held = desktop.history_visible()
+            finally:
+                s.x.run(["xdotool", "keyup", "super+shift+v"])
+            self.assertFalse(shown_while_held)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(True)
 
     def test_a_recorded_hotkey_replaces_the_old_one_and_survives_a_restart(self):
         with Session() as s:
