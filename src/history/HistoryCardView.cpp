@@ -12,6 +12,9 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace snipwell {
 
 namespace {
@@ -207,8 +210,14 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
     painter.restore();
 }
 
-QStringList HistoryCardView::textBodyLines(const std::string& content, double width) {
+QStringList HistoryCardView::textBodyLines(const std::string& content, double width,
+                                           double height) {
     const QFont font = HistoryStyle::monospacedFont(12);
+    const double pitch = QFontMetricsF(font).lineSpacing() + extraLineSpacing;
+    // A body lower than fifteen lines ends in the ellipsis on its last whole line instead of
+    // cutting the text off without a sign that it goes on.
+    const int maxLines = static_cast<int>(
+        std::clamp(std::floor((height + extraLineSpacing) / pitch), 1.0, double(maxTextLines)));
     const std::string shown = graphemePrefix(content, textBodyCharacters);
     QString text = QString::fromStdString(shown);
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -219,7 +228,7 @@ QStringList HistoryCardView::textBodyLines(const std::string& content, double wi
     layout.beginLayout();
     QStringList lines;
     // One line more than is drawn tells whether the text goes on.
-    while (lines.size() <= maxTextLines) {
+    while (lines.size() <= maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -229,8 +238,8 @@ QStringList HistoryCardView::textBodyLines(const std::string& content, double wi
         lines.append(piece);
     }
     layout.endLayout();
-    const bool truncated = lines.size() > maxTextLines || shown.size() < content.size();
-    if (lines.size() > maxTextLines)
+    const bool truncated = lines.size() > maxLines || shown.size() < content.size();
+    if (lines.size() > maxLines)
         lines.removeLast();
     if (truncated && !lines.isEmpty()) {
         // The last line keeps its own text, cut to leave room for the ellipsis.
@@ -249,9 +258,7 @@ void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const
     painter.setFont(font);
     painter.setPen(HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85));
     double baseline = area.top() + metrics.ascent();
-    for (const QString& line : textBodyLines(item.content, area.width())) {
-        if (baseline - metrics.ascent() > band.bottom())
-            break;
+    for (const QString& line : textBodyLines(item.content, area.width(), area.height())) {
         painter.drawText(QPointF(area.left(), baseline), line);
         baseline += metrics.lineSpacing() + extraLineSpacing;
     }

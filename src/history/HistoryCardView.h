@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <limits>
+
 class QPainter;
 
 namespace snipwell {
@@ -23,9 +25,10 @@ struct HistoryCardView {
     double headerH = 44;
     double footerH = 46;
 
-    // The lines a text body draws in `width`: at most fifteen, the last ending in an ellipsis
-    // when the text goes on.
-    static QStringList textBodyLines(const std::string& content, double width);
+    // The lines a text body draws in `width`: at most fifteen, and no more than fit in
+    // `height`; the last ends in an ellipsis when the text goes on.
+    static QStringList textBodyLines(const std::string& content, double width,
+                                     double height = std::numeric_limits<double>::infinity());
 
     // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
     void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;

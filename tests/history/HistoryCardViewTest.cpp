@@ -5,6 +5,7 @@
 #include "history/HistoryStyle.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace snipwell::testing {
@@ -40,6 +41,22 @@ TEST_F(CardViewTest, TextBodyDrawsFifteenLinesAndAnEllipsisWhenThereIsMore) {
     EXPECT_EQ(wrapped[0], "    indented");
     EXPECT_TRUE(wrapped[1].startsWith("xxxx")) << wrapped.join("|").toStdString();
     EXPECT_TRUE(wrapped[14].endsWith(QChar(0x2026))) << wrapped[14].toStdString();
+}
+
+TEST_F(CardViewTest, TextBodyLowerThanFifteenLinesEndsInAnEllipsisOnItsLastWholeLine) {
+    const QFontMetricsF metrics(HistoryStyle::monospacedFont(12));
+    const double pitch = metrics.lineSpacing() + 2;
+    // Room for six lines and a little more, but not for a seventh.
+    const double height = 6 * pitch + pitch / 2;
+    const QStringList lines =
+        HistoryCardView::textBodyLines(numberedLines(20).toStdString(), textWidth, height);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[5], QStringLiteral("line 6…"));
+
+    const QStringList fitting =
+        HistoryCardView::textBodyLines(numberedLines(6).toStdString(), textWidth, height);
+    ASSERT_EQ(fitting.size(), 6);
+    EXPECT_EQ(fitting[5], "line 6");
 }
 
 // Paints a card on white and returns the picture.
