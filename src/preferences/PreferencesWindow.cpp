@@ -11,9 +11,11 @@
 
 namespace snipwell {
 
+// Above ordinary windows like the history strip: opened from the strip, the window is
+// centred on a screen where the strip covers its lower half, and would open behind it.
 PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* updates)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
+                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       content(new PreferencesView(settings, updates)) {
     setWindowTitle(QStringLiteral("Snipwell Preferences"));
     auto* layout = new QVBoxLayout(this);

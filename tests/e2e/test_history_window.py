@@ -102,6 +102,27 @@ class HistoryWindow(unittest.TestCase):
             self.wait_hidden(s)
             self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"banana bread")
 
+    def test_preferences_opened_from_the_strip_come_in_front_of_it(self):
+        # On a 1080-line screen the centred preferences window reaches down into the strip.
+        with Session(width=1920, height=1080) as s:
+            s.app.start().wait_ready()
+            history = self.wait_active(s)
+            s.x.run(["xdotool", "key", "ctrl+comma"])
+
+            def stacking():
+                text = s.x.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout
+                return [str(int(w, 16)) for w in re.findall(r"0x[0-9a-f]+", text)]
+
+            def preferences():
+                windows = [w for w in s.app.window_ids() if w != history]
+                return windows[0] if windows and windows[0] in stacking() else None
+
+            window = wait_for(preferences, what="the preferences window")
+            order = wait_for(lambda: stacking() if history in stacking() else None,
+                             what="the stacking order")
+            self.assertGreater(order.index(window), order.index(history),
+                               "the preferences window lies under the strip")
+
     def test_escape_hides_the_window(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
             s.app.start().wait_ready()
