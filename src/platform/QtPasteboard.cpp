@@ -53,9 +53,10 @@ QtPasteboard::QtPasteboard(QObject* parent)
 }
 
 void QtPasteboard::clipboardChanged() {
-    // Qt also reports the selection it has just taken for us, during the write and, with a
-    // delay, from the server; those changes were counted when they were made.
-    if (isWriting || clipboard->ownsClipboard())
+    // Qt also reports the selection it has just taken for our own write, during the write and,
+    // with a delay, from the server; those changes were counted when they were made. A copy
+    // made in one of the program's own text fields is a change like any other.
+    if (isWriting || (clipboard->ownsClipboard() && written && contents() == written))
         return;
     ++count;
 }
@@ -116,6 +117,7 @@ std::optional<std::string> QtPasteboard::string() const {
 
 void QtPasteboard::replaceContents(QMimeData* data) {
     isWriting = true;
+    written = data;
     if (data)
         clipboard->setMimeData(data, QClipboard::Clipboard);
     else

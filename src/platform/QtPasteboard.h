@@ -2,17 +2,19 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QMimeData>
 #include <QObject>
+#include <QPointer>
 
 class QClipboard;
-class QMimeData;
 
 namespace snipwell {
 
 // The X11 CLIPBOARD selection through QClipboard (PRIMARY is not watched). The change counter
-// moves when another application takes the selection, as Qt reports it, and synchronously on
-// this program's own clear and writes; the notifications Qt sends about our own ownership are
-// not counted again. Creating one lets Qt decode images up to 512 MB (a large photo).
+// moves when another application (or a text field of this one) replaces the contents, as Qt
+// reports it, and synchronously on this program's own clear and writes; the notifications Qt
+// sends about those writes are not counted again. Creating one lets Qt decode images up to
+// 512 MB (a large photo).
 class QtPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 
@@ -41,6 +43,8 @@ private:
     QClipboard* clipboard;
     long count = 0;
     bool isWriting = false;
+    // What this program last handed over; cleared by Qt when that data is replaced.
+    QPointer<QMimeData> written;
 };
 
 } // namespace snipwell
