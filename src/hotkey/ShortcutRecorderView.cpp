@@ -129,6 +129,12 @@ void ShortcutRecorderView::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void ShortcutRecorderView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The help text beside the control asks for a double click: its first click has started
+    // the recording, which its second must not cancel again.
+    event->accept();
+}
+
 void ShortcutRecorderView::keyPressEvent(QKeyEvent* event) {
     if (!recordKey(event))
         QWidget::keyPressEvent(event);

@@ -12,7 +12,8 @@ namespace snipwell {
 
 // A small clickable control that shows a hotkey (⇧⌘V) and records a new one: a click starts
 // recording ("Recording..."), the next non-modifier key with the modifiers then held becomes the
-// combination. A second click, losing focus or five idle seconds cancel.
+// combination. A second click, losing focus or five idle seconds cancel; the second click of
+// a double click does not, so that a double click starts recording too.
 class ShortcutRecorderView final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -103,6 +103,17 @@ TEST_F(ShortcutRecorderViewTest, ASecondClickCancelsWithoutWriting) {
     EXPECT_EQ(settings.writeCount(), 0);
 }
 
+TEST_F(ShortcutRecorderViewTest, ADoubleClickAsTheHelpTextSaysStartsRecording) {
+    // Through the window, as the window system delivers it: press, release, press (which
+    // the widget sees as the double click), release.
+    const QPoint centre = view->mapTo(&window, view->rect().center());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(view->isRecording());
+    QTest::keyClick(view, Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 11);
+    EXPECT_EQ(view->displayedText(), QStringLiteral("⇧⌘B"));
+}
+
 TEST_F(ShortcutRecorderViewTest, FocusMovingElsewhereCancels) {
     click();
     other->setFocus(Qt::OtherFocusReason);
