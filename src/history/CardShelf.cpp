@@ -55,9 +55,13 @@ int CardShelf::contentWidth() const {
            (count - 1) * HistoryStyle::cardSpacing;
 }
 
-int CardShelf::cardHeight() const { return HistoryStyle::fittedCardHeight(viewport()->height()); }
+int CardShelf::cardHeight() const {
+    return HistoryStyle::fittedCardHeight(viewport()->height());
+}
 
-int CardShelf::cardTop() const { return std::max(0, (viewport()->height() - cardHeight()) / 2); }
+int CardShelf::cardTop() const {
+    return std::max(0, (viewport()->height() - cardHeight()) / 2);
+}
 
 QRect CardShelf::cardRect(int row) const {
     const int x = HistoryStyle::shelfHPadding + row * pitch - horizontalScrollBar()->value();
@@ -129,17 +133,22 @@ void CardShelf::resizeEvent(QResizeEvent* event) {
 
 void CardShelf::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        if (const auto row = rowAt(event->position().toPoint()))
+        const auto row = rowAt(event->position().toPoint());
+        pressedId = row ? std::optional<std::int64_t>(model.item(*row).id) : std::nullopt;
+        if (row)
             emit cardClicked(*row);
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void CardShelf::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        if (const auto row = rowAt(event->position().toPoint()))
-            emit cardDoubleClicked(*row);
-    }
+    // The first click selected its card and so scrolled it towards the centre, perhaps away
+    // from under the pointer: the double click is meant for that card, not for the one that
+    // has moved in under the pointer since.
+    if (event->button() != Qt::LeftButton || !pressedId)
+        return;
+    if (const auto row = model.rowOfId(*pressedId))
+        emit cardDoubleClicked(*row);
 }
 
 void CardShelf::wheelEvent(QWheelEvent* event) {

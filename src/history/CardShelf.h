@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QPropertyAnimation>
 
+#include <cstdint>
 #include <optional>
 
 namespace snipwell {
@@ -49,6 +50,8 @@ private:
     HistoryListModel& model;
     HistoryCardDelegate& delegate;
     QPropertyAnimation scrollAnimation;
+    // The entry under the last left press, which a double click copies.
+    std::optional<std::int64_t> pressedId;
 };
 
 } // namespace snipwell

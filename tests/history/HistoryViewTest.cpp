@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -149,6 +150,23 @@ TEST_F(HistoryViewTest, ClickSelectsAndDoubleClickCopies) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, third);
     EXPECT_EQ(pasteboard.current().text, "one");
     EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(HistoryViewTest, DoubleClickCopiesTheCardItsFirstClickSelectedThoughItScrolledAway) {
+    for (int i = 1; i <= 8; ++i)
+        addText("entry " + std::to_string(i));
+    showView();
+    CardShelf* shelf = view->shelf();
+    QWidget* viewport = shelf->viewport();
+    // The fourth card, whole at the right of the 1440-wide shelf.
+    const QPoint point = shelf->cardRect(3).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("entry 5").id);
+    // The selection scrolls the card to the centre; the point now lies on the fifth card.
+    QTRY_COMPARE(shelf->horizontalScrollBar()->value(), shelf->centredScrollValue(3));
+    ASSERT_EQ(shelf->rowAt(point), 4);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    EXPECT_EQ(pasteboard.current().text, "entry 5");
 }
 
 TEST_F(HistoryViewTest, OnlyTheCardsInViewArePainted) {
