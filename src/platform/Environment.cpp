@@ -18,7 +18,8 @@ std::optional<std::string> homeDirectory() {
 }
 
 std::optional<std::string> xdgHome(const char* variable, const char* fallbackBelowHome) {
-    if (const char* value = std::getenv(variable); value && *value)
+    // A relative value is invalid and ignored, as if it were unset.
+    if (const char* value = std::getenv(variable); value && *value == '/')
         return std::string(value);
     auto home = homeDirectory();
     if (!home)

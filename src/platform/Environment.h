@@ -5,11 +5,12 @@
 
 namespace snipwell {
 
-// The user's data home: $XDG_DATA_HOME, or ~/.local/share when that is unset or empty;
+// The user's data home: $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not an
+// absolute path;
 // nothing when neither can be found. The history lives in its "Snipwell" folder.
 std::optional<std::string> userDataHome();
 
-// The user's configuration home: $XDG_CONFIG_HOME, or ~/.config when unset or empty.
+// The user's configuration home: $XDG_CONFIG_HOME, or ~/.config when unset, empty or relative.
 std::optional<std::string> userConfigHome();
 
 // The running program's version text, or nothing when it has none.

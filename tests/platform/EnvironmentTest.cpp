@@ -1,0 +1,55 @@
+#include "platform/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets an environment variable for the life of the object (nothing means unset).
+class ScopedVariable final {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name(name) {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST(Environment, DataAndConfigHomesFollowTheXdgVariablesAndFallBackBelowHome) {
+    const ScopedVariable home("HOME", "/home/ada");
+    struct Case {
+        std::optional<std::string> value;
+        std::string dataHome;
+        std::string configHome;
+    };
+    const Case cases[] = {
+        {"/srv/xdg", "/srv/xdg", "/srv/xdg"},
+        {std::nullopt, "/home/ada/.local/share", "/home/ada/.config"},
+        {"", "/home/ada/.local/share", "/home/ada/.config"},
+        {"relative/dir", "/home/ada/.local/share", "/home/ada/.config"},
+    };
+    for (const Case& c : cases) {
+        const ScopedVariable data("XDG_DATA_HOME", c.value);
+        const ScopedVariable config("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(snipwell::userDataHome(), c.dataHome) << c.value.value_or("(unset)");
+        EXPECT_EQ(snipwell::userConfigHome(), c.configHome) << c.value.value_or("(unset)");
+    }
+}
+
+} // namespace
