@@ -28,6 +28,11 @@ std::uint32_t modifierFlags(Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
+bool movesFocus(const QKeyEvent& event) {
+    const auto others = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) && others == 0;
+}
+
 } // namespace
 
 ShortcutRecorderView::CancelTimer::CancelTimer(QObject* owner) : timer(owner) {
@@ -95,7 +100,12 @@ bool ShortcutRecorderView::event(QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Tabbing through the window passes the control by instead of making Tab the
+            // hotkey; leaving it cancels the recording. After a click Tab is recorded.
+            if (recording.isStartedByFocus() && movesFocus(*key))
+                return QWidget::event(event);
+            keyPressEvent(key);
             return true;
         }
     }

@@ -15,6 +15,9 @@ void ShortcutRecording::mouseDown() {
 }
 
 void ShortcutRecording::focusGained() {
+    // The focus that a click's own recording takes does not count as started by focus.
+    if (!recording)
+        startedByFocus = true;
     recording = true;
     call(effects.redraw);
 }
@@ -38,6 +41,7 @@ void ShortcutRecording::modifiersChanged() {
 
 void ShortcutRecording::startRecording() {
     recording = true;
+    startedByFocus = false;
     call(effects.redraw);
     call(effects.takeFocus);
     cancelTimer.stop();

@@ -37,6 +37,8 @@ public:
     std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
 
     bool isRecording() const { return recording; }
+    // A recording that keyboard focus started (not a click), which the view lets Tab leave.
+    bool isStartedByFocus() const { return recording && startedByFocus; }
 
     void mouseDown();
     void focusGained();
@@ -55,6 +57,7 @@ private:
     RecordingTimer& cancelTimer;
     Effects effects;
     bool recording = false;
+    bool startedByFocus = false;
 };
 
 } // namespace snipwell

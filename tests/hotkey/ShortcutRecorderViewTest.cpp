@@ -128,6 +128,25 @@ TEST_F(ShortcutRecorderViewTest, FocusGainedByTheKeyboardStartsRecording) {
     EXPECT_TRUE(view->isRecording());
 }
 
+TEST_F(ShortcutRecorderViewTest, TabbingThroughTheWindowPassesByWithoutRecordingTab) {
+    other->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(view->isRecording());
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_FALSE(view->isRecording());
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(view->isRecording());
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(settings.writeCount(), 0);
+    // Any other key, Tab with Ctrl among them, is recorded.
+    QTest::keyClick(other, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 48);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 4096);
+}
+
 TEST_F(ShortcutRecorderViewTest, FollowsTheStoredValues) {
     settings.setInteger(Preferences::hotkeyKeyCode, 11);
     settings.setInteger(Preferences::hotkeyModifiers, 4096);

@@ -68,6 +68,7 @@ TEST_F(ShortcutRecordingTest, AClickStartsRecordingWithFocusAndAFiveSecondTimer)
     EXPECT_TRUE(timer.isRunning());
     EXPECT_EQ(timer.interval, std::chrono::milliseconds(5000));
     EXPECT_GT(redraws, 0);
+    EXPECT_FALSE(recording.isStartedByFocus()) << "the focus the click takes does not count";
 }
 
 TEST_F(ShortcutRecordingTest, AKeyWithModifiersFinishesAndReportsTheCombination) {
@@ -120,6 +121,7 @@ TEST_F(ShortcutRecordingTest, TheTimerCancelsAClickStartedRecording) {
 TEST_F(ShortcutRecordingTest, FocusStartsRecordingWithoutATimeLimit) {
     recording.focusGained();
     EXPECT_TRUE(recording.isRecording());
+    EXPECT_TRUE(recording.isStartedByFocus());
     EXPECT_EQ(timer.starts, 0);
     EXPECT_FALSE(timer.isRunning());
     EXPECT_TRUE(recording.keyPressed(11, 4096));
