@@ -1,6 +1,7 @@
 #include "platform/QtAlertPresenter.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -32,8 +33,13 @@ QString fromUtf8(const std::string& text) {
 int QtAlertPresenter::runModal(const Alert& alert) {
     QMessageBox box;
     box.setIcon(iconFor(alert.style));
+    // Alert texts can carry what a server sent (release notes, a version): they are shown as
+    // plain text, never as markup with links that the box would open.
+    box.setTextFormat(Qt::PlainText);
     box.setText(fromUtf8(alert.messageText));
     box.setInformativeText(fromUtf8(alert.informativeText));
+    for (auto* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 

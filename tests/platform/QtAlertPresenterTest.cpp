@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,7 @@ struct SeenBox {
     QString defaultButton;
     Qt::WindowModality modality = Qt::NonModal;
     bool staysOnTop = false;
+    bool onlyPlainText = true;
 };
 
 // Runs the alert; once its box is open, records it and lets `act` dismiss it.
@@ -42,6 +44,8 @@ int runAndAct(const Alert& alert, SeenBox& seen, std::function<void(QMessageBox&
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.modality = box->windowModality();
         seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        for (const auto* label : box->findChildren<QLabel*>())
+            seen.onlyPlainText &= label->textFormat() == Qt::PlainText;
         act(*box);
     });
     poll.start();
@@ -50,6 +54,15 @@ int runAndAct(const Alert& alert, SeenBox& seen, std::function<void(QMessageBox&
 
 void clickButton(QMessageBox& box, int index) {
     box.buttons().at(index)->click();
+}
+
+TEST(QtAlertPresenter, ShowsMarkupFromOutsideAsPlainText) {
+    const Alert alert{AlertStyle::Informational, "<b>发现新版本</b>",
+                      "<a href=\"file:///etc/passwd\">click</a>\n<img src=\"x\">", {"确定"}};
+    SeenBox seen;
+    runAndAct(alert, seen, [](QMessageBox& box) { clickButton(box, 0); });
+    EXPECT_EQ(seen.text, "<b>发现新版本</b>");
+    EXPECT_TRUE(seen.onlyPlainText);
 }
 
 TEST(QtAlertPresenter, ShowsTextsStyleAndButtonsInOrderAndAnswersTheClickedButton) {
