@@ -39,8 +39,12 @@ void Log::error(std::string_view text) const {
     writeLine(line);
 }
 
-void Log::continuation(std::string_view text) const { writeLine(text); }
+void Log::continuation(std::string_view text) const {
+    writeLine(text);
+}
 
-void setLogSink(LogSink sink) { currentSink() = std::move(sink); }
+void setLogSink(LogSink sink) {
+    currentSink() = std::move(sink);
+}
 
 } // namespace snipwell

@@ -29,9 +29,13 @@ std::optional<std::string> xdgHome(const char* variable, const char* fallbackBel
 
 } // namespace
 
-std::optional<std::string> userDataHome() { return xdgHome("XDG_DATA_HOME", ".local/share"); }
+std::optional<std::string> userDataHome() {
+    return xdgHome("XDG_DATA_HOME", ".local/share");
+}
 
-std::optional<std::string> userConfigHome() { return xdgHome("XDG_CONFIG_HOME", ".config"); }
+std::optional<std::string> userConfigHome() {
+    return xdgHome("XDG_CONFIG_HOME", ".config");
+}
 
 std::optional<std::string> applicationShortVersion() {
     std::string version = SNIPWELL_VERSION;

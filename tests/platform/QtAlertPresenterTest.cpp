@@ -57,8 +57,10 @@ void clickButton(QMessageBox& box, int index) {
 }
 
 TEST(QtAlertPresenter, ShowsMarkupFromOutsideAsPlainText) {
-    const Alert alert{AlertStyle::Informational, "<b>发现新版本</b>",
-                      "<a href=\"file:///etc/passwd\">click</a>\n<img src=\"x\">", {"确定"}};
+    const Alert alert{AlertStyle::Informational,
+                      "<b>发现新版本</b>",
+                      "<a href=\"file:///etc/passwd\">click</a>\n<img src=\"x\">",
+                      {"确定"}};
     SeenBox seen;
     runAndAct(alert, seen, [](QMessageBox& box) { clickButton(box, 0); });
     EXPECT_EQ(seen.text, "<b>发现新版本</b>");
