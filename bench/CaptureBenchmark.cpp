@@ -3,6 +3,7 @@
 // runs on the main thread: this is how long the interface stalls. The parts of the image
 // capture are measured on their own as well. The store and the image files live in a
 // temporary folder on the disk that holds $TMPDIR (or /tmp).
+#include "BenchSupport.h"
 #include "capture/ClipboardMonitor.h"
 #include "capture/ImageStorage.h"
 #include "platform/Clock.h"
@@ -28,27 +29,8 @@ namespace {
 using namespace snipwell;
 namespace fs = std::filesystem;
 
-class BenchSettings final : public SettingsStore {
-public:
-    void registerDefaults(const std::map<std::string, SettingValue>&) override {}
-    std::optional<SettingValue> object(const std::string& key) const override {
-        auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void setObject(const std::string& key, const SettingValue& value) override {
-        values[key] = value;
-        notifyObservers();
-    }
-
-private:
-    std::map<std::string, SettingValue> values;
-};
-
-class TickingClock final : public Clock {
-public:
-    double now() const override { return seconds += 1; }
-    mutable double seconds = 1'800'000'000;
-};
+using bench::BenchSettings;
+using bench::TickingClock;
 
 class BenchApplication final : public FrontmostApplication {
 public:

@@ -2,6 +2,7 @@
 // repeated captures, the listing of the history window, searches that hit and miss, and a
 // capture that makes the count limit delete. Each run works on a fresh copy of a prepared
 // database in a temporary folder on the disk that holds $TMPDIR (or /tmp).
+#include "BenchSupport.h"
 #include "Utils/SHA256Helper.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -24,28 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* hitWord = "quarterly";
 
-class BenchSettings final : public SettingsStore {
-public:
-    void registerDefaults(const std::map<std::string, SettingValue>&) override {}
-    std::optional<SettingValue> object(const std::string& key) const override {
-        auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void setObject(const std::string& key, const SettingValue& value) override {
-        values[key] = value;
-        notifyObservers();
-    }
-
-private:
-    std::map<std::string, SettingValue> values;
-};
-
-// Every reading is one second later, so that each capture is the newest.
-class TickingClock final : public Clock {
-public:
-    double now() const override { return seconds += 1; }
-    mutable double seconds = 1'800'000'000;
-};
+using bench::BenchSettings;
+using bench::TickingClock;
 
 // Text of a few hundred characters: words, punctuation, some line breaks, some Chinese, and
 // the hit word in about one entry in a hundred.
