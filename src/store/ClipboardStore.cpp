@@ -161,7 +161,7 @@ void removeImageFiles(const ImageFiles& files) {
     }
 }
 
-using Binding = std::variant<std::string, std::int64_t>;
+using Binding = ClipboardStore::Binding;
 
 // Inserts one new row. False when the statement could not be prepared, in which case the
 // capture ends without retention; a failed step is logged and still counts as done.
@@ -288,23 +288,27 @@ bool ClipboardStore::renewExisting(const std::string& hash, const std::string& s
     return update.step() == SQLITE_DONE && sqlite3_changes(db) >= 1;
 }
 
+void ClipboardStore::recordCapture(const std::string& hash, const std::string& sourceApp,
+                                   std::int64_t now, const char* insertStatement,
+                                   std::initializer_list<Binding> values,
+                                   const char* prepareFailure, const char* stepFailure) {
+    if (renewExisting(hash, sourceApp, now) ||
+        insertRow(db, insertStatement, values, prepareFailure, stepFailure))
+        runRetention();
+}
+
 void ClipboardStore::insertOrUpdate(const std::string& content, const std::string& sourceApp) {
     if (!db)
         return;
     const std::string hash = sha256(content);
     const std::string preview = makeTextPreview(content);
     const std::int64_t now = currentSeconds();
-    if (renewExisting(hash, sourceApp, now)) {
-        runRetention();
-        return;
-    }
-    if (insertRow(db,
+    recordCapture(hash, sourceApp, now,
                   "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
                   "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, "
                   "'text', ?, 1, ?, ?)",
                   {content, hash, preview, sourceApp, now, now},
-                  "Prepare insert failed: ", "Insert failed: "))
-        runRetention();
+                  "Prepare insert failed: ", "Insert failed: ");
 }
 
 void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
@@ -314,17 +318,12 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
         return;
     const std::int64_t now = currentSeconds();
     // A known image keeps the files of its first capture; the paths given now are not stored.
-    if (renewExisting(hash, sourceApp, now)) {
-        runRetention();
-        return;
-    }
-    if (insertRow(db,
+    recordCapture(hash, sourceApp, now,
                   "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
                   "thumbnail_path, source_app, copy_count, first_copied_at, last_copied_at) "
                   "VALUES (?, ?, ?, 'image', ?, ?, 1, ?, ?)",
                   {imagePath, hash, preview, thumbnailPath, sourceApp, now, now},
-                  "Prepare image insert failed: ", "Image insert failed: "))
-        runRetention();
+                  "Prepare image insert failed: ", "Image insert failed: ");
 }
 
 void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
@@ -335,17 +334,12 @@ void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
     const std::string hash = sha256("file|" + content);
     const std::string preview = makeFilePreview(paths);
     const std::int64_t now = currentSeconds();
-    if (renewExisting(hash, sourceApp, now)) {
-        runRetention();
-        return;
-    }
-    if (insertRow(db,
+    recordCapture(hash, sourceApp, now,
                   "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
                   "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, "
                   "'file', ?, 1, ?, ?)",
                   {content, hash, preview, sourceApp, now, now},
-                  "Prepare file insert failed: ", "File insert failed: "))
-        runRetention();
+                  "Prepare file insert failed: ", "File insert failed: ");
 }
 
 std::vector<ClipboardItem>

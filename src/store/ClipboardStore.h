@@ -3,8 +3,10 @@
 #include "store/ClipboardItem.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -21,6 +23,9 @@ class SettingsStore;
 // with no result; nothing is thrown.
 class ClipboardStore final {
 public:
+    // A value bound to one parameter of an insert statement.
+    using Binding = std::variant<std::string, std::int64_t>;
+
     // `baseFolder` is the folder that holds "Snipwell" (the user's data home); nothing when
     // the platform knows none. Construction opens the database, creates or upgrades the schema
     // and creates the image folders. `settings` supplies the retention limits and `clock` the
@@ -62,6 +67,11 @@ private:
     std::int64_t currentSeconds() const;
     // The update half of insert-or-update: true when a row with this hash was renewed.
     bool renewExisting(const std::string& hash, const std::string& sourceApp, std::int64_t now);
+    // Insert-or-update of one capture: renews the row with this hash, or inserts a new one
+    // with `values` bound in order; retention follows unless the insert could not be prepared.
+    void recordCapture(const std::string& hash, const std::string& sourceApp, std::int64_t now,
+                       const char* insertStatement, std::initializer_list<Binding> values,
+                       const char* prepareFailure, const char* stepFailure);
     void runRetention();
     void cleanupByDays();
     void cleanupByCount();
