@@ -26,8 +26,9 @@ std::string settingsFilePath() {
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), settings(settingsFilePath()), store(userDataHome(), settings, clock) {
+AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
+    : QObject(parent), historyAtStart(historyAtStart), settings(settingsFilePath()),
+      store(userDataHome(), settings, clock) {
     // The one shared update checker comes to life on its first check.
     UpdateChecker::configureShared(settings, alerts, urlOpener);
 }
@@ -90,8 +91,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     observeHotkeyChanges();
     // 13. Ctrl+, opens the preferences in every window of the program.
     setupAppShortcuts();
-    // 14. The history window is shown at every start.
-    windowController().show();
+    // 14. The history window is shown at a start by hand; the autostart entry at login starts
+    // in the background, and the hotkey or the tray brings the window.
+    if (historyAtStart == HistoryAtStart::Shown)
+        windowController().show();
 }
 
 void AppDelegate::applicationWillTerminate() {

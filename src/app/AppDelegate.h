@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/QtAlertPresenter.h"
 #include "platform/QtPasteboard.h"
@@ -37,7 +38,8 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(HistoryAtStart historyAtStart = HistoryAtStart::Shown,
+                         QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; called once the event loop runs.
@@ -70,6 +72,7 @@ private:
     void showAboutPanel();
     bool confirmClearAll();
 
+    HistoryAtStart historyAtStart;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::unique_ptr<QMenu> statusMenu;
 

@@ -1,5 +1,6 @@
 #include "Utils/Log.h"
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/TerminationSignals.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +30,38 @@ std::optional<std::string> instanceLockPath() {
     return *dataHome + "/Snipwell/snipwell.lock";
 }
 
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Exit status of a start whose command line cannot be understood.
+constexpr int usageErrorStatus = 2;
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const snipwell::CommandLine commandLine = snipwell::parseCommandLine(argumentsOf(argc, argv));
+    switch (commandLine.action) {
+    case snipwell::StartAction::PrintHelp:
+        print(stdout, snipwell::commandLineHelpText());
+        return 0;
+    case snipwell::StartAction::PrintVersion:
+        print(stdout, snipwell::commandLineVersionText() + u'\n');
+        return 0;
+    case snipwell::StartAction::Fail:
+        print(stderr, QStringLiteral("snipwell: %1\n").arg(commandLine.errorText));
+        return usageErrorStatus;
+    case snipwell::StartAction::Run:
+        break;
+    }
+
     const auto lockPath = instanceLockPath();
     const auto instanceLock =
         lockPath ? std::make_unique<snipwell::InstanceLock>(*lockPath) : nullptr;
@@ -44,7 +75,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     snipwell::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
-    snipwell::AppDelegate delegate;
+    snipwell::AppDelegate delegate(commandLine.history);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      &snipwell::AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &snipwell::AppDelegate::applicationDidFinishLaunching);

@@ -114,14 +114,14 @@ class Snipwell:
     def settings_file(self):
         return self.config_home / "Snipwell" / "Snipwell.conf"
 
-    def start(self, extra_env=None):
+    def start(self, extra_env=None, args=()):
         env = dict(self.xserver.env, XDG_DATA_HOME=str(self.data_home),
                    XDG_CONFIG_HOME=str(self.config_home), HOME=str(self.home),
                    QT_QPA_PLATFORM="xcb")
         env.update(extra_env or {})
         self.lines = []
         self.process = subprocess.Popen(
-            [str(BUILD_DIR / "snipwell")], env=env, stdin=subprocess.DEVNULL,
+            [str(BUILD_DIR / "snipwell"), *args], env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
         threading.Thread(target=self._read_output, daemon=True).start()
         return self

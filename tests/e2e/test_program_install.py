@@ -21,13 +21,17 @@ class InstallTest(unittest.TestCase):
             self.assertTrue(os.access(binary, os.X_OK))
             icon = root / "usr/local/share/icons/hicolor/scalable/apps/snipwell.svg"
             self.assertIn(b"<svg", icon.read_bytes())
-            for entry in (root / "usr/local/share/applications/snipwell.desktop",
-                          root / "etc/xdg/autostart/snipwell.desktop"):
+            # The autostart entry starts in the background: no window pops up at login.
+            for entry, command in (
+                    (root / "usr/local/share/applications/snipwell.desktop",
+                     "/usr/local/bin/snipwell"),
+                    (root / "etc/xdg/autostart/snipwell.desktop",
+                     "/usr/local/bin/snipwell --background")):
                 desktop = configparser.ConfigParser(interpolation=None)
                 desktop.read(entry, encoding="utf-8")
                 section = desktop["Desktop Entry"]
                 self.assertEqual(section["Type"], "Application")
-                self.assertEqual(section["Exec"], "/usr/local/bin/snipwell")
+                self.assertEqual(section["Exec"], command)
                 self.assertEqual(section["Icon"], "snipwell")
 
 

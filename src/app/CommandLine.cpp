@@ -1,0 +1,106 @@
+#include "app/CommandLine.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace snipwell {
+
+namespace {
+
+constexpr char context[] = "CommandLine";
+
+// One option of the command line: "-x" (when shortName is not '\0') and "--longName".
+struct OptionSpec {
+    char shortName;
+    const char* longName;
+    const char* description;
+    void (*apply)(CommandLine&);
+};
+
+constexpr std::array options{
+    OptionSpec{'h', "help", QT_TRANSLATE_NOOP("CommandLine", "显示本帮助并退出"),
+               [](CommandLine& line) { line.action = StartAction::PrintHelp; }},
+    OptionSpec{'v', "version", QT_TRANSLATE_NOOP("CommandLine", "显示版本号并退出"),
+               [](CommandLine& line) {
+                   // Help wins over the version, in whatever order they come.
+                   if (line.action != StartAction::PrintHelp)
+                       line.action = StartAction::PrintVersion;
+               }},
+    OptionSpec{'\0', "background",
+               QT_TRANSLATE_NOOP("CommandLine", "启动时不显示历史窗口（登录时的自动启动用它）"),
+               [](CommandLine& line) { line.history = HistoryAtStart::Hidden; }},
+};
+
+const OptionSpec* findOption(const QString& argument) {
+    const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& spec) {
+        if (argument == QLatin1String("--") + QLatin1String(spec.longName))
+            return true;
+        return spec.shortName != '\0' && argument.size() == 2 && argument[0] == u'-' &&
+               argument[1] == QLatin1Char(spec.shortName);
+    });
+    return found == options.end() ? nullptr : &*found;
+}
+
+CommandLine failure(const char* format, const QString& argument) {
+    CommandLine line;
+    line.action = StartAction::Fail;
+    line.errorText = QCoreApplication::translate(context, format).arg(argument);
+    return line;
+}
+
+QString optionNames(const OptionSpec& spec) {
+    const QString longName = QLatin1String("--") + QLatin1String(spec.longName);
+    if (spec.shortName == '\0')
+        return QLatin1String("    ") + longName;
+    return QStringLiteral("-%1, %2").arg(QLatin1Char(spec.shortName)).arg(longName);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine result;
+    std::optional<CommandLine> firstError;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (const OptionSpec* spec = findOption(argument)) {
+            spec->apply(result);
+            continue;
+        }
+        if (!firstError) {
+            firstError =
+                argument.startsWith(u'-')
+                    ? failure(QT_TRANSLATE_NOOP("CommandLine", "未知选项：%1"), argument)
+                    : failure(QT_TRANSLATE_NOOP("CommandLine", "多余的参数：%1"), argument);
+        }
+    }
+    // Asking for help or the version is answered even beside a mistyped option.
+    if (result.action != StartAction::Run || !firstError)
+        return result;
+    return *firstError;
+}
+
+QString commandLineHelpText() {
+    QString text = QCoreApplication::translate(context, "用法：snipwell [选项]") + u'\n';
+    text += QCoreApplication::translate(
+                context, "剪贴板历史：记下复制的每一项，用热键（默认 Super+Shift+V）取回。") +
+            QStringLiteral("\n\n");
+    text += QCoreApplication::translate(context, "选项：") + u'\n';
+    qsizetype width = 0;
+    for (const OptionSpec& spec : options)
+        width = std::max(width, optionNames(spec).size());
+    for (const OptionSpec& spec : options) {
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(optionNames(spec), -int(width))
+                    .arg(QCoreApplication::translate(context, spec.description));
+    }
+    return text;
+}
+
+QString commandLineVersionText() {
+    return QStringLiteral("snipwell " SNIPWELL_VERSION);
+}
+
+} // namespace snipwell

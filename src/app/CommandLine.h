@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace snipwell {
+
+// What a start of the program does once its command line is read.
+enum class StartAction { Run, PrintHelp, PrintVersion, Fail };
+
+// Whether a start shows the history window at once (a start by hand) or only when asked for
+// (the autostart entry at login).
+enum class HistoryAtStart { Shown, Hidden };
+
+// The program's command line, read in the entry before anything else: before the instance
+// lock is taken and before a display is opened, so that --help and --version work anywhere.
+// Every option lives in the one table in CommandLine.cpp.
+struct CommandLine {
+    StartAction action = StartAction::Run;
+    HistoryAtStart history = HistoryAtStart::Shown;
+    // For StartAction::Fail: one line that names the offending argument.
+    QString errorText;
+};
+
+// arguments[0] is the program's name and is skipped. The first unknown option or stray
+// argument makes the action Fail; --help and --version win over every other option.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The usage line, a one-line description and every option with its description.
+QString commandLineHelpText();
+
+// "snipwell 1.0.0"
+QString commandLineVersionText();
+
+} // namespace snipwell

@@ -1,0 +1,67 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace snipwell {
+namespace {
+
+struct ParseCase {
+    QStringList arguments;
+    StartAction action;
+    HistoryAtStart history;
+    QString errorText;
+};
+
+class CommandLineParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, GivesTheActionTheHistoryAndTheError) {
+    const ParseCase& wanted = GetParam();
+    const CommandLine line = parseCommandLine(QStringList{"/usr/bin/snipwell"} + wanted.arguments);
+    EXPECT_EQ(line.action, wanted.action);
+    EXPECT_EQ(line.history, wanted.history);
+    EXPECT_EQ(line.errorText, wanted.errorText);
+}
+
+constexpr auto run = StartAction::Run;
+constexpr auto help = StartAction::PrintHelp;
+constexpr auto version = StartAction::PrintVersion;
+constexpr auto fail = StartAction::Fail;
+constexpr auto shown = HistoryAtStart::Shown;
+constexpr auto hidden = HistoryAtStart::Hidden;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineParse,
+    testing::Values(ParseCase{{}, run, shown, {}}, ParseCase{{"--background"}, run, hidden, {}},
+                    ParseCase{{"--background", "--background"}, run, hidden, {}},
+                    ParseCase{{"--help"}, help, shown, {}}, ParseCase{{"-h"}, help, shown, {}},
+                    ParseCase{{"--version"}, version, shown, {}},
+                    ParseCase{{"-v"}, version, shown, {}},
+                    // Help wins over the version in either order, and over a mistake.
+                    ParseCase{{"--version", "--help"}, help, shown, {}},
+                    ParseCase{{"--help", "--version"}, help, shown, {}},
+                    ParseCase{{"--bogus", "--version"}, version, shown, {}},
+                    // The first mistake is named; nothing runs.
+                    ParseCase{{"--bogus"}, fail, shown, "未知选项：--bogus"},
+                    ParseCase{{"--background", "-x", "--other"}, fail, shown, "未知选项：-x"},
+                    ParseCase{{"history.txt"}, fail, shown, "多余的参数：history.txt"},
+                    // Prefixes, single-dash long names and values are not guessed at.
+                    ParseCase{{"--back"}, fail, shown, "未知选项：--back"},
+                    ParseCase{{"-background"}, fail, shown, "未知选项：-background"},
+                    ParseCase{{"--background=yes"}, fail, shown, "未知选项：--background=yes"},
+                    ParseCase{{"-hv"}, fail, shown, "未知选项：-hv"}));
+
+TEST(CommandLineHelp, ListsEveryOptionOnItsOwnLineWithADescription) {
+    const QString text = commandLineHelpText();
+    EXPECT_TRUE(text.startsWith("用法：snipwell [选项]\n")) << text.toStdString();
+    for (const char* names : {"-h, --help", "-v, --version", "    --background"}) {
+        const QRegularExpression line(
+            QStringLiteral("\\n  %1 +\\S")
+                .arg(QRegularExpression::escape(QString::fromLatin1(names))));
+        EXPECT_TRUE(line.match(text).hasMatch()) << names << "\n" << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace snipwell
