@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppShortcutFilter.h"
-#include "app/Preferences.h"
 #include "capture/ClipboardMonitor.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
@@ -9,6 +8,7 @@
 #include "hotkey/HotkeySettingsObserver.h"
 #include "platform/Environment.h"
 #include "preferences/PreferencesWindow.h"
+#include "settings/Preferences.h"
 #include "update/UpdateChecker.h"
 
 #include <QApplication>

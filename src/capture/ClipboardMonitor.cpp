@@ -1,10 +1,10 @@
 #include "capture/ClipboardMonitor.h"
 
 #include "Utils/SHA256Helper.h"
-#include "app/Preferences.h"
 #include "capture/ImageStorage.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
+#include "settings/Preferences.h"
 #include "store/ClipboardStore.h"
 
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "history/HistoryWindowController.h"
 
-#include "app/Preferences.h"
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
@@ -9,6 +8,7 @@
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowHints.h"
+#include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "hotkey/HotKeyManager.h"
 
 #include "Utils/Log.h"
-#include "app/Preferences.h"
 #include "hotkey/HotKeyCombination.h"
+#include "settings/Preferences.h"
 
 #include <QMetaObject>
 #include <QPointer>

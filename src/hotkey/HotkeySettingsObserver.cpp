@@ -1,6 +1,6 @@
 #include "hotkey/HotkeySettingsObserver.h"
 
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 
 namespace snipwell {
 

@@ -1,8 +1,8 @@
 #include "hotkey/ShortcutRecorder.h"
 
-#include "app/Preferences.h"
 #include "hotkey/HotKeyCombination.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "settings/Preferences.h"
 
 #include <QPointer>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VirtualKeys.h"
+
 #include <cstdint>
 #include <functional>
 

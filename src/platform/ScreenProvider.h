@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/Placement.h"
+#include "platform/ScreenGeometry.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,5 @@
 #include "platform/X11HotKeyRegistrar.h"
 
-#include "hotkey/HotKeyCombination.h"
 #include "platform/KeyCodes.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "preferences/PreferencesView.h"
 
-#include "app/Preferences.h"
 #include "hotkey/ShortcutRecorder.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "preferences/LimitText.h"
+#include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
 #include <QFontDatabase>

@@ -2,8 +2,8 @@
 
 #include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
-#include "app/Preferences.h"
 #include "platform/Clock.h"
+#include "settings/Preferences.h"
 #include "store/EntryPreviews.h"
 
 #include <sqlite3.h>

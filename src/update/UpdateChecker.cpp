@@ -1,7 +1,7 @@
 #include "update/UpdateChecker.h"
 
 #include "Utils/Log.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "update/VersionRules.h"
 
 #include <QNetworkAccessManager>

@@ -1,11 +1,11 @@
 #include "capture/ClipboardMonitor.h"
 #include "Utils/SHA256Helper.h"
-#include "app/Preferences.h"
 #include "capture/ImageStorage.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFrontmostApplication.h"
 #include "fakes/FakePasteboard.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "settings/Preferences.h"
 #include "store/ClipboardStore.h"
 #include "support/LogCapture.h"
 

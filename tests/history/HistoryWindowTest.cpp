@@ -1,12 +1,12 @@
 #include "HistoryFixture.h"
 
-#include "app/Preferences.h"
 #include "fakes/FakeScreenProvider.h"
 #include "fakes/FakeWindowHints.h"
 #include "history/CardShelf.h"
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryWindowController.h"
+#include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "hotkey/HotKeyManager.h"
-#include "app/Preferences.h"
 #include "fakes/FakeHotKeyRegistrar.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "settings/Preferences.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>

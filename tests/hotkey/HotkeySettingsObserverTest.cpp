@@ -1,6 +1,6 @@
 #include "hotkey/HotkeySettingsObserver.h"
-#include "app/Preferences.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 

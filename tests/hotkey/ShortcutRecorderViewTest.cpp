@@ -1,7 +1,7 @@
 #include "hotkey/ShortcutRecorderView.h"
-#include "app/Preferences.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "hotkey/ShortcutRecorder.h"
+#include "settings/Preferences.h"
 
 #include <QLineEdit>
 #include <QTest>

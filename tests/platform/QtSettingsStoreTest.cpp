@@ -1,5 +1,5 @@
 #include "platform/QtSettingsStore.h"
-#include "app/Preferences.h"
+#include "settings/Preferences.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

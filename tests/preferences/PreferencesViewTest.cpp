@@ -1,8 +1,8 @@
 #include "preferences/PreferencesView.h"
-#include "app/Preferences.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "preferences/PreferencesWindow.h"
+#include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "update/UpdateChecker.h"
 
 #include "LoopbackManifestServer.h"
-#include "app/Preferences.h"
 #include "fakes/FakeAlertPresenter.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeUrlOpener.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "settings/Preferences.h"
 #include "support/LogCapture.h"
 #include "update/UpdateInfoDecoder.h"
 #include "update/VersionRules.h"

@@ -1,5 +1,5 @@
-#include "app/Preferences.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 

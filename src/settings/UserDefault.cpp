@@ -1,4 +1,4 @@
-#include "app/Preferences.h"
+#include "settings/UserDefault.h"
 
 #include "Utils/IntegerParse.h"
 
