@@ -5,16 +5,13 @@
 #include "platform/Clock.h"
 #include "settings/Preferences.h"
 #include "store/EntryPreviews.h"
-
-#include <sqlite3.h>
+#include "store/Statement.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <utility>
-#include <variant>
 
 namespace snipwell {
 
@@ -38,65 +35,9 @@ constexpr const char* selectColumns =
     "SELECT id, content, content_hash, preview, content_type, thumbnail_path, source_app, "
     "copy_count, first_copied_at, last_copied_at FROM clipboard_items ";
 
-constexpr std::int64_t secondsPerDay = 86400;
-
 // How long a statement waits for another connection's lock (a second reader of the file, a
 // backup) before it gives up; without it a capture is lost to "database is locked" at once.
 constexpr int lockWaitMilliseconds = 2000;
-
-// One prepared statement, finalized when it goes out of scope.
-class Statement final {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        sqlite3_stmt* raw = nullptr;
-        result = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-        handle.reset(raw);
-    }
-    bool prepared() const { return result == SQLITE_OK && handle; }
-
-    // Bound with its byte length, so a text holding a NUL byte is stored whole.
-    void bindText(int index, const std::string& text) {
-        sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
-                            SQLITE_UTF8);
-    }
-    void bindInt64(int index, std::int64_t value) {
-        sqlite3_bind_int64(handle.get(), index, value);
-    }
-    void bindInt(int index, int value) { sqlite3_bind_int(handle.get(), index, value); }
-    int step() { return sqlite3_step(handle.get()); }
-
-    std::string text(int column) const {
-        const auto* bytes = sqlite3_column_text(handle.get(), column);
-        if (!bytes)
-            return {};
-        return std::string(reinterpret_cast<const char*>(bytes),
-                           static_cast<std::size_t>(sqlite3_column_bytes(handle.get(), column)));
-    }
-    std::int64_t int64(int column) const { return sqlite3_column_int64(handle.get(), column); }
-    int int32(int column) const { return sqlite3_column_int(handle.get(), column); }
-
-private:
-    struct Finalizer {
-        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-    };
-    std::unique_ptr<sqlite3_stmt, Finalizer> handle;
-    int result = SQLITE_ERROR;
-};
-
-std::string errorMessage(sqlite3* db) {
-    const char* message = sqlite3_errmsg(db);
-    return message ? message : "Unknown error";
-}
-
-// Runs one or more statements; the error text of a failure ("unknown" when SQLite gives none).
-std::optional<std::string> execute(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return std::nullopt;
-    std::string text = error ? error : "unknown";
-    sqlite3_free(error);
-    return text;
-}
 
 // Creates the folder and its parents; succeeds when it is already there, fails when a file
 // stands in its place.
@@ -138,51 +79,9 @@ int boundedLimit(long limit) {
     return static_cast<int>(std::clamp<long>(limit, INT_MIN, INT_MAX));
 }
 
-using ImageFiles = std::vector<std::pair<std::string, std::string>>;
-
-ImageFiles collectImageFiles(Statement& statement) {
-    ImageFiles files;
-    if (!statement.prepared())
-        return files;
-    while (statement.step() == SQLITE_ROW)
-        files.emplace_back(statement.text(0), statement.text(1));
-    return files;
-}
-
-void removeImageFiles(const ImageFiles& files) {
-    for (const auto& [image, thumbnail] : files) {
-        for (const std::string* path : {&image, &thumbnail}) {
-            std::error_code error;
-            if (path->empty() || !std::filesystem::exists(*path, error))
-                continue;
-            if (!std::filesystem::remove(*path, error) && error)
-                log.info("Failed to delete image file " + *path + ": " + error.message());
-        }
-    }
-}
-
-using Binding = ClipboardStore::Binding;
-
-// Inserts one new row. False when the statement could not be prepared, in which case the
-// capture ends without retention; a failed step is logged and still counts as done.
-bool insertRow(sqlite3* db, const char* sql, std::initializer_list<Binding> values,
-               const char* prepareFailure, const char* stepFailure) {
-    Statement insert(db, sql);
-    if (!insert.prepared()) {
-        log.error(prepareFailure + errorMessage(db));
-        return false;
-    }
-    int index = 1;
-    for (const auto& value : values) {
-        if (const auto* text = std::get_if<std::string>(&value))
-            insert.bindText(index++, *text);
-        else
-            insert.bindInt64(index++, std::get<std::int64_t>(value));
-    }
-    if (insert.step() != SQLITE_DONE)
-        log.error(stepFailure + errorMessage(db));
-    return true;
-}
+constexpr const char* insertStatement =
+    "INSERT INTO clipboard_items (content, content_hash, preview, content_type, thumbnail_path, "
+    "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)";
 
 } // namespace
 
@@ -288,27 +187,39 @@ bool ClipboardStore::renewExisting(const std::string& hash, const std::string& s
     return update.step() == SQLITE_DONE && sqlite3_changes(db) >= 1;
 }
 
-void ClipboardStore::recordCapture(const std::string& hash, const std::string& sourceApp,
-                                   std::int64_t now, const char* insertStatement,
-                                   std::initializer_list<Binding> values,
-                                   const char* prepareFailure, const char* stepFailure) {
-    if (renewExisting(hash, sourceApp, now) ||
-        insertRow(db, insertStatement, values, prepareFailure, stepFailure))
+bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
+    Statement insert(db, insertStatement);
+    if (!insert.prepared()) {
+        log.error(capture.prepareFailure + errorMessage(db));
+        return false;
+    }
+    insert.bindText(1, capture.content);
+    insert.bindText(2, capture.hash);
+    insert.bindText(3, capture.preview);
+    insert.bindText(4, capture.contentType);
+    if (capture.thumbnailPath)
+        insert.bindText(5, *capture.thumbnailPath);
+    else
+        insert.bindNull(5);
+    insert.bindText(6, capture.sourceApp);
+    insert.bindInt64(7, now);
+    insert.bindInt64(8, now);
+    if (insert.step() != SQLITE_DONE)
+        log.error(capture.stepFailure + errorMessage(db));
+    return true;
+}
+
+void ClipboardStore::recordCapture(const Capture& capture) {
+    const std::int64_t now = currentSeconds();
+    if (renewExisting(capture.hash, capture.sourceApp, now) || insertRow(capture, now))
         runRetention();
 }
 
 void ClipboardStore::insertOrUpdate(const std::string& content, const std::string& sourceApp) {
     if (!db)
         return;
-    const std::string hash = sha256(content);
-    const std::string preview = makeTextPreview(content);
-    const std::int64_t now = currentSeconds();
-    recordCapture(hash, sourceApp, now,
-                  "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
-                  "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, "
-                  "'text', ?, 1, ?, ?)",
-                  {content, hash, preview, sourceApp, now, now},
-                  "Prepare insert failed: ", "Insert failed: ");
+    recordCapture({content, sha256(content), makeTextPreview(content), "text", nullptr, sourceApp,
+                   "Prepare insert failed: ", "Insert failed: "});
 }
 
 void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
@@ -316,14 +227,9 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
                                          const std::string& preview, const std::string& sourceApp) {
     if (!db)
         return;
-    const std::int64_t now = currentSeconds();
     // A known image keeps the files of its first capture; the paths given now are not stored.
-    recordCapture(hash, sourceApp, now,
-                  "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
-                  "thumbnail_path, source_app, copy_count, first_copied_at, last_copied_at) "
-                  "VALUES (?, ?, ?, 'image', ?, ?, 1, ?, ?)",
-                  {imagePath, hash, preview, thumbnailPath, sourceApp, now, now},
-                  "Prepare image insert failed: ", "Image insert failed: ");
+    recordCapture({imagePath, hash, preview, "image", &thumbnailPath, sourceApp,
+                   "Prepare image insert failed: ", "Image insert failed: "});
 }
 
 void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
@@ -331,15 +237,8 @@ void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
     if (!db || paths.empty())
         return;
     const std::string content = joinFilePaths(paths);
-    const std::string hash = sha256("file|" + content);
-    const std::string preview = makeFilePreview(paths);
-    const std::int64_t now = currentSeconds();
-    recordCapture(hash, sourceApp, now,
-                  "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
-                  "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, "
-                  "'file', ?, 1, ?, ?)",
-                  {content, hash, preview, sourceApp, now, now},
-                  "Prepare file insert failed: ", "File insert failed: ");
+    recordCapture({content, sha256("file|" + content), makeFilePreview(paths), "file", nullptr,
+                   sourceApp, "Prepare file insert failed: ", "File insert failed: "});
 }
 
 std::vector<ClipboardItem>
@@ -387,80 +286,12 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
         log.error("incrementCopyCount failed: " + errorMessage(db));
 }
 
-void ClipboardStore::runRetention() {
-    cleanupByDays();
-    cleanupByCount();
-}
-
-void ClipboardStore::cleanupByDays() {
-    const std::int64_t days = Preferences::maxRetentionDays.wrappedValue(settings);
-    // Above this many days the span no longer fits in seconds; no entry can be that old.
-    constexpr std::int64_t largestDays = INT64_MAX / secondsPerDay;
-    if (days < 1 || days > largestDays)
-        return;
-    std::int64_t cutoff = 0;
-    if (__builtin_sub_overflow(currentSeconds(), days * secondsPerDay, &cutoff))
-        return;
-    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE "
-                         "last_copied_at < ? AND content_type = 'image'");
-    if (select.prepared())
-        select.bindInt64(1, cutoff);
-    const ImageFiles files = collectImageFiles(select);
-    Statement remove(db, "DELETE FROM clipboard_items WHERE last_copied_at < ?");
-    if (!remove.prepared())
-        return;
-    remove.bindInt64(1, cutoff);
-    if (remove.step() != SQLITE_DONE) {
-        // The entries are still there, so their pictures stay as well.
-        log.error("cleanupByDays failed: " + errorMessage(db));
-        return;
-    }
-    removeImageFiles(files);
-}
-
-void ClipboardStore::cleanupByCount() {
-    const std::int64_t limit = Preferences::maxItemCount.wrappedValue(settings);
-    if (limit < 1)
-        return;
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
-    if (!count.prepared() || count.step() != SQLITE_ROW)
-        return;
-    const std::int64_t excess = count.int32(0) - limit;
-    if (excess <= 0)
-        return;
-    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
-                         "SELECT id FROM clipboard_items ORDER BY last_copied_at ASC, id ASC "
-                         "LIMIT ? ) AND content_type = 'image'");
-    if (select.prepared())
-        select.bindInt(1, static_cast<int>(excess));
-    const ImageFiles files = collectImageFiles(select);
-    Statement remove(db, "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
-                         "clipboard_items ORDER BY last_copied_at ASC, id ASC LIMIT ? )");
-    if (!remove.prepared())
-        return;
-    remove.bindInt(1, static_cast<int>(excess));
-    if (remove.step() != SQLITE_DONE) {
-        // The entries are still there, so their pictures stay as well.
-        log.error("cleanupByCount failed: " + errorMessage(db));
-        return;
-    }
-    removeImageFiles(files);
-}
-
 void ClipboardStore::deleteAll() {
     if (!db)
         return;
     if (auto error = execute(db, "DELETE FROM clipboard_items"))
         log.error("deleteAll failed: " + *error);
     deleteImageDirectories();
-}
-
-void ClipboardStore::deleteImageDirectories() {
-    for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
 }
 
 } // namespace snipwell

@@ -3,10 +3,8 @@
 #include "store/ClipboardItem.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -23,9 +21,6 @@ class SettingsStore;
 // with no result; nothing is thrown.
 class ClipboardStore final {
 public:
-    // A value bound to one parameter of an insert statement.
-    using Binding = std::variant<std::string, std::int64_t>;
-
     // `baseFolder` is the folder that holds "Snipwell" (the user's data home); nothing when
     // the platform knows none. Construction opens the database, creates or upgrades the schema
     // and creates the image folders. `settings` supplies the retention limits and `clock` the
@@ -65,13 +60,27 @@ private:
     void ensureImageDirectories();
 
     std::int64_t currentSeconds() const;
+    // One capture as it is inserted when its hash is new; `thumbnailPath` only for an image.
+    struct Capture {
+        const std::string& content;
+        std::string hash;
+        std::string preview;
+        const char* contentType;
+        const std::string* thumbnailPath;
+        const std::string& sourceApp;
+        const char* prepareFailure;
+        const char* stepFailure;
+    };
     // The update half of insert-or-update: true when a row with this hash was renewed.
     bool renewExisting(const std::string& hash, const std::string& sourceApp, std::int64_t now);
-    // Insert-or-update of one capture: renews the row with this hash, or inserts a new one
-    // with `values` bound in order; retention follows unless the insert could not be prepared.
-    void recordCapture(const std::string& hash, const std::string& sourceApp, std::int64_t now,
-                       const char* insertStatement, std::initializer_list<Binding> values,
-                       const char* prepareFailure, const char* stepFailure);
+    // Inserts one new row. False when the statement could not be prepared, in which case the
+    // capture ends without retention; a failed step is logged and still counts as done.
+    bool insertRow(const Capture& capture, std::int64_t now);
+    // Insert-or-update of one capture: renews the row with its hash, or inserts a new one;
+    // retention follows unless the insert could not be prepared.
+    void recordCapture(const Capture& capture);
+    // In ClipboardStoreRetention.cpp: by age, then by count, with the image files of the
+    // removed rows.
     void runRetention();
     void cleanupByDays();
     void cleanupByCount();

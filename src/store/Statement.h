@@ -1,0 +1,70 @@
+#pragma once
+
+// Private to the store's own .cpp files: the SQLite statement handle and the two helpers that
+// every store file uses. Nothing outside src/store includes this header.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace snipwell {
+
+// One prepared statement, finalized when it goes out of scope.
+class Statement final {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        result = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        handle.reset(raw);
+    }
+    bool prepared() const { return result == SQLITE_OK && handle; }
+
+    // Bound with its byte length, so a text holding a NUL byte is stored whole.
+    void bindText(int index, const std::string& text) {
+        sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+    }
+    void bindInt64(int index, std::int64_t value) {
+        sqlite3_bind_int64(handle.get(), index, value);
+    }
+    void bindInt(int index, int value) { sqlite3_bind_int(handle.get(), index, value); }
+    void bindNull(int index) { sqlite3_bind_null(handle.get(), index); }
+    int step() { return sqlite3_step(handle.get()); }
+
+    std::string text(int column) const {
+        const auto* bytes = sqlite3_column_text(handle.get(), column);
+        if (!bytes)
+            return {};
+        return std::string(reinterpret_cast<const char*>(bytes),
+                           static_cast<std::size_t>(sqlite3_column_bytes(handle.get(), column)));
+    }
+    std::int64_t int64(int column) const { return sqlite3_column_int64(handle.get(), column); }
+    int int32(int column) const { return sqlite3_column_int(handle.get(), column); }
+
+private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    };
+    std::unique_ptr<sqlite3_stmt, Finalizer> handle;
+    int result = SQLITE_ERROR;
+};
+
+inline std::string errorMessage(sqlite3* db) {
+    const char* message = sqlite3_errmsg(db);
+    return message ? message : "Unknown error";
+}
+
+// Runs one or more statements; the error text of a failure ("unknown" when SQLite gives none).
+inline std::optional<std::string> execute(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return std::nullopt;
+    std::string text = error ? error : "unknown";
+    sqlite3_free(error);
+    return text;
+}
+
+} // namespace snipwell
