@@ -1,5 +1,6 @@
 #include "platform/QtPasteboard.h"
 
+#include "platform/PasswordManagerHint.h"
 #include "platform/UriList.h"
 
 #include <QClipboard>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr auto uriListType = "text/uri-list";
 constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
-constexpr auto passwordManagerHintType = "x-kde-passwordManagerHint";
 
 // Qt refuses to decode an image above 128 MB by default, which a photo of a current phone
 // camera (48 megapixels, about 190 MB decoded) exceeds: its copy would leave nothing behind.
@@ -67,9 +67,11 @@ const QMimeData* QtPasteboard::contents() const {
 
 bool QtPasteboard::isConcealed() const {
     const QMimeData* mime = contents();
-    if (!mime || !mime->hasFormat(passwordManagerHintType))
+    const QString hintType = QString::fromUtf8(passwordManagerHintType);
+    if (!mime || !mime->hasFormat(hintType))
         return false;
-    return mime->data(passwordManagerHintType).trimmed() == "secret";
+    const QByteArray hint = mime->data(hintType);
+    return isSecretPasswordManagerHint(std::string_view(hint.constData(), hint.size()));
 }
 
 std::vector<std::string> QtPasteboard::filePaths() const {

@@ -84,12 +84,18 @@ class TextCapture(unittest.TestCase):
         self.assertEqual(rows[0]["content"], "  padded  ")
 
     def test_text_marked_by_a_password_manager_records_nothing(self):
-        owner = self.s.clipboard.offer({"text/plain": "correct horse battery staple",
-                                        "x-kde-passwordManagerHint": "secret"})
-        owner.wait_served("x-kde-passwordManagerHint")
-        self.s.app.wait_monitoring()
-        self.assertNotIn("correct horse battery staple", self.contents())
-        self.assertNotIn("owner: served text/plain", owner.output())
+        # Letter case, a line feed and a C string's NUL after the word do not matter.
+        for index, hint in enumerate([b"secret", b"Secret", b"SECRET", b"secret\x00",
+                                      b"secret \n"]):
+            with self.subTest(hint=hint):
+                password = f"correct horse battery staple {index}"
+                owner = self.s.clipboard.offer({"text/plain": password,
+                                                "x-kde-passwordManagerHint": hint})
+                owner.wait_served("x-kde-passwordManagerHint")
+                self.s.app.wait_monitoring()
+                self.assertNotIn(password, self.contents())
+                self.assertNotIn("owner: served text/plain", owner.output())
+                owner.stop()
 
     def test_malformed_text_is_recorded_and_the_program_keeps_running(self):
         # An invalid UTF-8 byte and a NUL byte: the text arrives decoded, the bad byte as

@@ -126,7 +126,8 @@ TEST_F(QtPasteboardTest, PhotoOfACurrentCameraIsDecoded) {
 
 TEST_F(QtPasteboardTest, PasswordManagerHintMarksASecret) {
     const std::vector<std::pair<QByteArray, bool>> cases = {
-        {"secret", true}, {"secret\n", true}, {"public", false}, {"", false}};
+        {"secret", true},   {"SECRET", true},  {QByteArray("Secret\0", 7), true},
+        {"secret\n", true}, {"public", false}, {"", false}};
     for (const auto& [hint, concealed] : cases) {
         offerFromElsewhere({{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", hint}});
         EXPECT_EQ(pasteboard.isConcealed(), concealed) << hint.toStdString();
