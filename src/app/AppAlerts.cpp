@@ -8,7 +8,9 @@ Alert clearAllConfirmationAlert() {
     return {AlertStyle::Warning,
             "清空历史记录",
             "你正在清除全部历史记录，清除后无法恢复。",
-            {"确定", "取消"}};
+            {"确定", "取消"},
+            // Return, pressed out of habit, must not delete everything: it cancels.
+            1};
 }
 
 bool isClearAllConfirmed(int answer) {

@@ -7,8 +7,8 @@
 
 namespace snipwell {
 
-// The clear-all confirmation: a warning with "确定" first (the default, answering 1000) and
-// "取消" second.
+// The clear-all confirmation: a warning with "确定" first (answering 1000) and "取消" second, the
+// default button.
 Alert clearAllConfirmationAlert();
 
 // True exactly when the confirmation was answered with its first button.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@ struct Alert {
     AlertStyle style = AlertStyle::Informational;
     std::string messageText;
     std::string informativeText;
-    // In the order added; the first is the default button.
+    // In the order added.
     std::vector<std::string> buttons;
+    // The button that Return chooses: the first unless a harmless one should be.
+    std::size_t defaultButton = 0;
 };
 
 // First button's answer; the second answers 1001, the third 1002.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace snipwell {
@@ -26,6 +27,22 @@ QMessageBox::Icon iconFor(AlertStyle style) {
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), text.size());
+}
+
+// Widest the informative text grows before it wraps.
+constexpr int informativeTextMaximumWidth = 440;
+
+// A message box sizes itself for the narrowest layout its labels allow, and Chinese text may
+// break after any character, so short sentences would wrap inside words ("历史记 / 录"). The
+// informative text asks for the width of its longest line, up to a sensible maximum.
+void widenInformativeText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (label == nullptr)
+        return;
+    int widest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    label->setMinimumWidth(std::min(widest + 2, informativeTextMaximumWidth));
 }
 
 } // namespace
@@ -49,7 +66,8 @@ int QtAlertPresenter::runModal(const Alert& alert) {
     std::vector<QPushButton*> buttons;
     for (const auto& title : titles)
         buttons.push_back(box.addButton(fromUtf8(title), QMessageBox::ActionRole));
-    box.setDefaultButton(buttons.front());
+    box.setDefaultButton(buttons[std::min(alert.defaultButton, buttons.size() - 1)]);
+    widenInformativeText(box);
     box.setEscapeButton(buttons.size() > 1 ? buttons[1] : buttons.front());
 
     // The program is a tray accessory: without this the alert may open behind another

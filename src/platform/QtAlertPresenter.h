@@ -4,7 +4,8 @@
 
 namespace snipwell {
 
-// Shows alerts as application-modal QMessageBoxes that stay above the program's tool windows.
+// Shows alerts as application-modal QMessageBoxes that stay above the program's tool windows;
+// Return chooses the alert's default button.
 // Escape and the window's close button answer as the second button (the only one when there is
 // one), so a dismissed alert takes the harmless "later" or "cancel" choice.
 class QtAlertPresenter final : public AlertPresenter {

@@ -5,12 +5,13 @@
 namespace snipwell {
 namespace {
 
-TEST(ClearAllConfirmation, IsAWarningWithOkFirstAndCancelSecond) {
+TEST(ClearAllConfirmation, IsAWarningWithOkFirstAndCancelSecondAsTheDefault) {
     const Alert alert = clearAllConfirmationAlert();
     EXPECT_EQ(alert.style, AlertStyle::Warning);
     EXPECT_EQ(alert.messageText, "清空历史记录");
     EXPECT_EQ(alert.informativeText, "你正在清除全部历史记录，清除后无法恢复。");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"确定", "取消"}));
+    EXPECT_EQ(alert.defaultButton, 1u) << "Return cancels";
 }
 
 TEST(ClearAllConfirmation, OnlyTheFirstButtonConfirms) {

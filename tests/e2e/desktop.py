@@ -129,13 +129,13 @@ class Desktop:
 
     # Alerts --------------------------------------------------------------------------------
 
-    def choose_and_answer_alert(self, entry, key):
-        """Chooses a tray menu entry that runs an alert and answers the alert with a key:
-        Return for the default first button, Escape for the second."""
+    def choose_and_answer_alert(self, entry, *keys):
+        """Chooses a tray menu entry that runs an alert and answers the alert with keys:
+        Return for the default button, Escape for the second, Tab to move between them."""
         known = set(self.windows())
         known.add(self.choose_from_tray_menu(entry))
         alert = self.new_window(known)
         self.activate(alert)
-        self.key(key)
+        self.key(*keys)
         wait_for(lambda: not self.is_viewable(alert), what="the alert to close")
         return alert

@@ -41,7 +41,7 @@ class TrayTest(unittest.TestCase):
             desktop.choose_from_tray_menu("显示历史")
             desktop.wait_history_visible(True)
 
-    def test_clear_all_asks_first_cancel_keeps_everything_and_ok_empties_it(self):
+    def test_clear_all_asks_first_cancel_and_return_keep_everything_and_ok_empties_it(self):
         with Session(tray=True) as s:
             s.app.start().wait_ready()
             desktop = Desktop(s)
@@ -53,13 +53,16 @@ class TrayTest(unittest.TestCase):
             self.assertEqual(len(files_in(images)), 1)
             self.assertEqual(len(files_in(thumbnails)), 1)
 
-            desktop.choose_and_answer_alert("清空所有历史", "Escape")
-            self.assertTrue(s.app.is_running())
-            self.assertEqual(len(s.app.query("SELECT id FROM clipboard_items")), 2)
-            self.assertEqual(len(files_in(images)), 1)
-            self.assertEqual(len(files_in(thumbnails)), 1)
+            # Escape and Return (the default button is "取消") both keep everything.
+            for key in ("Escape", "Return"):
+                desktop.choose_and_answer_alert("清空所有历史", key)
+                self.assertTrue(s.app.is_running())
+                self.assertEqual(len(s.app.query("SELECT id FROM clipboard_items")), 2, key)
+                self.assertEqual(len(files_in(images)), 1)
+                self.assertEqual(len(files_in(thumbnails)), 1)
 
-            desktop.choose_and_answer_alert("清空所有历史", "Return")
+            # "确定" comes first: the focus moves back to it, and Space presses it.
+            desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "space")
             s.app.wait_for_rows("SELECT count(*) AS n FROM clipboard_items",
                                 lambda rows: rows[0]["n"] == 0)
             self.assertEqual(files_in(images), [])

@@ -25,6 +25,8 @@ struct SeenBox {
     Qt::WindowModality modality = Qt::NonModal;
     bool staysOnTop = false;
     bool onlyPlainText = true;
+    // Whether the informative text fits on one line of its label.
+    bool informativeOnOneLine = false;
 };
 
 // Runs the alert; once its box is open, records it and lets `act` dismiss it.
@@ -44,8 +46,12 @@ int runAndAct(const Alert& alert, SeenBox& seen, std::function<void(QMessageBox&
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.modality = box->windowModality();
         seen.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        for (const auto* label : box->findChildren<QLabel*>())
+        for (const auto* label : box->findChildren<QLabel*>()) {
             seen.onlyPlainText &= label->textFormat() == Qt::PlainText;
+            if (label->text() == box->informativeText() && !label->text().isEmpty())
+                seen.informativeOnOneLine =
+                    label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+        }
         act(*box);
     });
     poll.start();
@@ -99,11 +105,38 @@ TEST(QtAlertPresenter, ShowsTextsStyleAndButtonsInOrderAndAnswersTheClickedButto
     }
 }
 
-TEST(QtAlertPresenter, ReturnKeyChoosesTheFirstButton) {
+TEST(QtAlertPresenter, ReturnKeyChoosesTheDefaultButton) {
+    struct Case {
+        std::size_t defaultButton;
+        int expected;
+    };
+    for (const auto& c : {Case{0, alertFirstButtonReturn}, Case{1, alertFirstButtonReturn + 1},
+                          Case{7, alertFirstButtonReturn + 1}}) {
+        SCOPED_TRACE(c.defaultButton);
+        SeenBox seen;
+        const int answer =
+            runAndAct({AlertStyle::Warning, "清除", "", {"确定", "取消"}, c.defaultButton}, seen,
+                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(seen.buttons, QStringList({"确定", "取消"})) << "the order stays";
+    }
+}
+
+TEST(QtAlertPresenter, AShortChineseSentenceStaysOnOneLineAndALongTextWraps) {
     SeenBox seen;
-    const int answer = runAndAct({AlertStyle::Warning, "清除", "", {"确定", "取消"}}, seen,
-                                 [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
-    EXPECT_EQ(answer, alertFirstButtonReturn);
+    runAndAct({AlertStyle::Warning,
+               "清空历史记录",
+               "你正在清除全部历史记录，清除后无法恢复。",
+               {"确定", "取消"}},
+              seen, [](QMessageBox& box) { clickButton(box, 1); });
+    EXPECT_TRUE(seen.informativeOnOneLine);
+
+    std::string longText;
+    for (int i = 0; i < 20; ++i)
+        longText += "更新说明：修复了若干问题。";
+    runAndAct({AlertStyle::Informational, "发现新版本", longText, {"确定"}}, seen,
+              [](QMessageBox& box) { clickButton(box, 0); });
+    EXPECT_FALSE(seen.informativeOnOneLine);
 }
 
 TEST(QtAlertPresenter, EscapeAnswersTheSecondButtonOrTheOnlyOne) {
