@@ -78,6 +78,12 @@ void HistoryViewModel::applySelectionRule() {
 }
 
 void HistoryViewModel::refresh() {
+    // While a search text stands in the field, a reload (a new capture, a cleared history)
+    // keeps to its matches, so that the list never disagrees with the field.
+    if (!searchTextValue.isEmpty()) {
+        search();
+        return;
+    }
     setItems(store.fetchRecent(std::nullopt, fetchLimit));
     applySelectionRule();
 }

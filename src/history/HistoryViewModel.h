@@ -34,7 +34,8 @@ public:
     std::optional<std::int64_t> selectedItemId() const { return selectedId; }
     void setSelectedItemId(std::optional<std::int64_t> id);
 
-    // Reloads the newest entries (the search text is neither read nor changed).
+    // Reloads the newest entries, or the matches of the search text when there is one (the
+    // text itself is not changed).
     void refresh();
     // Reloads the entries for the search text; a non-empty text selects the first match.
     void search();

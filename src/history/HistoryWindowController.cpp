@@ -115,6 +115,9 @@ void HistoryWindowController::show() {
     window->activateWindow();
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
         services.windowHints->placeOnAllDesktops(*window->windowHandle());
+    // Every showing starts without a query: an old one would stand in the field, and typing
+    // would add to it.
+    viewModel.setSearchText(QString());
     viewModel.refresh();
     trackWindowOpen();
 }
@@ -165,12 +168,16 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
             return true;
         }
     }
-    const auto* field = qobject_cast<const QLineEdit*>(window->focusWidget());
+    auto* field = qobject_cast<QLineEdit*>(window->focusWidget());
     switch (*keyCode) {
     case keyC:
-        if (!command || (field != nullptr && field->hasSelectedText()))
+        if (!command)
             return false;
-        viewModel.selectAndCopy();
+        // The field's own shortcut knows Ctrl+C only; Super+C copies its selection as well.
+        if (field != nullptr && field->hasSelectedText())
+            field->copy();
+        else
+            viewModel.selectAndCopy();
         return true;
     case keyReturn:
         if (field != nullptr)

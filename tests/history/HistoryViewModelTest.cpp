@@ -58,13 +58,20 @@ TEST_F(ViewModelTest, SearchSelectsTheFirstMatchAndAnEmptyTextFallsBackToTheRule
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
 }
 
-TEST_F(ViewModelTest, RefreshLeavesTheSearchTextAsTyped) {
+TEST_F(ViewModelTest, RefreshKeepsToTheMatchesOfTheSearchText) {
     addText("one");
-    viewModel->setSearchText("zzz");
+    addText("two");
+    viewModel->setSearchText("on");
     viewModel->search();
+    addText("another one");
     viewModel->refresh();
-    EXPECT_EQ(viewModel->searchText(), "zzz");
-    EXPECT_EQ(viewModel->items().size(), 1u);
+    EXPECT_EQ(viewModel->searchText(), "on");
+    EXPECT_EQ(contents(), (std::vector<std::string>{"another one", "one"}));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("another one").id) << "the first match";
+
+    viewModel->setSearchText("");
+    viewModel->refresh();
+    EXPECT_EQ(contents(), (std::vector<std::string>{"another one", "two", "one"}));
 }
 
 TEST_F(ViewModelTest, MovesStopAtBothEndsWithoutWrapping) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace snipwell::testing {
 namespace {
@@ -132,14 +133,18 @@ TEST_F(HistoryWindowTest, PlainDigitsAndCReachTheField) {
     EXPECT_EQ(pasteboard.current().text, std::nullopt);
 }
 
-TEST_F(HistoryWindowTest, CtrlCWithTextSelectedInTheFieldCopiesThatText) {
+TEST_F(HistoryWindowTest, CtrlCOrSuperCWithTextSelectedInTheFieldCopiesThatText) {
     showWithFiveEntries();
-    press(Qt::Key_E);
-    field()->selectAll();
-    press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "e");
-    EXPECT_EQ(pasteboard.current().text, std::nullopt);
-    EXPECT_TRUE(controller->isVisible());
+    for (const auto modifier : {Qt::ControlModifier, Qt::MetaModifier}) {
+        SCOPED_TRACE(modifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        field()->setText(QStringLiteral("e5 and more"));
+        field()->setSelection(0, 2);
+        press(Qt::Key_C, modifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "e5");
+        EXPECT_EQ(pasteboard.current().text, std::nullopt) << "no entry was copied";
+        EXPECT_TRUE(controller->isVisible());
+    }
 }
 
 TEST_F(HistoryWindowTest, ReturnOutsideTheFieldCopiesTheSelection) {
@@ -189,6 +194,28 @@ TEST_F(HistoryWindowTest, EscapeThenShowReloadsAndFocusesTheField) {
     EXPECT_EQ(viewModel->items().size(), 6u);
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e5").id);
     QTRY_COMPARE(controller->panel()->focusWidget(), static_cast<QWidget*>(field()));
+}
+
+TEST_F(HistoryWindowTest, EveryShowingStartsWithAnEmptyFieldAndTheWholeList) {
+    // After a pick (Return copies the first match) and after Escape alike.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        store->deleteAll();
+        showWithFiveEntries();
+        QTest::keyClicks(field(), "e3");
+        ASSERT_EQ(contents(), std::vector<std::string>{"e3"});
+        press(key);
+        ASSERT_FALSE(controller->isVisible());
+
+        showWindow();
+        EXPECT_EQ(field()->text(), "");
+        EXPECT_EQ(viewModel->searchText(), "");
+        EXPECT_EQ(viewModel->items().size(), 5u);
+        EXPECT_FALSE(controller->view()->clearButton()->isVisibleTo(controller->view()));
+        QTest::keyClicks(field(), "e2");
+        EXPECT_EQ(contents(), std::vector<std::string>{"e2"}) << "typing starts a new query";
+        controller->hide();
+    }
 }
 
 TEST_F(HistoryWindowTest, EveryHundredthOpeningChecksForUpdatesWhenTheLastCheckIsADayOld) {
