@@ -1,16 +1,11 @@
 #include "app/AppShortcutFilter.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/VirtualKeys.h"
 
 #include <QKeyEvent>
 
 namespace snipwell {
-
-namespace {
-
-constexpr int commaKeyCode = 43;
-
-} // namespace
 
 AppShortcutFilter::AppShortcutFilter(std::function<void()> openPreferences, QObject* parent)
     : QObject(parent), openPreferences(std::move(openPreferences)) {}
@@ -21,7 +16,7 @@ bool AppShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
-    if (virtualKeyCode(*key) != commaKeyCode)
+    if (virtualKeyCode(*key) != VirtualKey::Comma)
         return false;
     if (openPreferences)
         openPreferences();

@@ -7,6 +7,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowHints.h"
 #include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
@@ -26,17 +27,12 @@ namespace snipwell {
 
 namespace {
 
-// Virtual key codes of the keys the window handles.
-constexpr int keyC = 8;
-constexpr int keyReturn = 36;
-constexpr int keyEscape = 53;
-constexpr int keyLeft = 123;
-constexpr int keyRight = 124;
-constexpr int keyDown = 125;
-constexpr int keyUp = 126;
-
-// The top row's digits 1 to 9, by virtual key code, to a position in the list.
-constexpr std::array<int, 9> digitKeys = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+// The top row's digits 1 to 9 to a position in the list.
+constexpr std::array<int, 9> digitKeys = {
+    VirtualKey::Digit1, VirtualKey::Digit2, VirtualKey::Digit3,
+    VirtualKey::Digit4, VirtualKey::Digit5, VirtualKey::Digit6,
+    VirtualKey::Digit7, VirtualKey::Digit8, VirtualKey::Digit9,
+};
 
 // Pictures kept between draws: about three screens of cards.
 constexpr std::size_t cardPictureCapacity = 24;
@@ -170,7 +166,7 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
     }
     auto* field = qobject_cast<QLineEdit*>(window->focusWidget());
     switch (*keyCode) {
-    case keyC:
+    case VirtualKey::C:
         if (!command)
             return false;
         // The field's own shortcut knows Ctrl+C only; Super+C copies its selection as well.
@@ -179,20 +175,20 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
         else
             viewModel.selectAndCopy();
         return true;
-    case keyReturn:
+    case VirtualKey::Return:
         if (field != nullptr)
             return false;
         viewModel.selectAndCopy();
         return true;
-    case keyEscape:
+    case VirtualKey::Escape:
         hide();
         return true;
-    case keyLeft:
-    case keyUp:
+    case VirtualKey::LeftArrow:
+    case VirtualKey::UpArrow:
         viewModel.moveUp();
         return true;
-    case keyRight:
-    case keyDown:
+    case VirtualKey::RightArrow:
+    case VirtualKey::DownArrow:
         viewModel.moveDown();
         return true;
     default:

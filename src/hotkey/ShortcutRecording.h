@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VirtualKeys.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,8 +34,8 @@ public:
 
     ShortcutRecording(RecordingTimer& cancelTimer, Effects effects);
 
-    std::int64_t keyCode = 9;
-    std::int64_t modifiers = 768;
+    std::int64_t keyCode = defaultHotKeyCode;
+    std::int64_t modifiers = defaultHotKeyModifiers;
     std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
 
     bool isRecording() const { return recording; }

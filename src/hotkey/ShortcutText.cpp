@@ -1,6 +1,6 @@
 #include "hotkey/ShortcutText.h"
 
-#include "hotkey/HotKeyCombination.h"
+#include "platform/VirtualKeys.h"
 
 #include <utility>
 
@@ -9,20 +9,74 @@ namespace snipwell {
 namespace {
 
 constexpr std::pair<std::int32_t, const char*> keyNames[] = {
-    {0, "A"},        {1, "S"},        {2, "D"},        {3, "F"},       {4, "H"},
-    {5, "G"},        {6, "Z"},        {7, "X"},        {8, "C"},       {9, "V"},
-    {11, "B"},       {12, "Q"},       {13, "W"},       {14, "E"},      {15, "R"},
-    {16, "Y"},       {17, "T"},       {18, "1"},       {19, "2"},      {20, "3"},
-    {21, "4"},       {22, "6"},       {23, "5"},       {24, "="},      {25, "9"},
-    {26, "7"},       {27, "-"},       {28, "8"},       {29, "0"},      {30, "]"},
-    {31, "O"},       {32, "U"},       {33, "["},       {34, "I"},      {35, "P"},
-    {36, "\u21A9"},  {37, "L"},       {38, "J"},       {39, "'"},      {40, "K"},
-    {41, ";"},       {42, "\\"},      {43, ","},       {44, "/"},      {45, "N"},
-    {46, "M"},       {47, "."},       {48, "\u21E5"},  {49, "\u2423"}, {50, "`"},
-    {51, "\u232B"},  {53, "\u238B"},  {96, "F5"},      {97, "F6"},     {98, "F7"},
-    {99, "F3"},      {100, "F8"},     {101, "F9"},     {103, "F11"},   {109, "F10"},
-    {111, "F12"},    {118, "F4"},     {120, "F2"},     {122, "F1"},    {123, "\u2190"},
-    {124, "\u2192"}, {125, "\u2193"}, {126, "\u2191"},
+    {VirtualKey::A, "A"},
+    {VirtualKey::S, "S"},
+    {VirtualKey::D, "D"},
+    {VirtualKey::F, "F"},
+    {VirtualKey::H, "H"},
+    {VirtualKey::G, "G"},
+    {VirtualKey::Z, "Z"},
+    {VirtualKey::X, "X"},
+    {VirtualKey::C, "C"},
+    {VirtualKey::V, "V"},
+    {VirtualKey::B, "B"},
+    {VirtualKey::Q, "Q"},
+    {VirtualKey::W, "W"},
+    {VirtualKey::E, "E"},
+    {VirtualKey::R, "R"},
+    {VirtualKey::Y, "Y"},
+    {VirtualKey::T, "T"},
+    {VirtualKey::Digit1, "1"},
+    {VirtualKey::Digit2, "2"},
+    {VirtualKey::Digit3, "3"},
+    {VirtualKey::Digit4, "4"},
+    {VirtualKey::Digit6, "6"},
+    {VirtualKey::Digit5, "5"},
+    {VirtualKey::Equal, "="},
+    {VirtualKey::Digit9, "9"},
+    {VirtualKey::Digit7, "7"},
+    {VirtualKey::Minus, "-"},
+    {VirtualKey::Digit8, "8"},
+    {VirtualKey::Digit0, "0"},
+    {VirtualKey::RightBracket, "]"},
+    {VirtualKey::O, "O"},
+    {VirtualKey::U, "U"},
+    {VirtualKey::LeftBracket, "["},
+    {VirtualKey::I, "I"},
+    {VirtualKey::P, "P"},
+    {VirtualKey::Return, "\u21A9"},
+    {VirtualKey::L, "L"},
+    {VirtualKey::J, "J"},
+    {VirtualKey::Quote, "'"},
+    {VirtualKey::K, "K"},
+    {VirtualKey::Semicolon, ";"},
+    {VirtualKey::Backslash, "\\"},
+    {VirtualKey::Comma, ","},
+    {VirtualKey::Slash, "/"},
+    {VirtualKey::N, "N"},
+    {VirtualKey::M, "M"},
+    {VirtualKey::Period, "."},
+    {VirtualKey::Tab, "\u21E5"},
+    {VirtualKey::Space, "\u2423"},
+    {VirtualKey::Grave, "`"},
+    {VirtualKey::Delete, "\u232B"},
+    {VirtualKey::Escape, "\u238B"},
+    {VirtualKey::F5, "F5"},
+    {VirtualKey::F6, "F6"},
+    {VirtualKey::F7, "F7"},
+    {VirtualKey::F3, "F3"},
+    {VirtualKey::F8, "F8"},
+    {VirtualKey::F9, "F9"},
+    {VirtualKey::F11, "F11"},
+    {VirtualKey::F10, "F10"},
+    {VirtualKey::F12, "F12"},
+    {VirtualKey::F4, "F4"},
+    {VirtualKey::F2, "F2"},
+    {VirtualKey::F1, "F1"},
+    {VirtualKey::LeftArrow, "\u2190"},
+    {VirtualKey::RightArrow, "\u2192"},
+    {VirtualKey::DownArrow, "\u2193"},
+    {VirtualKey::UpArrow, "\u2191"},
 };
 
 constexpr std::pair<std::uint32_t, std::int64_t> flagToCarbon[] = {
@@ -65,7 +119,7 @@ std::int64_t carbonModifiers(std::uint32_t flags) {
 }
 
 bool isModifierKeyCode(int keyCode) {
-    return keyCode >= 54 && keyCode <= 63;
+    return keyCode >= VirtualKey::RightCommand && keyCode <= VirtualKey::Function;
 }
 
 } // namespace snipwell

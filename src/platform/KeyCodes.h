@@ -1,16 +1,12 @@
 #pragma once
 
+#include "platform/KeyTable.h"
+
 #include <optional>
 
 class QKeyEvent;
 
 namespace snipwell {
-
-// Key codes are kept in the positional virtual key numbering (9 is the key where V sits on a
-// US layout, 36 Return, 53 Escape). X11 keycodes are positional as well (evdev code + 8), so
-// one table translates between the two in both directions.
-std::optional<int> virtualKeyForX11Keycode(unsigned x11Keycode);
-std::optional<unsigned> x11KeycodeForVirtualKey(int virtualKey);
 
 // A Qt::Key on the US layout, for events that carry no native keycode (offscreen platform).
 std::optional<int> virtualKeyForQtKey(int qtKey);

@@ -1,6 +1,6 @@
 #include "platform/X11HotKeyRegistrar.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/KeyTable.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

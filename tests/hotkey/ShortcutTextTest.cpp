@@ -1,6 +1,6 @@
 #include "hotkey/ShortcutText.h"
 #include "hotkey/HotKeyCombination.h"
-#include "platform/KeyCodes.h"
+#include "platform/KeyTable.h"
 
 #include <gtest/gtest.h>
 
