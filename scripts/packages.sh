@@ -6,7 +6,10 @@ SNIPWELL_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     libxcb1-dev libxcb-xfixes0-dev
     libsqlite3-dev libssl-dev libicu-dev
+    qt6-l10n-tools qt6-tools-dev
     fonts-noto-cjk
+    # Qt's own texts (edit menus, standard buttons) in the program's language.
+    qt6-translations-l10n
 )
 
 SNIPWELL_TEST_PACKAGES=(

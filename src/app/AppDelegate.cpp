@@ -29,6 +29,8 @@ std::string settingsFilePath() {
 AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
     : QObject(parent), historyAtStart(historyAtStart), settings(settingsFilePath()),
       store(userDataHome(), settings, clock) {
+    translations = std::make_unique<Translations>(effectiveLanguage(
+        languageChoice(settings.string(Preferences::language)), localeVariables()));
     // The one shared update checker comes to life on its first check.
     UpdateChecker::configureShared(settings, alerts, urlOpener);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "language/Translations.h"
 #include "platform/Clock.h"
 #include "platform/QtAlertPresenter.h"
 #include "platform/QtPasteboard.h"
@@ -88,6 +89,9 @@ private:
     X11HotKeyRegistrar hotKeyRegistrar;
 
     ClipboardStore store;
+
+    // Installed before the first widget; the language holds until the program ends.
+    std::unique_ptr<Translations> translations;
 
     // Created on first use, never reset.
     std::unique_ptr<ClipboardMonitor> monitorInstance;

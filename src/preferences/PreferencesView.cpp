@@ -2,10 +2,12 @@
 
 #include "hotkey/ShortcutRecorder.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "language/LanguageChoice.h"
 #include "preferences/LimitText.h"
 #include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,7 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     root->addLayout(pollingSection());
     root->addLayout(hotkeySection());
     root->addLayout(updateSection());
+    root->addLayout(languageSection());
     setFixedWidth(contentWidth);
 
     subscription = settings.addObserver([guarded = QPointer<PreferencesView>(this)] {
@@ -174,6 +177,35 @@ QLayout* PreferencesView::updateSection() {
     layout->addLayout(settingRow(
         QStringLiteral("软件更新"),
         QStringLiteral("检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。"), control));
+    return layout;
+}
+
+// The language is read once at start: a running program keeps its language, and the note under
+// the choice says so.
+QLayout* PreferencesView::languageSection() {
+    auto* layout = section(tr("语言"), 10);
+    languageBox = new QComboBox(this);
+    languageBox->setFont(systemFont(13));
+    languageBox->setFixedHeight(controlHeight);
+    // Each language is named in itself, so that a reader of either finds it.
+    const std::pair<LanguageChoice, QString> choices[] = {
+        {LanguageChoice::System, tr("跟随系统")},
+        {LanguageChoice::Chinese, QStringLiteral("中文")},
+        {LanguageChoice::English, QStringLiteral("English")},
+    };
+    const auto stored = languageChoice(settings.string(Preferences::language));
+    for (const auto& [choice, title] : choices) {
+        const std::string_view value = storedValue(choice);
+        languageBox->addItem(title, QString::fromUtf8(value.data(), value.size()));
+        if (choice == stored)
+            languageBox->setCurrentIndex(languageBox->count() - 1);
+    }
+    connect(languageBox, &QComboBox::activated, this, [this](int index) {
+        settings.setString(Preferences::language,
+                           languageBox->itemData(index).toString().toStdString());
+    });
+    layout->addLayout(
+        settingRow(tr("界面语言"), tr("更改将在下次启动 Snipwell 时生效。"), languageBox));
     return layout;
 }
 

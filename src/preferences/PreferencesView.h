@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +21,8 @@ class ShortcutRecorderView;
 class UpdateChecking;
 
 // The content of the preferences window: the two history limits, the polling interval, the
-// hotkey and the manual update check. Every control writes its setting at once; there is no
-// Apply step.
+// hotkey, the manual update check and the language. Every control writes its setting at once; there
+// is no Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,7 @@ public:
     QLabel* pollingValueLabel() const { return sliderValue; }
     ShortcutRecorderView* recorderView() const;
     QPushButton* updateButton() const { return checkButton; }
+    QComboBox* languageField() const { return languageBox; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +55,7 @@ private:
     QLayout* pollingSection();
     QLayout* hotkeySection();
     QLayout* updateSection();
+    QLayout* languageSection();
     QVBoxLayout* section(const QString& title, int spacing);
     QLayout* settingRow(const QString& label, const QString& help, QWidget* control);
     QLineEdit* limitField(const QString& placeholder, const std::string& key);
@@ -66,6 +69,7 @@ private:
     QSlider* slider = nullptr;
     QLabel* sliderValue = nullptr;
     QPushButton* checkButton = nullptr;
+    QComboBox* languageBox = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

@@ -16,6 +16,8 @@ inline const std::string hotkeyModifiers = "hotkeyModifiers";
 inline const std::string historyWindowOpenCount = "snipwellHistoryWindowOpenCount";
 inline const std::string lastUpdateCheckAt = "snipwellLastUpdateCheckAt";
 inline const std::string ignoredUpdateVersion = "snipwellIgnoredUpdateVersion";
+// "system", "zh" or "en" (LanguageChoice); read once at start.
+inline const std::string language = "language";
 
 inline const UserDefault<std::int64_t> maxItemCount{maxItemCountKey, 0};
 inline const UserDefault<std::int64_t> maxRetentionDays{maxRetentionDaysKey, 0};

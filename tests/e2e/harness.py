@@ -118,6 +118,11 @@ class Snipwell:
         env = dict(self.xserver.env, XDG_DATA_HOME=str(self.data_home),
                    XDG_CONFIG_HOME=str(self.config_home), HOME=str(self.home),
                    QT_QPA_PLATFORM="xcb")
+        # A Chinese locale, in which the program shows its texts as written; a test of another
+        # language passes its own variables.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env["LANG"] = "zh_CN.UTF-8"
         env.update(extra_env or {})
         self.lines = []
         self.process = subprocess.Popen(

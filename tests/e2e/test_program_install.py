@@ -21,6 +21,8 @@ class InstallTest(unittest.TestCase):
             self.assertTrue(os.access(binary, os.X_OK))
             icon = root / "usr/local/share/icons/hicolor/scalable/apps/snipwell.svg"
             self.assertIn(b"<svg", icon.read_bytes())
+            translation = root / "usr/local/share/snipwell/translations/snipwell_en.qm"
+            self.assertTrue(translation.read_bytes().startswith(b"\x3c\xb8\x64\x18"))
             # The autostart entry starts in the background: no window pops up at login.
             for entry, command in (
                     (root / "usr/local/share/applications/snipwell.desktop",

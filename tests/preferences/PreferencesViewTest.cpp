@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -144,6 +146,33 @@ TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChan
     EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 0x1800);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(recorder->displayedText(), QStringLiteral("⌃⌥B"));
+}
+
+TEST_F(PreferencesViewTest, TheLanguageChoiceShowsTheStoredValueAndStoresTheOneChosen) {
+    settings.setString(Preferences::language, "en");
+    showView();
+    QComboBox* box = view->languageField();
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("跟随系统"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("中文"));
+    EXPECT_EQ(box->itemText(2), QStringLiteral("English"));
+    EXPECT_EQ(box->currentIndex(), 2);
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->text() == QStringLiteral("更改将在下次启动 Snipwell 时生效。");
+    })) << "the note beside the choice";
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(settings.string(Preferences::language), "zh");
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(settings.string(Preferences::language), "system");
+}
+
+TEST_F(PreferencesViewTest, AnUnknownStoredLanguageShowsFollowTheSystem) {
+    settings.setString(Preferences::language, "klingon");
+    showView();
+    EXPECT_EQ(view->languageField()->currentIndex(), 0);
 }
 
 TEST(PreferencesWindowTest, IsAFixedWindowWithItsTitleThatHidesWhenClosed) {

@@ -1,0 +1,101 @@
+#include "language/Translations.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "history/RelativeTime.h"
+#include "preferences/PreferencesView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace snipwell {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The entries' titles, without the shortcuts after their tabs, joined by "|".
+std::string titles(QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    return texts.join(QLatin1Char('|')).toStdString();
+}
+
+// What the user sees of the program and of Qt around it: the preferences' language choice, a
+// text field's edit menu, a standard button and a card's relative time.
+struct Seen {
+    QString followSystem;
+    std::string editMenu;
+    std::string cancelButton;
+    std::string fiveMinutesAgo;
+};
+
+Seen seenWith(const LocaleVariables& variables) {
+    const Translations translations(effectiveLanguage(LanguageChoice::System, variables),
+                                    {QStringLiteral(SNIPWELL_TRANSLATIONS_BUILD_DIR)});
+    testing::InMemorySettingsStore settings;
+    PreferencesView preferences(settings, nullptr);
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    const auto now = TimePoint(1'700'000'000s);
+    return {preferences.languageField()->itemText(0), titles(*menu),
+            buttons.button(QDialogButtonBox::Cancel)->text().toStdString(),
+            relativeTimeText(now - 5min, now)};
+}
+
+TEST(TranslationsTest, AnEnglishLocaleShowsTheEnglishTextsAndQtsEnglishButtons) {
+    const Seen seen = seenWith({"", "", "", "en_US.UTF-8"});
+    EXPECT_EQ(seen.followSystem, QStringLiteral("Follow the system"));
+    EXPECT_EQ(seen.editMenu, "&Undo|&Redo|Cu&t|&Copy|&Paste|Delete|Select All");
+    EXPECT_EQ(seen.cancelButton, "Cancel");
+    EXPECT_EQ(seen.fiveMinutesAgo, "5 min. ago");
+}
+
+TEST(TranslationsTest, AChineseLocaleShowsTheChineseTextsAndQtsChineseButtons) {
+    const Seen seen = seenWith({"zh_CN", "", "", "zh_CN.UTF-8"});
+    EXPECT_EQ(seen.followSystem, QStringLiteral("跟随系统"));
+    EXPECT_EQ(seen.editMenu, "撤消(&U)|重做(&R)|剪切(&T)|复制(&C)|粘贴(&P)|删除|全选");
+    EXPECT_EQ(seen.cancelButton, "取消");
+    EXPECT_EQ(seen.fiveMinutesAgo, "5分钟前");
+}
+
+TEST(TranslationsTest, TheProcessLocaleVariablesAreRead) {
+    setenv("LANGUAGE", "de:zh", 1);
+    setenv("LC_ALL", "", 1);
+    setenv("LC_MESSAGES", "en_GB.UTF-8", 1);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    const LocaleVariables variables = localeVariables();
+    EXPECT_EQ(variables.language, "de:zh");
+    EXPECT_EQ(variables.lcMessages, "en_GB.UTF-8");
+    EXPECT_EQ(systemLanguage(variables), Language::Chinese);
+}
+
+TEST(TranslationsTest, AMissingProgramTranslationLeavesTheChineseTexts) {
+    const Translations translations(Language::English, {QStringLiteral("/nonexistent")});
+    testing::InMemorySettingsStore settings;
+    PreferencesView preferences(settings, nullptr);
+    EXPECT_EQ(preferences.languageField()->itemText(0), QStringLiteral("跟随系统"));
+}
+
+} // namespace
+} // namespace snipwell
+
+// Without the Chinese translations that the other widget tests run in: each test here installs
+// the language it checks.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
