@@ -3,9 +3,12 @@
 // runs on the main thread: this is how long the interface stalls. The parts of the image
 // capture are measured on their own as well. The store and the image files live in a
 // temporary folder on the disk that holds $TMPDIR (or /tmp).
-#include "BenchSupport.h"
 #include "capture/ClipboardMonitor.h"
 #include "capture/ImageStorage.h"
+#include "fakes/FakeFrontmostApplication.h"
+#include "fakes/FakePasteboard.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "fakes/TickingClock.h"
 #include "platform/Clock.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
@@ -29,66 +32,10 @@ namespace {
 using namespace snipwell;
 namespace fs = std::filesystem;
 
-using bench::BenchSettings;
-using bench::TickingClock;
-
-class BenchApplication final : public FrontmostApplication {
-public:
-    std::string frontmostApplicationName() const override { return "Screenshot"; }
-};
-
-// Holds one kind at a time; each offer moves the counter like another application's copy.
-class BenchPasteboard final : public Pasteboard {
-public:
-    void offerImage(const QImage& image) {
-        reset();
-        decoded.emplace(image);
-        ++count;
-    }
-    void offerPng(const QByteArray& bytes) {
-        reset();
-        png.emplace(bytes);
-        ++count;
-    }
-    void offerText(const std::string& value) {
-        reset();
-        text = value;
-        hasText = true;
-        ++count;
-    }
-
-    long changeCount() const override { return count; }
-    bool isConcealed() const override { return false; }
-    std::vector<std::string> filePaths() const override { return {}; }
-    std::optional<QImage> image() const override { return decoded; }
-    std::optional<QByteArray> data(PasteboardDataType type) const override {
-        return type == PasteboardDataType::Png ? png : std::nullopt;
-    }
-    std::optional<std::string> string() const override {
-        return hasText ? std::optional(text) : std::nullopt;
-    }
-    void clearContents() override {
-        reset();
-        ++count;
-    }
-    void setString(const std::string& value) override { offerText(value); }
-    void writeFileUrls(const std::vector<std::string>&) override { clearContents(); }
-    void writeImage(const QImage& value) override { offerImage(value); }
-
-private:
-    void reset() {
-        decoded.reset();
-        png.reset();
-        hasText = false;
-    }
-
-    long count = 0;
-    std::optional<QImage> decoded;
-    std::optional<QByteArray> png;
-    // Not an optional: GCC 12 warns falsely about an optional string assigned after reset().
-    std::string text;
-    bool hasText = false;
-};
+using testing::FakeFrontmostApplication;
+using testing::FakePasteboard;
+using testing::InMemorySettingsStore;
+using testing::TickingClock;
 
 enum class Alpha { Opaque, WithAlpha };
 
@@ -144,11 +91,11 @@ struct Fixture {
 
     fs::path folder = fs::temp_directory_path() /
                       ("snipwell-capture-bench-" + std::to_string(std::random_device()()));
-    BenchSettings settings;
+    InMemorySettingsStore settings;
     TickingClock clock;
     ClipboardStore store;
-    BenchPasteboard pasteboard;
-    BenchApplication application;
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication application{"Screenshot"};
     ClipboardMonitor monitor{store, pasteboard, application, settings};
 };
 
@@ -157,7 +104,8 @@ void TickCapturingScreenshot(benchmark::State& state) {
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.pasteboard.offerImage(screenshot(++variant, Alpha(state.range(0))));
+        fixture.pasteboard.offer(
+            {false, {}, screenshot(++variant, Alpha(state.range(0))), {}, {}, {}});
         state.ResumeTiming();
         fixture.monitor.checkPasteboard();
     }
@@ -176,7 +124,7 @@ void TickCapturingScreenshotFromPngBytes(benchmark::State& state) {
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.pasteboard.offerPng(encodedPng(screenshot(++variant)));
+        fixture.pasteboard.offer({false, {}, {}, {}, encodedPng(screenshot(++variant)), {}});
         state.ResumeTiming();
         fixture.monitor.checkPasteboard();
     }

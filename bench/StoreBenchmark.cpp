@@ -2,8 +2,9 @@
 // repeated captures, the listing of the history window, searches that hit and miss, and a
 // capture that makes the count limit delete. Each run works on a fresh copy of a prepared
 // database in a temporary folder on the disk that holds $TMPDIR (or /tmp).
-#include "BenchSupport.h"
 #include "Utils/SHA256Helper.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "fakes/TickingClock.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "store/ClipboardStore.h"
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* hitWord = "quarterly";
 
-using bench::BenchSettings;
-using bench::TickingClock;
+using testing::InMemorySettingsStore;
+using testing::TickingClock;
 
 // Text of a few hundred characters: words, punctuation, some line breaks, some Chinese, and
 // the hit word in about one entry in a hundred.
@@ -66,7 +67,7 @@ std::string temporaryFolder() {
 // A database of `entries` rows in `base`/Snipwell, written in one transaction.
 void populate(const std::string& base, int entries) {
     fs::create_directories(base + "/Snipwell");
-    BenchSettings settings;
+    InMemorySettingsStore settings;
     TickingClock clock;
     { ClipboardStore schemaOnly(base, settings, clock); }
     sqlite3* db = nullptr;
@@ -130,7 +131,7 @@ public:
     }
 
     std::string base;
-    BenchSettings settings;
+    InMemorySettingsStore settings;
     TickingClock clock;
     std::unique_ptr<ClipboardStore> store;
 };

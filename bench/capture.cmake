@@ -1,1 +1,1 @@
-snipwell_add_benchmark(NAME CaptureBenchmark SOURCES CaptureBenchmark.cpp LIBS snipwell_services)
+snipwell_add_benchmark(NAME CaptureBenchmark SOURCES CaptureBenchmark.cpp LIBS snipwell_services snipwell_test_fakes)

@@ -1,8 +1,6 @@
-# The history window: showing it, one search keystroke, painting the shelf. Uses the test
-# doubles of the platform interfaces, so it needs the tests built.
-if(TARGET snipwell_test_fakes)
-    find_package(Qt6 REQUIRED COMPONENTS Test)
-    snipwell_add_benchmark(NAME HistoryBenchmark
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/HistoryBenchmark.cpp
-        LIBS snipwell_views snipwell_platform snipwell_test_fakes Qt6::Test)
-endif()
+# The history window: showing it, one search keystroke, painting the shelf, over the test
+# doubles of the platform interfaces.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+snipwell_add_benchmark(NAME HistoryBenchmark
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/HistoryBenchmark.cpp
+    LIBS snipwell_views snipwell_platform snipwell_test_fakes Qt6::Test)

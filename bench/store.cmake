@@ -1,1 +1,1 @@
-snipwell_add_benchmark(NAME StoreBenchmark SOURCES StoreBenchmark.cpp LIBS snipwell_core)
+snipwell_add_benchmark(NAME StoreBenchmark SOURCES StoreBenchmark.cpp LIBS snipwell_core snipwell_test_fakes)

@@ -2,12 +2,12 @@
 
 #include "fakes/FakeScreenProvider.h"
 #include "fakes/FakeWindowHints.h"
+#include "fakes/RecordingUpdateChecker.h"
 #include "history/CardShelf.h"
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryWindowController.h"
 #include "settings/Preferences.h"
-#include "update/UpdateChecking.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,12 +18,6 @@
 
 namespace snipwell::testing {
 namespace {
-
-class RecordingUpdateChecker final : public UpdateChecking {
-public:
-    void checkForUpdates(bool manual) override { calls.push_back(manual); }
-    std::vector<bool> calls;
-};
 
 class HistoryWindowTest : public HistoryFixture {
 protected:

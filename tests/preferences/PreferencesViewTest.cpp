@@ -1,9 +1,9 @@
 #include "preferences/PreferencesView.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
-#include "update/UpdateChecking.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,12 +21,6 @@
 namespace snipwell {
 namespace {
 
-class RecordingUpdateChecker final : public UpdateChecking {
-public:
-    void checkForUpdates(bool manual) override { calls.push_back(manual); }
-    std::vector<bool> calls;
-};
-
 class PreferencesViewTest : public ::testing::Test {
 protected:
     void showView() {
@@ -42,7 +36,7 @@ protected:
     }
 
     testing::InMemorySettingsStore settings;
-    RecordingUpdateChecker updates;
+    testing::RecordingUpdateChecker updates;
     std::unique_ptr<PreferencesView> view;
     std::vector<std::int64_t> written;
 };
