@@ -94,8 +94,10 @@ void PreferencesView::showEvent(QShowEvent* event) {
 
 QLayout* PreferencesView::historySection() {
     auto* layout = section(QStringLiteral("历史记录"), 14);
-    itemCountText = limitField(QStringLiteral("1000"), Preferences::maxItemCountKey);
-    retentionDaysText = limitField(QStringLiteral("30"), Preferences::maxRetentionDaysKey);
+    // An empty field is 0, no limit: the placeholder says so instead of suggesting a number
+    // that reads like the limit in force.
+    itemCountText = limitField(tr("不限"), Preferences::maxItemCountKey);
+    retentionDaysText = limitField(tr("不限"), Preferences::maxRetentionDaysKey);
     layout->addLayout(settingRow(
         QStringLiteral("最大条数"),
         QStringLiteral("设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 "

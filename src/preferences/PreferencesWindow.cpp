@@ -11,10 +11,11 @@
 
 namespace snipwell {
 
-// Above ordinary windows like the history strip: opened from the strip, the window is
-// centred on a screen where the strip covers its lower half, and would open behind it.
+// A tool window like the program's other windows, with no taskbar entry of its own. Above
+// ordinary windows like the history strip: opened from the strip, the window is centred on a
+// screen where the strip covers its lower half, and would open behind it.
 PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* updates)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       content(new PreferencesView(settings, updates)) {
     setWindowTitle(QStringLiteral("Snipwell Preferences"));

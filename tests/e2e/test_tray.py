@@ -78,6 +78,9 @@ class TrayTest(unittest.TestCase):
             geometry = desktop.geometry(preferences)
             self.assertEqual(geometry["Width"], "680")
             self.assertGreaterEqual(int(geometry["Height"]), 460)
+            # A tool window, like the strip: no taskbar entry of its own.
+            kind = s.x.run(["xprop", "-id", preferences, "_NET_WM_WINDOW_TYPE"]).stdout
+            self.assertIn("_NET_WM_WINDOW_TYPE_UTILITY", kind)
 
             desktop.choose_and_answer_alert("关于", "Return")
             self.assertTrue(s.app.is_running())

@@ -44,9 +44,9 @@ protected:
 TEST_F(PreferencesViewTest, WithNothingStoredShowsEmptyFieldsHalfASecondAndTheDefaultHotkey) {
     showView();
     EXPECT_EQ(view->itemCountField()->text(), QString());
-    EXPECT_EQ(view->itemCountField()->placeholderText(), QStringLiteral("1000"));
+    EXPECT_EQ(view->itemCountField()->placeholderText(), QStringLiteral("不限"));
     EXPECT_EQ(view->retentionDaysField()->text(), QString());
-    EXPECT_EQ(view->retentionDaysField()->placeholderText(), QStringLiteral("30"));
+    EXPECT_EQ(view->retentionDaysField()->placeholderText(), QStringLiteral("不限"));
     EXPECT_EQ(view->pollingSlider()->value(), 5);
     EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("0.5 秒"));
     EXPECT_EQ(view->recorderView()->displayedText(), QStringLiteral("⇧⌘V"));
@@ -169,12 +169,13 @@ TEST_F(PreferencesViewTest, AnUnknownStoredLanguageShowsFollowTheSystem) {
     EXPECT_EQ(view->languageField()->currentIndex(), 0);
 }
 
-TEST(PreferencesWindowTest, IsAFixedWindowWithItsTitleThatHidesWhenClosed) {
+TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     testing::InMemorySettingsStore settings;
     PreferencesWindow window(settings, nullptr);
     window.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell Preferences"));
+    EXPECT_EQ(window.windowType(), Qt::Tool) << "no taskbar entry";
     EXPECT_EQ(window.width(), 680);
     EXPECT_GE(window.height(), 460);
     EXPECT_GE(window.height(), window.view()->sizeHint().height()) << "nothing is cut off";
