@@ -7,7 +7,12 @@ SNIPWELL_BUILD_PACKAGES=(
     libxcb1-dev libxcb-xfixes0-dev
     libsqlite3-dev libssl-dev libicu-dev
     qt6-l10n-tools qt6-tools-dev
-    fonts-noto-cjk
+)
+
+# What the program needs at run time beyond its libraries: fonts for Chinese and for colour
+# emoji, which copied text often holds.
+SNIPWELL_RUNTIME_PACKAGES=(
+    fonts-noto-cjk fonts-noto-color-emoji
     # Qt's own texts (edit menus, standard buttons) in the program's language.
     qt6-translations-l10n
 )

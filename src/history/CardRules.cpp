@@ -1,6 +1,7 @@
 #include "history/CardRules.h"
 
 #include "Utils/Graphemes.h"
+#include "Utils/IntegerParse.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -90,6 +91,26 @@ CardBody cardBody(const ClipboardItem& item) {
     if (item.contentType == "file")
         return CardBody::File;
     return CardBody::Text;
+}
+
+std::optional<PixelSize> imagePixelSize(const ClipboardItem& item) {
+    if (item.contentType != "image")
+        return std::nullopt;
+    // The image store writes "Image <width>×<height>", the sign being U+00D7.
+    constexpr std::string_view prefix = "Image ";
+    constexpr std::string_view times = "\u00D7";
+    const std::string_view preview = item.preview;
+    if (preview.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    const std::string_view size = preview.substr(prefix.size());
+    const auto sign = size.find(times);
+    if (sign == std::string_view::npos)
+        return std::nullopt;
+    const auto width = parseDecimalInteger(size.substr(0, sign));
+    const auto height = parseDecimalInteger(size.substr(sign + times.size()));
+    if (!width || !height || *width < 1 || *height < 1)
+        return std::nullopt;
+    return PixelSize{static_cast<long>(*width), static_cast<long>(*height)};
 }
 
 std::string cardSizeText(const ClipboardItem& item) {

@@ -41,7 +41,17 @@ std::optional<std::string> singleImageFile(const ClipboardItem& item);
 CardType cardType(const ClipboardItem& item);
 CardBody cardBody(const ClipboardItem& item);
 
+// The pixel size an image entry's preview records ("Image 40×30"); nothing for other entries
+// and for a preview without a size.
+struct PixelSize {
+    long width = 0;
+    long height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+std::optional<PixelSize> imagePixelSize(const ClipboardItem& item);
+
 // "3 个文件" for file entries, else the content's user-perceived character count and " 个字".
+// Image cards show their pixel size instead (HistoryCardView).
 std::string cardSizeText(const ClipboardItem& item);
 // "5 次复制".
 std::string cardCopyCountText(const ClipboardItem& item);

@@ -7,13 +7,17 @@
 #include "history/HistoryStyle.h"
 #include "history/RelativeTime.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace snipwell {
 
@@ -264,6 +268,20 @@ void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const
     }
 }
 
+QString HistoryCardView::sizeText(const ClipboardItem& item) {
+    if (item.contentType != "image")
+        return qs(cardSizeText(item));
+    if (const auto size = imagePixelSize(item))
+        return QCoreApplication::translate("HistoryCardView", "%1×%2 像素")
+            .arg(size->width)
+            .arg(size->height);
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(item.content, error);
+    if (error)
+        return {};
+    return QLocale::system().formattedDataSize(static_cast<qint64>(bytes));
+}
+
 void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoint now) const {
     const QFont font = HistoryStyle::systemFont(11);
     const QFontMetricsF metrics(font);
@@ -277,11 +295,12 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
     painter.setPen(HistoryStyle::secondary());
     painter.drawText(QRectF(left, top, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      qs(relativeTimeText(item.lastCopiedAt, now)));
-    const QString facts = qs(cardSizeText(item));
-    const QString count = qs(cardCopyCountText(item));
+    QStringList parts = {sizeText(item), QStringLiteral("·"), qs(cardCopyCountText(item))};
+    if (parts.front().isEmpty())
+        parts.remove(0, 2);
     double x = left;
     const double factsTop = top + lineHeight + 2;
-    for (const QString& part : {facts, QStringLiteral("·"), count}) {
+    for (const QString& part : parts) {
         painter.drawText(QPointF(x, factsTop + metrics.ascent()), part);
         x += metrics.horizontalAdvance(part) + 6;
     }

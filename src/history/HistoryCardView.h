@@ -30,6 +30,10 @@ struct HistoryCardView {
     static QStringList textBodyLines(const std::string& content, double width,
                                      double height = std::numeric_limits<double>::infinity());
 
+    // The size the footer names: the pixel size of an image (or its file size when the preview
+    // has none), the number of files of a file entry, else the number of characters.
+    static QString sizeText(const ClipboardItem& item);
+
     // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
     void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;
 

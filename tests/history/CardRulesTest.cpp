@@ -67,12 +67,34 @@ TEST(CardRules, FooterCountsFilesForFileEntriesAndCharactersOtherwise) {
                                          "\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7")),
               "6 个字");
     EXPECT_EQ(cardSizeText(entry("text", "")), "0 个字");
-    // An image entry counts the characters of its stored path.
-    EXPECT_EQ(cardSizeText(entry("image", "/d/images/ab.png")), "16 个字");
     // Empty pieces between line feeds are not files.
     EXPECT_EQ(cardSizeText(entry("file", "/a/one\n\n/a/two\n")), "2 个文件");
     EXPECT_EQ(cardCopyCountText(entry("text", "x", 1)), "1 次复制");
     EXPECT_EQ(cardCopyCountText(entry("text", "x", 12345)), "12345 次复制");
+}
+
+TEST(CardRules, AnImageEntryHasThePixelSizeItsPreviewRecords) {
+    struct Case {
+        const char* type;
+        const char* preview;
+        std::optional<PixelSize> expected;
+    };
+    const Case cases[] = {
+        {"image", "Image 40\u00D730", PixelSize{40, 30}},
+        {"image", "Image 8000\u00D76000", PixelSize{8000, 6000}},
+        // An image that could not be measured, and previews of other shapes.
+        {"image", "Image", std::nullopt},
+        {"image", "Image 0\u00D730", std::nullopt},
+        {"image", "Image 40x30", std::nullopt},
+        {"image", "Image 40\u00D7", std::nullopt},
+        {"image", "Image -4\u00D730", std::nullopt},
+        {"text", "Image 40\u00D730", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ClipboardItem item = entry(c.type, "/d/images/ab.png");
+        item.preview = c.preview;
+        EXPECT_EQ(imagePixelSize(item), c.expected) << c.type << " " << c.preview;
+    }
 }
 
 TEST(CardRules, HintOnTheFirstNineCardsOnly) {

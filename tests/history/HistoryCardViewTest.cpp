@@ -5,7 +5,9 @@
 #include "history/HistoryStyle.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 
 namespace snipwell::testing {
@@ -92,6 +94,44 @@ TEST_F(CardViewTest, ImageCardShowsItsThumbnailOrThePlaceholderWhenTheThumbnailI
     const QColor placeholder = paintCard(item, false).pixelColor(bodyCentre);
     EXPECT_NE(placeholder, QColor(Qt::green));
     EXPECT_NE(placeholder, QColor(Qt::blue)) << "the full picture is not tried";
+}
+
+TEST_F(CardViewTest, ImageFooterNamesThePixelSizeNotTheLengthOfTheStoredPath) {
+    const std::string full = writePicture("full.png", Qt::blue);
+    addImage(full, writePicture("thumb.png"), "hash");
+    addText("hello");
+    addFiles({full, "/elsewhere/b.txt"});
+    viewModel->refresh();
+    EXPECT_EQ(HistoryCardView::sizeText(itemNamed(full)), QStringLiteral("40×30 像素"));
+    EXPECT_EQ(HistoryCardView::sizeText(itemNamed("hello")), QStringLiteral("5 个字"));
+    EXPECT_EQ(HistoryCardView::sizeText(viewModel->items().front()), QStringLiteral("2 个文件"));
+
+    // A preview without a size: the file's size; a missing file: nothing.
+    ClipboardItem unmeasured = itemNamed(full);
+    unmeasured.preview = "Image";
+    const QString bytes = HistoryCardView::sizeText(unmeasured);
+    EXPECT_EQ(bytes, QLocale::system().formattedDataSize(QFileInfo(full.c_str()).size()));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("个字")));
+    unmeasured.content = "/nonexistent/picture.png";
+    EXPECT_EQ(HistoryCardView::sizeText(unmeasured), QString());
+}
+
+// Needs a colour emoji font (Debian's fonts-noto-color-emoji); without one the glyphs are
+// grey boxes.
+TEST_F(CardViewTest, EmojiAreDrawnInColourAndCountAsOneCharacterEach) {
+    const std::string party = "\U0001F389\U0001F44D\U0001F3FD";
+    addText(party);
+    viewModel->refresh();
+    const ClipboardItem& item = itemNamed(party);
+    EXPECT_EQ(HistoryCardView::sizeText(item), QStringLiteral("2 个字"));
+
+    const QImage card = paintCard(item, false);
+    int colourful = 0;
+    for (int y = 10 + 44; y < 10 + 44 + 40; ++y) {
+        for (int x = 10 + 14; x < 10 + 160; ++x)
+            colourful += card.pixelColor(x, y).hsvSaturation() > 120 ? 1 : 0;
+    }
+    EXPECT_GT(colourful, 40) << "the emoji are not drawn in colour";
 }
 
 TEST_F(CardViewTest, EveryKindOfEntryPaints) {
