@@ -2,10 +2,10 @@
 
 #include "Utils/Log.h"
 #include "platform/Pasteboard.h"
+#include "platform/PrivateFiles.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -23,19 +23,12 @@ bool itemExists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-// The error's description when the file could not be written, nothing on success.
-std::optional<std::string> writeAtomically(const std::string& path, const QByteArray& bytes) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    if (file.write(bytes) != bytes.size()) {
-        std::string error = file.errorString().toStdString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString().toStdString();
-    return std::nullopt;
+// Written beside the target and renamed over it: a link planted at that name is replaced,
+// never written through.
+std::optional<FileProblem> writeAtomically(const std::string& path, const QByteArray& bytes) {
+    if (isSymbolicLink(path))
+        imageLog.info("Replacing the symbolic link " + path + "; its target is left alone");
+    return writePrivateFile(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
 std::string fileIn(const std::string& folder, const std::string& hash) {
@@ -81,18 +74,6 @@ std::optional<QImage> ImageStorage::imageFromPasteboard(const Pasteboard& pasteb
     return decoded(*bytes);
 }
 
-bool ImageStorage::ensureDir(const std::string& path) {
-    // Any item in that place counts, an ordinary file included; the write then fails instead.
-    if (itemExists(path))
-        return true;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path), error);
-    if (!error)
-        return true;
-    imageLog.error("Cannot create " + path + ": " + error.message());
-    return false;
-}
-
 std::optional<QImage> ImageStorage::makeThumbnail(const QImage& image, double maxSide) {
     const QSizeF points = image.deviceIndependentSize();
     const double width = points.width();
@@ -121,9 +102,14 @@ std::string ImageStorage::previewText(const QImage& image) {
 
 std::optional<ImageStorage::SavedImage>
 ImageStorage::saveImage(const QImage& image, const std::string& hash, const std::string& imagesDir,
-                        const std::string& thumbnailsDir, std::optional<QByteArray> png) {
-    if (!ensureDir(imagesDir) || !ensureDir(thumbnailsDir)) {
+                        const std::string& thumbnailsDir, std::optional<QByteArray> png,
+                        FileProblem* problem) {
+    // A real folder of the user's: a link would send the write into another folder.
+    if (auto failure = makePrivateFolder(imagesDir, FolderLinks::Refused)) {
+        imageLog.error("Cannot create " + imagesDir + ": " + failure->text);
         imageLog.error("Failed to create image directories.");
+        if (problem)
+            *problem = std::move(*failure);
         return std::nullopt;
     }
     if (!png)
@@ -134,28 +120,40 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     }
 
     const std::string imagePath = fileIn(imagesDir, hash);
-    if (auto error = writeAtomically(imagePath, *png)) {
+    if (auto failure = writeAtomically(imagePath, *png)) {
         imageLog.error("Failed to write original image.");
         imageLog.continuation("  path: " + imagePath);
         imageLog.continuation(std::string("  parent exists: ") +
                               (itemExists(imagesDir) ? "true" : "false"));
-        imageLog.continuation("  error: " + *error);
+        imageLog.continuation("  error: " + failure->text);
+        if (problem)
+            *problem = std::move(*failure);
         return std::nullopt;
     }
 
     const std::string thumbnailPath = fileIn(thumbnailsDir, hash);
+    saveThumbnail(image, *png, thumbnailsDir, thumbnailPath);
+    return SavedImage{imagePath, thumbnailPath, previewText(image)};
+}
+
+void ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
+                                 const std::string& thumbnailsDir,
+                                 const std::string& thumbnailPath) {
+    // The entry is kept without its thumbnail; the card then shows the full-size image.
+    if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
+        imageLog.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
+        return;
+    }
     std::optional<QByteArray> thumbnailPng;
     if (auto thumbnail = makeThumbnail(image, thumbnailMaxSide))
         thumbnailPng = pngData(*thumbnail);
     if (thumbnailPng) {
-        if (auto error = writeAtomically(thumbnailPath, *thumbnailPng))
-            imageLog.error("Failed to write thumbnail: " + *error);
-    } else {
-        // Without a thumbnail the full-size image stands in for it; a failure here is silent.
-        writeAtomically(thumbnailPath, *png);
+        if (auto failure = writeAtomically(thumbnailPath, *thumbnailPng))
+            imageLog.error("Failed to write thumbnail: " + failure->text);
+        return;
     }
-
-    return SavedImage{imagePath, thumbnailPath, previewText(image)};
+    // Without a thumbnail the full-size image stands in for it; a failure here is silent.
+    writeAtomically(thumbnailPath, png);
 }
 
 } // namespace snipwell

@@ -9,6 +9,7 @@
 namespace snipwell {
 
 class Pasteboard;
+struct FileProblem;
 
 // A captured image stored as two PNG files named by its content hash: the full-size image in
 // the images folder and a thumbnail, at most 360 points on its longer side and never enlarged,
@@ -36,14 +37,17 @@ public:
     // decoded; nothing when none is offered or the chosen bytes do not decode.
     static std::optional<QImage> imageFromPasteboard(const Pasteboard& pasteboard);
 
-    // Writes both files (atomically, replacing earlier ones of the same hash) and builds the
-    // preview. Nothing, after logging why, when the folders cannot be made, the image has no PNG
-    // encoding or the full-size file cannot be written; a failed thumbnail write is logged and
-    // does not fail the save. `png`, when given, is the image's PNG encoding already made.
+    // Writes both files (0600, atomically, replacing earlier ones of the same hash and any link
+    // at their names) and builds the preview. Nothing, after logging why, when the images
+    // folder cannot be made or is not a real folder of the user's (a link, a file), the image
+    // has no PNG encoding or the full-size file cannot be written; a failed thumbnail write is
+    // logged and does not fail the save. `png`, when given, is the image's PNG encoding already
+    // made. A failure of the files (not of the encoding) is described in `problem` when given.
     static std::optional<SavedImage> saveImage(const QImage& image, const std::string& hash,
                                                const std::string& imagesDir,
                                                const std::string& thumbnailsDir,
-                                               std::optional<QByteArray> png = std::nullopt);
+                                               std::optional<QByteArray> png = std::nullopt,
+                                               FileProblem* problem = nullptr);
 
     // A smooth scale fitting `maxSide` points on the longer side, never enlarging; nothing when
     // the image has no extent.
@@ -53,7 +57,8 @@ public:
     static std::string previewText(const QImage& image);
 
 private:
-    static bool ensureDir(const std::string& path);
+    static void saveThumbnail(const QImage& image, const QByteArray& png,
+                              const std::string& thumbnailsDir, const std::string& thumbnailPath);
 };
 
 } // namespace snipwell

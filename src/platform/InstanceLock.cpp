@@ -1,19 +1,22 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 namespace snipwell {
 
 InstanceLock::InstanceLock(const std::string& filePath) {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(filePath).parent_path(), ignored);
-    descriptor = ::open(filePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The lock lives in the history's own folder, which only its owner may enter.
+    makePrivateFolder(std::filesystem::path(filePath).parent_path(), FolderLinks::Followed);
+    if (makePrivateFile(filePath))
+        return;
+    descriptor = ::open(filePath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)

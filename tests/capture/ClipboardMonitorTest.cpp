@@ -222,9 +222,9 @@ TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
     EXPECT_EQ(recorded[0].contentType, "text");
     EXPECT_EQ(recorded[0].content, "the picture's caption");
     EXPECT_EQ(newItems, 1);
-    ASSERT_THAT(log.lines, SizeIs(8));
-    EXPECT_EQ(log.lines[0], "[ImageStorage] ERROR: Failed to write original image.");
-    EXPECT_EQ(log.lines[2], "  parent exists: true");
+    ASSERT_THAT(log.lines, SizeIs(4));
+    EXPECT_EQ(log.lines[0],
+              "[ImageStorage] ERROR: Cannot create " + store.imagesDir() + ": it is not a folder");
 }
 
 TEST_F(ClipboardMonitorTest, MalformedTextIsRecordedWithoutHarm) {

@@ -2,6 +2,7 @@
 #include "Utils/SHA256Helper.h"
 #include "capture/ClipboardMonitor.h"
 #include "fakes/FakePasteboard.h"
+#include "platform/PrivateFiles.h"
 #include "support/LogCapture.h"
 
 #include <QBuffer>
@@ -12,8 +13,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace snipwell {
 namespace {
@@ -104,30 +110,76 @@ TEST_F(ImageStorageTest, SavingTheSameHashTwiceReplacesTheFiles) {
     EXPECT_EQ(QImage(QString::fromStdString(imagesDir + "/same.png")).size(), QSize(60, 40));
 }
 
-TEST_F(ImageStorageTest, RegularFileInPlaceOfTheImagesFolderFailsWithFourLines) {
-    fs::create_directories(fs::path(imagesDir).parent_path());
-    std::ofstream(imagesDir) << "not a folder";
+TEST_F(ImageStorageTest, AFailedWriteIsLoggedInFourLinesWithTheSystemsReason) {
+    // A folder stands at the image's name: the finished file cannot be renamed onto it.
+    fs::create_directories(imagesDir + "/h.png");
     testing::LogCapture log;
-    EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir));
-    ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_EQ(log.lines[0], "[ImageStorage] ERROR: Failed to write original image.");
-    EXPECT_EQ(log.lines[1], "  path: " + imagesDir + "/h.png");
-    EXPECT_EQ(log.lines[2], "  parent exists: true");
-    EXPECT_THAT(log.lines[3], StartsWith("  error: "));
-    EXPECT_GT(log.lines[3].size(), std::string("  error: ").size());
+    FileProblem problem;
+    EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir,
+                                         std::nullopt, &problem));
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write original image.",
+                                       "  path: " + imagesDir + "/h.png", "  parent exists: true",
+                                       "  error: Is a directory"));
+    EXPECT_EQ(problem.errorNumber, EISDIR);
     EXPECT_FALSE(fs::exists(thumbnailsDir + "/h.png"));
+    EXPECT_EQ(filesIn(imagesDir), 1u); // no half-written file left beside it
 }
 
-TEST_F(ImageStorageTest, FolderThatCannotBeCreatedFailsTheSave) {
+TEST_F(ImageStorageTest, AnImagesFolderThatIsNoRealFolderFailsTheSave) {
+    const std::string elsewhere = folder("elsewhere");
+    fs::create_directories(elsewhere);
+    fs::create_directories(fs::path(imagesDir).parent_path());
     std::ofstream(folder("blocker")) << "a file, not a folder";
-    const std::string blockedImages = folder("blocker") + "/images";
+    struct Case {
+        std::string target;
+        std::function<void()> plant;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {imagesDir, [&] { std::ofstream(imagesDir) << "not a folder"; }, "it is not a folder"},
+        {imagesDir, [&] { fs::create_symlink(elsewhere, imagesDir); }, "it is a symbolic link"},
+        {folder("blocker") + "/images", [] {}, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(imagesDir);
+        c.plant();
+        testing::LogCapture log;
+        FileProblem problem;
+        EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", c.target, thumbnailsDir,
+                                             std::nullopt, &problem))
+            << c.reason;
+        EXPECT_THAT(log.lines,
+                    ElementsAre("[ImageStorage] ERROR: Cannot create " + c.target + ": " + c.reason,
+                                "[ImageStorage] ERROR: Failed to create image "
+                                "directories."));
+        EXPECT_EQ(problem.text, c.reason);
+        EXPECT_EQ(filesIn(elsewhere), 0u) << c.reason;
+        EXPECT_FALSE(fs::exists(thumbnailsDir)) << c.reason;
+    }
+}
+
+TEST_F(ImageStorageTest, FilesAndFoldersAreOwnerOnlyAndAPlantedLinkIsReplaced) {
+    const mode_t previousMask = ::umask(022);
+    const std::string target = folder("important.doc");
+    std::ofstream(target) << "the user's own words";
+    fs::create_directories(imagesDir);
+    fs::create_symlink(target, imagesDir + "/h.png");
     testing::LogCapture log;
-    EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", blockedImages, thumbnailsDir));
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_THAT(log.lines[0],
-                StartsWith("[ImageStorage] ERROR: Cannot create " + blockedImages + ": "));
-    EXPECT_EQ(log.lines[1], "[ImageStorage] ERROR: Failed to create image directories.");
-    EXPECT_FALSE(fs::exists(thumbnailsDir));
+    const auto saved = ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir);
+    ::umask(previousMask);
+
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] Replacing the symbolic link " + imagesDir +
+                                       "/h.png; its target is left alone"));
+    EXPECT_FALSE(fs::is_symlink(saved->imagePath));
+    EXPECT_EQ(QImage(QString::fromStdString(saved->imagePath)).size(), QSize(5, 5));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own words");
+    for (const std::string& path : {imagesDir, thumbnailsDir})
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all) << path;
+    for (const std::string& path : {saved->imagePath, saved->thumbnailPath})
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << path;
 }
 
 TEST_F(ImageStorageTest, ImageWithoutPngEncodingFailsTheSave) {
@@ -143,8 +195,8 @@ TEST_F(ImageStorageTest, FailedThumbnailWriteIsLoggedAndTheSaveStillSucceeds) {
     const auto saved = ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->thumbnailPath, thumbnailsDir + "/h.png");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_THAT(log.lines[0], StartsWith("[ImageStorage] ERROR: Failed to write thumbnail: "));
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
+                                       thumbnailsDir + ": it is not a folder"));
     EXPECT_TRUE(fs::exists(imagesDir + "/h.png"));
 }
 

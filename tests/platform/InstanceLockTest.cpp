@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,35 @@ TEST_F(InstanceLockTest, OnlyTheFirstHolderUntilItEnds) {
     EXPECT_FALSE(InstanceLock(path).isHeld());
     first.reset();
     EXPECT_TRUE(InstanceLock(path).isHeld());
+}
+
+TEST_F(InstanceLockTest, TheFileAndItsFolderAreOwnerOnlyAndALinkIsNotFollowed) {
+    const mode_t previousMask = ::umask(022);
+    const auto folderMode = [](const std::filesystem::path& path) {
+        return std::filesystem::symlink_status(path).permissions();
+    };
+    const std::string path = folder / "Snipwell" / "snipwell.lock";
+    EXPECT_TRUE(InstanceLock(path).isHeld());
+    EXPECT_EQ(folderMode(folder / "Snipwell"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(folderMode(path),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // An older version's lock file is tightened.
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_TRUE(InstanceLock(path).isHeld());
+    EXPECT_EQ(folderMode(path),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A link in its place is neither followed nor turned into a lock on its target.
+    std::filesystem::remove(path);
+    std::ofstream(folder / "target") << "words";
+    std::filesystem::permissions(folder / "target", std::filesystem::perms(0644));
+    std::filesystem::create_symlink(folder / "target", path);
+    const InstanceLock linked(path);
+    EXPECT_TRUE(linked.isHeld());
+    EXPECT_EQ(folderMode(folder / "target"), std::filesystem::perms(0644));
+    EXPECT_TRUE(InstanceLock(folder / "target").isHeld());
+    ::umask(previousMask);
 }
 
 TEST_F(InstanceLockTest, AFileThatCannotBeMadeDoesNotStopTheProgram) {
