@@ -97,6 +97,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // in the background, and the hotkey or the tray brings the window.
     if (historyAtStart == HistoryAtStart::Shown)
         windowController().show();
+    // 15. Other processes of the user reach the commands through the session bus.
+    offerRemoteControl();
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -141,6 +143,29 @@ void AppDelegate::observeHotkeyChanges() {
             if (self)
                 self->hotKeyManager().reregister(combination.keyCode, combination.modifiers);
         });
+}
+
+// The methods of the remote, by the names they travel under on the bus; the command line sends
+// them by these names too (app/RemoteCommands.h).
+void AppDelegate::offerRemoteControl() {
+    remoteControl.publish({
+        {"Toggle", weakCommand(&AppDelegate::toggleHistoryWindow)},
+        {"Show", weakCommand(&AppDelegate::menuShowHistory)},
+        {"Hide", weakCommand(&AppDelegate::hideHistoryWindow)},
+        {"Quit", weakCommand(&AppDelegate::menuQuit)},
+    });
+}
+
+std::function<void()> AppDelegate::weakCommand(void (AppDelegate::*action)()) {
+    return [self = QPointer<AppDelegate>(this), action] {
+        if (self)
+            (self.data()->*action)();
+    };
+}
+
+void AppDelegate::hideHistoryWindow() {
+    if (windowControllerInstance && windowControllerInstance->isVisible())
+        windowControllerInstance->hide();
 }
 
 void AppDelegate::setAccessoryPolicy() {

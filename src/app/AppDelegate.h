@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "language/Translations.h"
 #include "platform/Clock.h"
+#include "platform/DBusRemoteControl.h"
 #include "platform/QtAlertPresenter.h"
 #include "platform/QtPasteboard.h"
 #include "platform/QtScreenProvider.h"
@@ -15,6 +16,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -59,7 +61,11 @@ private:
     void registerDefaults();
     void wireViewModel();
     void toggleHistoryWindow();
+    void hideHistoryWindow();
     void observeHotkeyChanges();
+    void offerRemoteControl();
+    // A call of the action that does nothing once the delegate is gone.
+    std::function<void()> weakCommand(void (AppDelegate::*action)());
 
     // The tray item, its menu and the commands behind it (AppDelegateCommands.cpp).
     void setupMenuBar();
@@ -87,6 +93,7 @@ private:
     QtAlertPresenter alerts;
     QtUrlOpener urlOpener;
     X11HotKeyRegistrar hotKeyRegistrar;
+    DBusRemoteControl remoteControl;
 
     ClipboardStore store;
 

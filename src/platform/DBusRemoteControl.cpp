@@ -1,0 +1,146 @@
+#include "platform/DBusRemoteControl.h"
+
+#include "Utils/Log.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace snipwell {
+
+namespace {
+
+constexpr Log remoteLog("RemoteControl");
+// A command runs on the main thread right away; this only bounds a program that hangs.
+constexpr int callTimeoutMs = 10000;
+
+QString qString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString& service() {
+    static const QString name = qString(DBusRemoteControl::serviceName);
+    return name;
+}
+
+const QString& path() {
+    static const QString name = qString(DBusRemoteControl::objectPath);
+    return name;
+}
+
+const QString& interface() {
+    static const QString name = qString(DBusRemoteControl::interfaceName);
+    return name;
+}
+
+} // namespace
+
+DBusRemoteControl::DBusRemoteControl() : bus(QDBusConnection::sessionBus()) {}
+
+DBusRemoteControl::~DBusRemoteControl() {
+    if (!published)
+        return;
+    bus.unregisterService(service());
+    bus.unregisterObject(path());
+}
+
+bool DBusRemoteControl::publish(std::vector<Command> offered) {
+    if (!bus.isConnected()) {
+        remoteLog.info("No session bus; the remote control is off.");
+        return false;
+    }
+    commands = std::move(offered);
+    if (!bus.registerVirtualObject(path(), this)) {
+        remoteLog.error("Could not offer the remote object " + std::string(objectPath));
+        return false;
+    }
+    // Without queueing: the instance lock lets only one program per history run, and a second
+    // history's program simply goes without the remote.
+    if (!bus.registerService(service())) {
+        remoteLog.error("The name " + std::string(serviceName) +
+                        " is taken on the session bus; the remote control is off.");
+        bus.unregisterObject(path());
+        return false;
+    }
+    published = true;
+    return true;
+}
+
+QString DBusRemoteControl::introspect(const QString&) const {
+    QString xml = QStringLiteral("<interface name=\"%1\">").arg(interface());
+    for (const Command& command : commands)
+        xml += QStringLiteral("<method name=\"%1\"/>").arg(QString::fromStdString(command.name));
+    return xml + QStringLiteral("</interface>");
+}
+
+bool DBusRemoteControl::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    // Introspection and the standard interfaces are answered by Qt itself.
+    if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != interface())
+        return false;
+    // The bus may deliver on its own thread; commands run on ours.
+    QMetaObject::invokeMethod(
+        this, [this, message] { checkCallerThenRun(message); }, Qt::QueuedConnection);
+    return true;
+}
+
+void DBusRemoteControl::checkCallerThenRun(const QDBusMessage& call) {
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    question << call.service();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, call](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> uid = *finished;
+                if (uid.isError() || uid.value() != getuid()) {
+                    remoteLog.info("A call from another user was refused.");
+                    bus.send(call.createErrorReply(QDBusError::AccessDenied,
+                                                   QStringLiteral("Not this user's program")));
+                    return;
+                }
+                run(call);
+            });
+}
+
+void DBusRemoteControl::run(const QDBusMessage& call) {
+    const std::string name = call.member().toStdString();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const Command& known) { return known.name == name; });
+    if (command == commands.end()) {
+        bus.send(call.createErrorReply(QDBusError::UnknownMethod,
+                                       QStringLiteral("No command %1").arg(call.member())));
+        return;
+    }
+    if (command->run)
+        command->run();
+    bus.send(call.createReply());
+}
+
+RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return RemoteCallResult::noBus;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service(), path(), interface(), QString::fromStdString(name));
+    // Never start a program through bus activation: only a running one is meant.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return RemoteCallResult::done;
+    if (detail)
+        *detail = reply.errorMessage().toStdString();
+    const QString error = reply.errorName();
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return RemoteCallResult::notRunning;
+    return RemoteCallResult::failed;
+}
+
+} // namespace snipwell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace snipwell {
+
+// The running program's remote: commands that other processes of the same user call by name
+// (a second start, `snipwell --toggle`, a shortcut in the desktop's own keyboard settings).
+// Commands take no arguments and return nothing; they run on the main thread.
+class RemoteControl {
+public:
+    struct Command {
+        std::string name;
+        std::function<void()> run;
+    };
+
+    virtual ~RemoteControl() = default;
+
+    // Offers the commands for as long as the object lives. False, after one log line, when
+    // they cannot be offered (no session bus, or another process holds the name).
+    virtual bool publish(std::vector<Command> commands) = 0;
+};
+
+// How a call to the running program's remote ended.
+enum class RemoteCallResult {
+    done,
+    noBus,      // no session bus: nothing to reach a running program through
+    notRunning, // nobody offers the remote
+    failed,     // the call reached it but ended in an error
+};
+
+} // namespace snipwell
