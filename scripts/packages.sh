@@ -21,6 +21,7 @@ SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
     sqlite3 python3 openssl
+    dbus-daemon dbus-x11
 )
 
 # install_missing_packages PACKAGE...: apt-get installs those that dpkg does not list as

@@ -20,6 +20,20 @@ struct OptionSpec {
     void (*apply)(CommandLine&);
 };
 
+// The remote commands: each option hands its command to the running program; the last one
+// given counts, and --help and --version win over them.
+template <const char* command> void sendCommand(CommandLine& line) {
+    if (line.action == StartAction::PrintHelp || line.action == StartAction::PrintVersion)
+        return;
+    line.action = StartAction::SendCommand;
+    line.remoteCommand = QLatin1String(command);
+}
+
+constexpr char toggleCommand[] = "Toggle";
+constexpr char showCommand[] = "Show";
+constexpr char hideCommand[] = "Hide";
+constexpr char quitCommand[] = "Quit";
+
 constexpr std::array options{
     OptionSpec{'h', "help", QT_TRANSLATE_NOOP("CommandLine", "显示本帮助并退出"),
                [](CommandLine& line) { line.action = StartAction::PrintHelp; }},
@@ -32,6 +46,15 @@ constexpr std::array options{
     OptionSpec{'\0', "background",
                QT_TRANSLATE_NOOP("CommandLine", "启动时不显示历史窗口（登录时的自动启动用它）"),
                [](CommandLine& line) { line.history = HistoryAtStart::Hidden; }},
+    OptionSpec{'\0', "toggle",
+               QT_TRANSLATE_NOOP("CommandLine", "显示或隐藏正在运行的 Snipwell 的历史窗口"),
+               sendCommand<toggleCommand>},
+    OptionSpec{'\0', "show", QT_TRANSLATE_NOOP("CommandLine", "显示正在运行的 Snipwell 的历史窗口"),
+               sendCommand<showCommand>},
+    OptionSpec{'\0', "hide", QT_TRANSLATE_NOOP("CommandLine", "隐藏正在运行的 Snipwell 的历史窗口"),
+               sendCommand<hideCommand>},
+    OptionSpec{'\0', "quit", QT_TRANSLATE_NOOP("CommandLine", "退出正在运行的 Snipwell"),
+               sendCommand<quitCommand>},
 };
 
 const OptionSpec* findOption(const QString& argument) {
@@ -77,7 +100,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         }
     }
     // Asking for help or the version is answered even beside a mistyped option.
-    if (result.action != StartAction::Run || !firstError)
+    if (!firstError || result.action == StartAction::PrintHelp ||
+        result.action == StartAction::PrintVersion)
         return result;
     return *firstError;
 }

@@ -6,7 +6,8 @@
 namespace snipwell {
 
 // What a start of the program does once its command line is read.
-enum class StartAction { Run, PrintHelp, PrintVersion, Fail };
+// SendCommand: hand remoteCommand to the running program and end.
+enum class StartAction { Run, PrintHelp, PrintVersion, SendCommand, Fail };
 
 // Whether a start shows the history window at once (a start by hand) or only when asked for
 // (the autostart entry at login).
@@ -18,6 +19,8 @@ enum class HistoryAtStart { Shown, Hidden };
 struct CommandLine {
     StartAction action = StartAction::Run;
     HistoryAtStart history = HistoryAtStart::Shown;
+    // For StartAction::SendCommand: the remote control's name of the command ("Toggle").
+    QString remoteCommand;
     // For StartAction::Fail: one line that names the offending argument.
     QString errorText;
 };

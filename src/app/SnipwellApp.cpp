@@ -1,11 +1,14 @@
 #include "Utils/Log.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "platform/DBusRemoteControl.h"
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
+#include "platform/SessionBusAddress.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -43,6 +46,49 @@ void print(std::FILE* stream, const QString& text) {
 
 // Exit status of a start whose command line cannot be understood.
 constexpr int usageErrorStatus = 2;
+// Exit status of a remote command that did not reach the running program or failed there.
+constexpr int remoteErrorStatus = 1;
+
+// The one line a remote command prints when it does not reach its end.
+QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& detail) {
+    constexpr char context[] = "CommandLine";
+    switch (result) {
+    case snipwell::RemoteCallResult::noBus:
+        return QCoreApplication::translate(context,
+                                           "没有 D-Bus 会话总线，无法联系正在运行的 Snipwell");
+    case snipwell::RemoteCallResult::notRunning:
+        return QCoreApplication::translate(context, "Snipwell 没有在运行");
+    default:
+        return QCoreApplication::translate(context, "Snipwell 没有执行该命令：%1")
+            .arg(QString::fromStdString(detail));
+    }
+}
+
+// `snipwell --toggle` and its kind: no display, no lock; only the call on the session bus.
+int sendRemoteCommand(int argc, char** argv, const QString& command) {
+    QCoreApplication application(argc, argv);
+    std::string detail;
+    const auto result = snipwell::callRemoteCommand(command.toStdString(), &detail);
+    if (result == snipwell::RemoteCallResult::done)
+        return 0;
+    print(stderr, QStringLiteral("snipwell: %1\n").arg(remoteFailureText(result, detail)));
+    return remoteErrorStatus;
+}
+
+// A plain start while the program runs brings its history window, as a click on the launcher
+// is meant to; a start in the background only ends.
+int handOverToRunningInstance(int argc, char** argv, snipwell::HistoryAtStart history) {
+    constexpr snipwell::Log log("SnipwellApp");
+    if (history == snipwell::HistoryAtStart::Shown) {
+        QCoreApplication application(argc, argv);
+        if (snipwell::callRemoteCommand("Show") == snipwell::RemoteCallResult::done) {
+            log.info("Already running; its history window is shown.");
+            return 0;
+        }
+    }
+    log.info("Already running; this start ends.");
+    return 0;
+}
 
 } // namespace
 
@@ -58,17 +104,21 @@ int main(int argc, char** argv) {
     case snipwell::StartAction::Fail:
         print(stderr, QStringLiteral("snipwell: %1\n").arg(commandLine.errorText));
         return usageErrorStatus;
+    case snipwell::StartAction::SendCommand:
     case snipwell::StartAction::Run:
         break;
     }
 
+    // Before Qt starts: whatever in the program opens the session bus finds it or fails.
+    snipwell::disableBusAutolaunch();
+    if (commandLine.action == snipwell::StartAction::SendCommand)
+        return sendRemoteCommand(argc, argv, commandLine.remoteCommand);
+
     const auto lockPath = instanceLockPath();
     const auto instanceLock =
         lockPath ? std::make_unique<snipwell::InstanceLock>(*lockPath) : nullptr;
-    if (instanceLock && !instanceLock->isHeld()) {
-        snipwell::Log("SnipwellApp").info("Already running; this start ends.");
-        return 0;
-    }
+    if (instanceLock && !instanceLock->isHeld())
+        return handOverToRunningInstance(argc, argv, commandLine.history);
     chooseX11Platform();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Snipwell");

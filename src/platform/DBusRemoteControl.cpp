@@ -127,8 +127,8 @@ RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return RemoteCallResult::noBus;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service(), path(), interface(), QString::fromStdString(name));
+    QDBusMessage call = QDBusMessage::createMethodCall(service(), path(), interface(),
+                                                       QString::fromStdString(name));
     // Never start a program through bus activation: only a running one is meant.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);

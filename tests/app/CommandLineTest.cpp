@@ -52,10 +52,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--background=yes"}, fail, shown, "未知选项：--background=yes"},
                     ParseCase{{"-hv"}, fail, shown, "未知选项：-hv"}));
 
+struct RemoteCase {
+    QStringList arguments;
+    StartAction action;
+    QString remoteCommand;
+};
+
+class CommandLineRemote : public testing::TestWithParam<RemoteCase> {};
+
+TEST_P(CommandLineRemote, SendsTheNamedCommandOfTheLastRemoteOption) {
+    const RemoteCase& wanted = GetParam();
+    const CommandLine line = parseCommandLine(QStringList{"snipwell"} + wanted.arguments);
+    EXPECT_EQ(line.action, wanted.action);
+    if (wanted.action == StartAction::SendCommand) {
+        EXPECT_EQ(line.remoteCommand, wanted.remoteCommand);
+    }
+}
+
+constexpr auto send = StartAction::SendCommand;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineRemote,
+    testing::Values(RemoteCase{{"--toggle"}, send, "Toggle"}, RemoteCase{{"--show"}, send, "Show"},
+                    RemoteCase{{"--hide"}, send, "Hide"}, RemoteCase{{"--quit"}, send, "Quit"},
+                    RemoteCase{{"--show", "--hide"}, send, "Hide"},
+                    RemoteCase{{"--background", "--toggle"}, send, "Toggle"},
+                    // Help and the version still win; a mistake beside a command sends nothing.
+                    RemoteCase{{"--toggle", "--help"}, help, {}},
+                    RemoteCase{{"--version", "--quit"}, version, {}},
+                    RemoteCase{{"--toggle", "--bogus"}, fail, {}},
+                    RemoteCase{{"--bogus", "--toggle"}, fail, {}}));
+
 TEST(CommandLineHelp, ListsEveryOptionOnItsOwnLineWithADescription) {
     const QString text = commandLineHelpText();
     EXPECT_TRUE(text.startsWith("用法：snipwell [选项]\n")) << text.toStdString();
-    for (const char* names : {"-h, --help", "-v, --version", "    --background"}) {
+    for (const char* names : {"-h, --help", "-v, --version", "    --background", "    --toggle",
+                              "    --show", "    --hide", "    --quit"}) {
         const QRegularExpression line(
             QStringLiteral("\\n  %1 +\\S")
                 .arg(QRegularExpression::escape(QString::fromLatin1(names))));

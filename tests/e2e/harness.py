@@ -88,6 +88,43 @@ class XServer:
                     process.wait()
 
 
+class SessionBus:
+    """A private D-Bus session bus (dbus-daemon --session) on a socket of its own folder.
+    With allow_other_users, processes of any user id may connect: for tests that check what
+    the program does with a call from another user."""
+
+    def __init__(self, allow_other_users=False):
+        # Its own folder, outside the session's private home, which other users cannot enter.
+        self.folder = Path(tempfile.mkdtemp(prefix="snipwell-bus-"))
+        self.socket = self.folder / "bus"
+        args = ["dbus-daemon", "--nofork", "--print-address=1"]
+        if allow_other_users:
+            os.chmod(self.folder, 0o755)
+            config = self.folder / "bus.conf"
+            config.write_text(
+                "<busconfig><type>session</type>"
+                f"<listen>unix:path={self.socket}</listen><auth>EXTERNAL</auth>"
+                "<policy context='default'><allow user='*'/><allow send_destination='*'/>"
+                "<allow receive_sender='*'/><allow own='*'/></policy></busconfig>")
+            args.append(f"--config-file={config}")
+        else:
+            args += ["--session", f"--address=unix:path={self.socket}"]
+        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            raise RuntimeError("dbus-daemon did not start")
+        if allow_other_users:
+            os.chmod(self.socket, 0o777)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=5)
+        self.process.stdout.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class Snipwell:
     """The real binary with private XDG folders, its standard output collected line by line."""
 
@@ -114,7 +151,7 @@ class Snipwell:
     def settings_file(self):
         return self.config_home / "Snipwell" / "Snipwell.conf"
 
-    def start(self, extra_env=None, args=()):
+    def environment(self, extra_env=None):
         env = dict(self.xserver.env, XDG_DATA_HOME=str(self.data_home),
                    XDG_CONFIG_HOME=str(self.config_home), HOME=str(self.home),
                    QT_QPA_PLATFORM="xcb")
@@ -124,6 +161,10 @@ class Snipwell:
             env.pop(name, None)
         env["LANG"] = "zh_CN.UTF-8"
         env.update(extra_env or {})
+        return env
+
+    def start(self, extra_env=None, args=()):
+        env = self.environment(extra_env)
         self.lines = []
         self.process = subprocess.Popen(
             [str(BUILD_DIR / "snipwell"), *args], env=env, stdin=subprocess.DEVNULL,
@@ -205,6 +246,14 @@ class Snipwell:
                 return None
             return found if predicate(found) else None
         return wait_for(rows, timeout, what=f"rows of {sql!r}")
+
+    def command(self, *args, extra_env=None):
+        """Runs `snipwell ARGS` beside the running program (--toggle and its kind) and waits
+        for it to end; returns the completed process (text output)."""
+        return subprocess.run([str(BUILD_DIR / "snipwell"), *args],
+                              env=self.environment(extra_env), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              timeout=DEFAULT_TIMEOUT)
 
     def is_running(self):
         return self.process is not None and self.process.poll() is None
@@ -346,14 +395,26 @@ class ClipboardOwner:
 
 
 class Session:
-    """One test's X session and program: `with Session() as s: s.app.start().wait_ready()`."""
+    """One test's X session and program: `with Session() as s: s.app.start().wait_ready()`.
 
-    def __init__(self, width=1440, height=900, tray=False):
-        self.width, self.height, self.tray = width, height, tray
+    The session never reaches the caller's session bus: without `bus` there is none at all
+    (and a runtime folder of its own, without a bus socket); with bus=True a private one runs,
+    with bus="any user" one that processes of other users may connect to as well."""
+
+    def __init__(self, width=1440, height=900, tray=False, bus=False):
+        self.width, self.height, self.tray, self.bus_kind = width, height, tray, bus
+        self.bus = None
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="snipwell-e2e-")
         self.x = XServer(self.width, self.height, self.tray)
+        runtime = Path(self.home) / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.x.env["XDG_RUNTIME_DIR"] = str(runtime)
+        self.x.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if self.bus_kind:
+            self.bus = SessionBus(allow_other_users=self.bus_kind == "any user")
+            self.x.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         self.clipboard = Clipboard(self.x)
         self.app = Snipwell(self.x, self.home)
         return self
@@ -363,6 +424,8 @@ class Session:
             self.app.stop()
         finally:
             self.x.stop()
+            if self.bus:
+                self.bus.stop()
             if exc[0] is not None:
                 print("--- snipwell output ---")
                 print("\n".join(self.app.output()))

@@ -1,0 +1,119 @@
+"""The remote control of the running program on the session bus: `snipwell --toggle`, --show,
+--hide and --quit, a second plain start that brings the running program's window, calls from
+another user refused, and no bus started where none exists."""
+
+import os
+import shutil
+import subprocess
+import unittest
+from pathlib import Path
+
+from desktop import Desktop
+from harness import DEFAULT_TIMEOUT, Session, Snipwell, wait_for
+
+
+def one_error_line(completed):
+    lines = completed.stderr.splitlines()
+    return len(lines) == 1 and lines[0].startswith("snipwell: ")
+
+
+class RemoteOptions(unittest.TestCase):
+    def test_the_options_drive_the_running_programs_window_and_quit_it(self):
+        with Session(bus=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            desktop.wait_history_visible(True)
+            # Each option waits for its command to be carried out, so the next one sees it.
+            for option, visible in [("--hide", False), ("--hide", False), ("--show", True),
+                                    ("--show", True), ("--toggle", False), ("--toggle", True)]:
+                completed = s.app.command(option)
+                self.assertEqual((completed.returncode, completed.stderr), (0, ""), option)
+                desktop.wait_history_visible(visible)
+
+            self.assertEqual(s.app.command("--quit").returncode, 0)
+            self.assertEqual(s.app.process.wait(timeout=DEFAULT_TIMEOUT), 0)
+            not_running = s.app.command("--toggle")
+            self.assertEqual(not_running.returncode, 1)
+            self.assertTrue(one_error_line(not_running), not_running.stderr)
+
+    def test_a_second_plain_start_shows_the_running_programs_window(self):
+        with Session(bus=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            self.assertEqual(s.app.command("--hide").returncode, 0)
+            desktop.wait_history_visible(False)
+
+            # A start in the background (the autostart entry) leaves the window alone.
+            background = Snipwell(s.x, s.home).start(args=["--background"])
+            self.assertEqual(background.process.wait(timeout=DEFAULT_TIMEOUT), 0)
+            background.wait_for_line("Already running; this start ends.")
+            self.assertFalse(desktop.history_visible())
+
+            second = Snipwell(s.x, s.home).start()
+            self.assertEqual(second.process.wait(timeout=DEFAULT_TIMEOUT), 0)
+            self.assertEqual(second.wait_for_line("Already running"),
+                             "[SnipwellApp] Already running; its history window is shown.")
+            desktop.wait_history_visible(True)
+            self.assertTrue(s.app.is_running())
+
+    def test_a_call_from_another_user_is_refused(self):
+        with Session(bus="any user") as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            call = ["dbus-send", "--session", "--print-reply", "--dest=app.snipwell.Snipwell",
+                    "/app/snipwell/Snipwell", "app.snipwell.Snipwell.Hide"]
+            env = {"PATH": "/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS": s.bus.address}
+            stranger = subprocess.run(
+                ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *call],
+                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                timeout=DEFAULT_TIMEOUT)
+            self.assertNotEqual(stranger.returncode, 0)
+            self.assertIn("org.freedesktop.DBus.Error.AccessDenied", stranger.stderr)
+            s.app.wait_for_line("[RemoteControl] A call from another user was refused.")
+            self.assertTrue(desktop.history_visible())
+            # The same call from the user's own process is carried out.
+            own = subprocess.run(call, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True, timeout=DEFAULT_TIMEOUT)
+            self.assertEqual(own.returncode, 0, own.stderr)
+            desktop.wait_history_visible(False)
+
+
+def bus_processes_of(home):
+    """dbus-daemon and dbus-launch processes started from a program with this HOME."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            name = (entry / "comm").read_text().strip()
+            environ = (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if name in ("dbus-daemon", "dbus-launch") and f"HOME={home}".encode() in environ:
+            found.append(int(entry.name))
+    return found
+
+
+class WithoutSessionBus(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("dbus-launch"), "dbus-launch (dbus-x11) is not installed")
+    def test_no_bus_is_started_and_the_options_say_so_in_one_line(self):
+        with Session() as s:
+            try:
+                s.app.start().wait_ready()
+                s.app.wait_for_line("[RemoteControl] No session bus; the remote control is off.")
+                completed = s.app.command("--toggle")
+                self.assertEqual(completed.returncode, 1)
+                self.assertTrue(one_error_line(completed), completed.stderr)
+                self.assertTrue(Desktop(s).history_visible())
+                s.app.stop()
+                # An autolaunched bus registers itself in the home folder and outlives the
+                # program for as long as the X server runs.
+                self.assertFalse((Path(s.home) / ".dbus").exists())
+                self.assertEqual(bus_processes_of(s.home), [])
+            finally:
+                for pid in bus_processes_of(s.home):
+                    os.kill(pid, 15)
+
+
+if __name__ == "__main__":
+    unittest.main()
