@@ -51,15 +51,14 @@ constexpr int remoteErrorStatus = 1;
 
 // The one line a remote command prints when it does not reach its end.
 QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& detail) {
-    constexpr char context[] = "CommandLine";
     switch (result) {
     case snipwell::RemoteCallResult::noBus:
-        return QCoreApplication::translate(context,
+        return QCoreApplication::translate("CommandLine",
                                            "没有 D-Bus 会话总线，无法联系正在运行的 Snipwell");
     case snipwell::RemoteCallResult::notRunning:
-        return QCoreApplication::translate(context, "Snipwell 没有在运行");
+        return QCoreApplication::translate("CommandLine", "Snipwell 没有在运行");
     default:
-        return QCoreApplication::translate(context, "Snipwell 没有执行该命令：%1")
+        return QCoreApplication::translate("CommandLine", "Snipwell 没有执行该命令：%1")
             .arg(QString::fromStdString(detail));
     }
 }
