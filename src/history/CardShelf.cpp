@@ -32,6 +32,9 @@ CardShelf::CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWi
     horizontalScrollBar()->setSingleStep(40);
     scrollAnimation.setDuration(scrollDurationMs);
     scrollAnimation.setEasingCurve(QEasingCurve::InOutQuad);
+    // Scrolling by the bar lets go of a revealed row.
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { revealedRow.reset(); });
 
     const auto relayout = [this] {
         updateScrollRange();
@@ -87,6 +90,7 @@ int CardShelf::centredScrollValue(int row) const {
 void CardShelf::scrollToRow(int row) {
     if (row < 0 || row >= model.rowCount())
         return;
+    revealedRow.reset();
     const int target = centredScrollValue(row);
     scrollAnimation.stop();
     if (!isVisible()) {
@@ -98,10 +102,33 @@ void CardShelf::scrollToRow(int row) {
     scrollAnimation.start();
 }
 
+int CardShelf::revealedScrollValue(int row) const {
+    const int left = HistoryStyle::shelfHPadding + row * pitch;
+    const int right = left + HistoryStyle::cardWidth;
+    const int showingRight = right + HistoryStyle::shelfHPadding - viewport()->width();
+    // A viewport narrower than one card shows the card's left part.
+    const int target = std::min(std::max(0, showingRight), left - HistoryStyle::shelfHPadding);
+    return std::clamp(target, 0, horizontalScrollBar()->maximum());
+}
+
+void CardShelf::revealRow(int row) {
+    if (row < 0 || row >= model.rowCount())
+        return;
+    scrollAnimation.stop();
+    revealedRow = row;
+    horizontalScrollBar()->setValue(revealedScrollValue(row));
+}
+
+void CardShelf::keepRevealedRow() {
+    if (revealedRow && *revealedRow < model.rowCount())
+        horizontalScrollBar()->setValue(revealedScrollValue(*revealedRow));
+}
+
 void CardShelf::updateScrollRange() {
     QScrollBar* bar = horizontalScrollBar();
     bar->setPageStep(viewport()->width());
     bar->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+    keepRevealedRow();
 }
 
 void CardShelf::paintEvent(QPaintEvent* event) {
@@ -157,6 +184,7 @@ void CardShelf::wheelEvent(QWheelEvent* event) {
         event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
     const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
     scrollAnimation.stop();
+    revealedRow.reset();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step);
     event->accept();
 }

@@ -30,6 +30,11 @@ public:
     // The scroll position that centres the card, within what the padding allows.
     int centredScrollValue(int row) const;
     void scrollToRow(int row);
+    // Jumps to the least scroll position that shows the card whole, so that the newer cards
+    // before it stay in view as far as they fit. Kept through the resizes of a window that is
+    // being laid out, until the row is scrolled by the user or by scrollToRow().
+    void revealRow(int row);
+    int revealedScrollValue(int row) const;
     int contentWidth() const;
 
 signals:
@@ -46,12 +51,14 @@ protected:
 private:
     void updateScrollRange();
     int cardTop() const;
+    void keepRevealedRow();
 
     HistoryListModel& model;
     HistoryCardDelegate& delegate;
     QPropertyAnimation scrollAnimation;
     // The entry under the last left press, which a double click copies.
     std::optional<std::int64_t> pressedId;
+    std::optional<int> revealedRow;
 };
 
 } // namespace snipwell

@@ -52,8 +52,10 @@ HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacit
     shelfArea = new QStackedWidget(this);
     cardShelf = new CardShelf(*model, *delegate, shelfArea);
     emptyShelf = buildEmptyShelf();
+    noMatchShelf = buildNoMatchShelf();
     shelfArea->addWidget(cardShelf);
     shelfArea->addWidget(emptyShelf);
+    shelfArea->addWidget(noMatchShelf);
     bottomSeparator = makeSeparator(this);
     status = new QLabel(this);
     status->setFont(HistoryStyle::systemFont(10));
@@ -83,6 +85,7 @@ QWidget* HistoryView::buildSearchRow() {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
+    field->installEventFilter(this);
     clear = new QToolButton(row);
     clear->setAutoRaise(true);
     clear->setFocusPolicy(Qt::NoFocus);
@@ -120,6 +123,26 @@ QWidget* HistoryView::buildEmptyShelf() {
     return empty;
 }
 
+QWidget* HistoryView::buildNoMatchShelf() {
+    auto* noMatch = new QWidget(shelfArea);
+    auto* layout = new QVBoxLayout(noMatch);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    auto* symbol = new QLabel(noMatch);
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setPixmap(tintedSymbol(HistorySymbol::MagnifyingGlass, 34,
+                                   HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.45),
+                                   devicePixelRatioF()));
+    layout->addWidget(symbol);
+    layout->addWidget(makeLabel(tr("没有匹配的记录"), HistoryStyle::systemFont(16, QFont::Medium),
+                                HistoryStyle::secondary(), noMatch));
+    layout->addWidget(
+        makeLabel(tr("换个关键词试试，或清空搜索框查看全部记录"), HistoryStyle::systemFont(14),
+                  HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.7), noMatch));
+    layout->addStretch(1);
+    return noMatch;
+}
+
 void HistoryView::connectViewModel() {
     connect(&viewModel, &HistoryViewModel::itemsChanged, this, &HistoryView::itemsChanged);
     connect(&viewModel, &HistoryViewModel::searchTextChanged, this,
@@ -145,7 +168,11 @@ void HistoryView::connectViewModel() {
 
 void HistoryView::itemsChanged() {
     const auto count = viewModel.items().size();
-    shelfArea->setCurrentWidget(count == 0 ? emptyShelf : static_cast<QWidget*>(cardShelf));
+    // An empty list under a search text is a search that found nothing, not an empty history.
+    QWidget* shown = cardShelf;
+    if (count == 0)
+        shown = viewModel.searchText().isEmpty() ? emptyShelf : noMatchShelf;
+    shelfArea->setCurrentWidget(shown);
     status->setText(QString::number(count) + QStringLiteral(" 条历史记录"));
 }
 
@@ -162,14 +189,30 @@ void HistoryView::searchTextChanged() {
 
 void HistoryView::selectionChanged() {
     const auto id = viewModel.selectedItemId();
-    if (!id || isShowingEmptyState())
+    if (!id || !isShowingCards())
         return;
     if (const auto row = model->rowOfId(*id))
         cardShelf->scrollToRow(*row);
 }
 
+void HistoryView::revealSelection() {
+    const auto id = viewModel.selectedItemId();
+    if (!id || !isShowingCards())
+        return;
+    if (const auto row = model->rowOfId(*id))
+        cardShelf->revealRow(*row);
+}
+
 bool HistoryView::isShowingEmptyState() const {
     return shelfArea->currentWidget() == emptyShelf;
+}
+
+bool HistoryView::isShowingNoMatch() const {
+    return shelfArea->currentWidget() == noMatchShelf;
+}
+
+bool HistoryView::isShowingCards() const {
+    return shelfArea->currentWidget() == cardShelf;
 }
 
 void HistoryView::addGeneralItems(QMenu& menu) {
@@ -187,9 +230,16 @@ void HistoryView::addGeneralItems(QMenu& menu) {
 }
 
 std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
+    if (field->geometry().contains(field->parentWidget()->mapFrom(this, point))) {
+        // The field's own edit actions come first; the window's entries stay reachable.
+        std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        menu->addSeparator();
+        addGeneralItems(*menu);
+        return menu;
+    }
     auto menu = std::make_unique<QMenu>(this);
     const QPoint inShelf = cardShelf->viewport()->mapFrom(this, point);
-    const bool onShelf = !isShowingEmptyState() && cardShelf->viewport()->rect().contains(inShelf);
+    const bool onShelf = isShowingCards() && cardShelf->viewport()->rect().contains(inShelf);
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
         const ClipboardItem item = model->item(*row);
         menu->addAction(QStringLiteral("复制到剪贴板"), this,
@@ -198,6 +248,15 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     }
     addGeneralItems(*menu);
     return menu;
+}
+
+bool HistoryView::eventFilter(QObject* watched, QEvent* event) {
+    // The field would open its own menu, which lacks the window's entries.
+    if (watched == field && event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistoryView::contextMenuEvent(QContextMenuEvent* event) {

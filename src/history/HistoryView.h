@@ -34,15 +34,23 @@ public:
     CardShelf* shelf() const { return cardShelf; }
     HistoryCardDelegate* cardDelegate() const { return delegate.get(); }
     QLabel* statusLabel() const { return status; }
+    // The history holds nothing (and no search text stands in the field).
     bool isShowingEmptyState() const;
-    // The context menu for a point in this view: the card menu over a card, else the general
-    // one. The caller owns it.
+    // A search text matched nothing.
+    bool isShowingNoMatch() const;
+    // Scrolls the shelf, without animation, so that the selected card is wholly in view and
+    // as many newer cards beside it as fit; a showing of the window starts so.
+    void revealSelection();
+    // The context menu for a point in this view: the card menu over a card, the field's edit
+    // menu followed by the general one over the search field, else the general one. The caller
+    // owns it.
     std::unique_ptr<QMenu> createContextMenu(QPoint point);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +59,8 @@ protected:
 private:
     QWidget* buildSearchRow();
     QWidget* buildEmptyShelf();
+    QWidget* buildNoMatchShelf();
+    bool isShowingCards() const;
     void connectViewModel();
     void itemsChanged();
     void searchTextChanged();
@@ -68,6 +78,7 @@ private:
     QStackedWidget* shelfArea = nullptr;
     CardShelf* cardShelf = nullptr;
     QWidget* emptyShelf = nullptr;
+    QWidget* noMatchShelf = nullptr;
     QWidget* bottomSeparator = nullptr;
     QLabel* status = nullptr;
     bool hasAppeared = false;

@@ -115,6 +115,9 @@ void HistoryWindowController::show() {
     // would add to it.
     viewModel.setSearchText(QString());
     viewModel.refresh();
+    // Whatever the shelf was scrolled to last time, and however far the window's layout has
+    // come: the selected card, and the newest beside it, are in view.
+    historyView->revealSelection();
     trackWindowOpen();
 }
 

@@ -7,11 +7,14 @@
 #include "history/HistoryView.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace snipwell::testing {
@@ -35,6 +38,17 @@ protected:
         return texts;
     }
 
+    // The texts of the labels on show in the shelf area.
+    std::vector<QString> shownTexts() const {
+        std::vector<QString> texts;
+        for (const QLabel* label : view->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->isVisibleTo(view.get()) &&
+                label != view->statusLabel())
+                texts.push_back(label->text());
+        }
+        return texts;
+    }
+
     QPoint centreOfCard(int row) const {
         CardShelf* shelf = view->shelf();
         return shelf->viewport()->mapTo(view.get(), shelf->cardRect(row).center());
@@ -47,14 +61,14 @@ TEST_F(HistoryViewTest, EmptyHistoryShowsTheEmptyStateAndZeroInTheStatusRow) {
     showView();
     EXPECT_TRUE(view->isShowingEmptyState());
     EXPECT_EQ(view->statusLabel()->text(), "0 条历史记录");
-    std::vector<QString> texts;
-    for (const QLabel* label : view->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && label->isVisibleTo(view.get()) &&
-            label != view->statusLabel())
-            texts.push_back(label->text());
-    }
-    EXPECT_THAT(texts,
+    EXPECT_THAT(shownTexts(),
                 ElementsAre("暂无历史记录", "复制内容后，它们会显示在这里", "Esc 可关闭此窗口"));
+
+    // A search text in an empty history finds nothing; so it says.
+    QTest::keyClicks(view->searchField(), "x");
+    EXPECT_TRUE(view->isShowingNoMatch());
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    EXPECT_TRUE(view->isShowingEmptyState());
     EXPECT_EQ(view->searchField()->placeholderText(), "搜索历史记录...Esc 关闭窗口。");
 }
 
@@ -93,13 +107,17 @@ TEST_F(HistoryViewTest, TypingSearchesAndTheClearButtonBringsTheCardsBack) {
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("alpha").id);
 
     QTest::keyClicks(view->searchField(), "zz");
-    EXPECT_TRUE(view->isShowingEmptyState());
+    EXPECT_TRUE(view->isShowingNoMatch());
+    EXPECT_FALSE(view->isShowingEmptyState()) << "the history is not gone";
+    EXPECT_THAT(shownTexts(),
+                ElementsAre("没有匹配的记录", "换个关键词试试，或清空搜索框查看全部记录"));
     EXPECT_EQ(view->statusLabel()->text(), "0 条历史记录");
 
     QTest::mouseClick(view->clearButton(), Qt::LeftButton);
     EXPECT_TRUE(view->searchField()->text().isEmpty());
     EXPECT_FALSE(view->clearButton()->isVisible());
     EXPECT_FALSE(view->isShowingEmptyState());
+    EXPECT_FALSE(view->isShowingNoMatch());
     EXPECT_EQ(view->statusLabel()->text(), "3 条历史记录");
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("beta").id);
 }
@@ -122,7 +140,7 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
                                                   "偏好设置...", "--", "关于"));
     const QPoint gap = centreOfCard(0) + QPoint(160 + 9, 0);
     const auto shelfMenu = view->createContextMenu(gap);
-    const auto searchRowMenu = view->createContextMenu(QPoint(200, 20));
+    const auto searchRowMenu = view->createContextMenu(QPoint(4, 20));
     for (const QMenu* menu : {shelfMenu.get(), searchRowMenu.get()})
         EXPECT_THAT(itemTexts(*menu),
                     ElementsAre("清空所有历史", "--", "偏好设置...", "--", "关于"));
@@ -133,6 +151,46 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
     EXPECT_TRUE(preferencesShown);
     // Without a callback the item does nothing.
     searchRowMenu->actions()[4]->trigger();
+}
+
+TEST_F(HistoryViewTest, TheSearchFieldsMenuHasItsEditActionsThenTheWindowsEntries) {
+    addText("one");
+    showView();
+    bool aboutShown = false;
+    viewModel->showAbout = [&] { aboutShown = true; };
+    QLineEdit* field = view->searchField();
+    QTest::keyClicks(field, "on");
+    field->selectAll();
+
+    // A right click in the field, as the window system delivers it.
+    std::vector<QString> texts;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        poll.stop();
+        texts = itemTexts(*menu);
+        menu->actions().back()->trigger();
+        menu->close();
+    });
+    poll.start();
+    const QPoint inField = field->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inField, field->mapToGlobal(inField));
+    QApplication::sendEvent(field, &event);
+
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_THAT(std::vector<QString>(texts.end() - 6, texts.end()),
+                ElementsAre("--", "清空所有历史", "--", "偏好设置...", "--", "关于"));
+    // The field's own actions, whatever the language, name their standard shortcuts.
+    const std::vector<QString> edits(texts.begin(), texts.end() - 6);
+    for (const char* shortcut : {"\tCtrl+C", "\tCtrl+V", "\tCtrl+A"}) {
+        EXPECT_TRUE(std::any_of(edits.begin(), edits.end(), [&](const QString& text) {
+            return text.endsWith(shortcut);
+        })) << shortcut;
+    }
+    EXPECT_TRUE(aboutShown);
 }
 
 TEST_F(HistoryViewTest, ClickSelectsAndDoubleClickCopies) {

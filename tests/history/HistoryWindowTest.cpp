@@ -232,6 +232,45 @@ TEST_F(HistoryWindowTest, EveryHundredthOpeningChecksForUpdatesWhenTheLastCheckI
     EXPECT_EQ(updateChecker.calls.size(), 1u) << "checked less than a day ago";
 }
 
+TEST_F(HistoryWindowTest, EveryShowingHasTheSelectedCardWholeAndTheNewestBesideIt) {
+    // Launched with an empty history; entries recorded while the window is hidden.
+    showWindow();
+    controller->hide();
+    for (int i = 0; i < 8; ++i) {
+        addText("entry " + std::to_string(i));
+        viewModel->refresh();
+    }
+    CardShelf* shelf = controller->view()->shelf();
+    const auto wholeInView = [shelf](int row) {
+        return shelf->viewport()->rect().contains(shelf->cardRect(row));
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(viewModel->selectedItemId(), viewModel->items()[1].id);
+        EXPECT_TRUE(wholeInView(1)) << "the selected card";
+        EXPECT_TRUE(wholeInView(0)) << "the newest card";
+        QTest::qWait(CardShelf::scrollDurationMs + 50);
+        EXPECT_TRUE(wholeInView(1) && wholeInView(0)) << "and they stay";
+    };
+    showWindow();
+    check("first showing with cards");
+
+    // Scrolled far away, then hidden and shown again.
+    viewModel->setSelectedItemId(viewModel->items()[7].id);
+    QTRY_VERIFY(wholeInView(7));
+    controller->hide();
+    showWindow();
+    check("after scrolling away");
+
+    // On the narrowest screen the two cards still fit.
+    controller->hide();
+    screens.screenList = {{{0, 0, 700, 900}, {0, 0, 700, 900}}};
+    showWindow();
+    ASSERT_EQ(controller->panel()->width(), 700);
+    QTRY_COMPARE(shelf->viewport()->width(), 700);
+    check("on a narrow screen");
+}
+
 TEST_F(HistoryWindowTest, SelectingAFarCardScrollsItToTheCentre) {
     for (int i = 0; i < 30; ++i)
         addText("entry " + std::to_string(i));
