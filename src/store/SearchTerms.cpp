@@ -1,0 +1,121 @@
+#include "store/SearchTerms.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace snipwell {
+
+namespace {
+
+// More trigrams narrow little further but each costs a posting list to read.
+constexpr std::size_t maxTrigrams = 12;
+
+std::vector<std::string_view> literalRuns(std::string_view query) {
+    std::vector<std::string_view> runs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= query.size(); ++i) {
+        if (i < query.size() && query[i] != '%' && query[i] != '_')
+            continue;
+        if (i > start)
+            runs.push_back(query.substr(start, i - start));
+        start = i + 1;
+    }
+    return runs;
+}
+
+// Byte offsets where each code point starts, plus the end.
+std::vector<std::size_t> characterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// A trigram as an FTS5 string: in double quotes, a quote inside doubled.
+std::string quoted(std::string_view trigram) {
+    std::string result = "\"";
+    for (char c : trigram) {
+        result += c;
+        if (c == '"')
+            result += '"';
+    }
+    return result + "\"";
+}
+
+std::vector<std::string_view> trigramsOf(const std::vector<std::string_view>& runs) {
+    std::vector<std::string_view> trigrams;
+    for (std::string_view run : runs) {
+        const auto starts = characterStarts(run);
+        for (std::size_t i = 0; i + 3 < starts.size(); ++i) {
+            const std::string_view trigram = run.substr(starts[i], starts[i + 3] - starts[i]);
+            if (std::find(trigrams.begin(), trigrams.end(), trigram) == trigrams.end())
+                trigrams.push_back(trigram);
+        }
+    }
+    if (trigrams.size() <= maxTrigrams)
+        return trigrams;
+    // Spread over the whole text, the last one included.
+    std::vector<std::string_view> spread;
+    for (std::size_t i = 0; i < maxTrigrams; ++i)
+        spread.push_back(trigrams[i * (trigrams.size() - 1) / (maxTrigrams - 1)]);
+    return spread;
+}
+
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+SearchTerms searchTermsOf(std::string_view query) {
+    SearchTerms terms;
+    const auto runs = literalRuns(query);
+    for (std::string_view run : runs) {
+        if (run.size() > terms.longestRun.size())
+            terms.longestRun = std::string(run);
+    }
+    for (std::string_view trigram : trigramsOf(runs)) {
+        if (!terms.indexQuery.empty())
+            terms.indexQuery += " AND ";
+        terms.indexQuery += quoted(trigram);
+    }
+    return terms;
+}
+
+bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
+    if (needle.empty())
+        return true;
+    if (needle.size() > text.size())
+        return false;
+    const char lower = foldAscii(needle.front());
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const char* const end = text.data() + (text.size() - needle.size()) + 1;
+    // memchr finds the next place where the first byte could match, in each case; each
+    // search starts again only once the place it found has been tried.
+    const auto next = [end](const char* from, char c) {
+        return from < end ? static_cast<const char*>(std::memchr(from, c, end - from)) : nullptr;
+    };
+    const char* nextLower = next(text.data(), lower);
+    const char* nextUpper = upper == lower ? nullptr : next(text.data(), upper);
+    while (nextLower || nextUpper) {
+        const char* at = !nextLower   ? nextUpper
+                         : !nextUpper ? nextLower
+                                      : std::min(nextLower, nextUpper);
+        std::size_t i = 1;
+        while (i < needle.size() && foldAscii(at[i]) == foldAscii(needle[i]))
+            ++i;
+        if (i == needle.size())
+            return true;
+        if (at == nextLower)
+            nextLower = next(at + 1, lower);
+        if (at == nextUpper)
+            nextUpper = next(at + 1, upper);
+    }
+    return false;
+}
+
+} // namespace snipwell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace snipwell {
+
+// What a search text asks of every entry it finds, in terms the index and a quick pre-check
+// can test. Both are necessary conditions only: the LIKE of the search statement decides.
+struct SearchTerms {
+    // An FTS5 query over the trigram index that every match satisfies: each trigram of each run
+    // of at least three characters between LIKE wildcards, joined by AND. Empty when no run is
+    // that long, so the index cannot narrow.
+    std::string indexQuery;
+    // The longest run of the text between LIKE wildcards (in bytes); empty when the text is
+    // nothing but wildcards.
+    std::string longestRun;
+};
+
+// The search text as typed (untrimmed): '%' and '_' keep their LIKE meaning.
+SearchTerms searchTermsOf(std::string_view query);
+
+// True when `needle` occurs in `text` with ASCII letters compared regardless of case, as LIKE
+// compares them; other bytes must be equal. An empty needle occurs everywhere.
+bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle);
+
+} // namespace snipwell

@@ -1,0 +1,73 @@
+#include "store/SearchTerms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace snipwell;
+
+TEST(SearchTerms, EveryTrigramOfEachLongEnoughRunBetweenWildcards) {
+    struct Case {
+        const char* name;
+        std::string query;
+        std::string indexQuery;
+        std::string longestRun;
+    };
+    const Case cases[] = {
+        {"one trigram", "abc", R"("abc")", "abc"},
+        {"overlapping trigrams", "hello", R"("hel" AND "ell" AND "llo")", "hello"},
+        {"spaces belong to the text", " a b", R"(" a " AND "a b")", " a b"},
+        {"repeated trigrams once", "aaaa", R"("aaa")", "aaaa"},
+        {"two characters cannot use the index", "ab", "", "ab"},
+        {"wildcards split runs", "abc%de_fgh", R"("abc" AND "fgh")", "abc"},
+        {"only wildcards", "%_%", "", ""},
+        {"quotes are doubled", "a\"b", R"("a""b")", "a\"b"},
+        {"characters, not bytes", "会议明天", R"("会议明" AND "议明天")", "会议明天"},
+        {"two Chinese characters", "会议", "", "会议"},
+        {"emoji", "🎉👍🏽", R"("🎉👍🏽")", "🎉👍🏽"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SearchTerms terms = searchTermsOf(c.query);
+        EXPECT_EQ(terms.indexQuery, c.indexQuery);
+        EXPECT_EQ(terms.longestRun, c.longestRun);
+    }
+}
+
+TEST(SearchTerms, ALongQueryNarrowsByTwelveTrigramsIncludingItsLast) {
+    const SearchTerms terms = searchTermsOf("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(terms.indexQuery.find("\"abc\""), 0u);
+    EXPECT_NE(terms.indexQuery.find("\"xyz\""), std::string::npos);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = terms.indexQuery.find(" AND ", at)) != std::string::npos; ++at)
+        ++count;
+    EXPECT_EQ(count + 1, 12u);
+}
+
+TEST(SearchTerms, ContainsComparesAsciiLettersInEitherCaseAndEverythingElseExactly) {
+    struct Case {
+        std::string text;
+        std::string needle;
+        bool contains;
+    };
+    const Case cases[] = {
+        {"Hello World", "wor", true},
+        {"Hello World", "HELLO", true},
+        {"Hello World", "low", false},
+        {"aaaaaaaaaaab", "AB", true},
+        {"AAAAAAAAAAAb", "ab", true},
+        {"aaaaaaaaaaaa", "ab", false},
+        {"Été", "été", false},
+        {"Été", "Ét", true},
+        {"会议明天", "明天", true},
+        {"x", "xy", false},
+        {"", "", true},
+        {"anything", "", true},
+        {"1_2", "_", true},
+        {std::string("nul\0byte", 8), "byte", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.needle);
+        EXPECT_EQ(containsIgnoringAsciiCase(c.text, c.needle), c.contains);
+    }
+}
