@@ -24,6 +24,12 @@ struct ClipboardItem {
     long copyCount = 0;
     TimePoint firstCopiedAt;
     TimePoint lastCopiedAt;
+    // A text entry's length in user-perceived characters, counted once; absent when unknown
+    // (image and file entries).
+    std::optional<std::size_t> characterCount;
+    // False when `content` holds only the first part of a long text, as much as a card draws;
+    // ClipboardStore::fullContent reads the whole.
+    bool hasFullContent = true;
 
     bool operator==(const ClipboardItem&) const = default;
 };

@@ -1,10 +1,13 @@
 #include "store/ClipboardStore.h"
 
+#include "Utils/Graphemes.h"
 #include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "platform/Clock.h"
 #include "settings/Preferences.h"
 #include "store/EntryPreviews.h"
+#include "store/HistoryQueries.h"
+#include "store/SearchIndex.h"
 #include "store/Statement.h"
 
 #include <algorithm>
@@ -31,10 +34,6 @@ constexpr const char* renewStatement =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app = ? "
     "WHERE content_hash = ?";
 
-constexpr const char* selectColumns =
-    "SELECT id, content, content_hash, preview, content_type, thumbnail_path, source_app, "
-    "copy_count, first_copied_at, last_copied_at FROM clipboard_items ";
-
 // How long a statement waits for another connection's lock (a second reader of the file, a
 // backup) before it gives up; without it a capture is lost to "database is locked" at once.
 constexpr int lockWaitMilliseconds = 2000;
@@ -51,37 +50,10 @@ std::optional<std::error_code> createFolder(const std::string& path) {
     return std::nullopt;
 }
 
-TimePoint timePoint(std::int64_t seconds) {
-    // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
-    constexpr std::int64_t limit = 9'000'000'000;
-    const std::int64_t bounded = std::clamp(seconds, -limit, limit);
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
-        std::chrono::duration<double>(static_cast<double>(bounded))));
-}
-
-// The ten columns of selectColumns, in their order.
-ClipboardItem rowToItem(const Statement& statement) {
-    ClipboardItem item;
-    item.id = statement.int64(0);
-    item.content = statement.text(1);
-    item.contentHash = statement.text(2);
-    item.preview = statement.text(3);
-    item.contentType = statement.text(4);
-    item.thumbnailPath = statement.text(5);
-    item.sourceApp = statement.text(6);
-    item.copyCount = statement.int32(7);
-    item.firstCopiedAt = timePoint(statement.int64(8));
-    item.lastCopiedAt = timePoint(statement.int64(9));
-    return item;
-}
-
-int boundedLimit(long limit) {
-    return static_cast<int>(std::clamp<long>(limit, INT_MIN, INT_MAX));
-}
-
 constexpr const char* insertStatement =
     "INSERT INTO clipboard_items (content, content_hash, preview, content_type, thumbnail_path, "
-    "source_app, copy_count, first_copied_at, last_copied_at) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)";
+    "source_app, copy_count, first_copied_at, last_copied_at, character_count) VALUES (?, ?, ?, "
+    "?, ?, ?, 1, ?, ?, ?)";
 
 } // namespace
 
@@ -126,6 +98,9 @@ void ClipboardStore::openDatabase() {
     migrateAddSourceApp();
     migrateAddContentType();
     migrateAddThumbnailPath();
+    migrateAddCharacterCount();
+    registerSearchFunctions(db);
+    migrateAddSearchIndex(db);
     ensureImageDirectories();
 }
 
@@ -151,6 +126,13 @@ void ClipboardStore::migrateAddThumbnailPath() {
     migrateAddColumn("SELECT thumbnail_path FROM clipboard_items LIMIT 0",
                      "ALTER TABLE clipboard_items ADD COLUMN thumbnail_path TEXT",
                      "Migration add thumbnail_path: ");
+}
+
+void ClipboardStore::migrateAddCharacterCount() {
+    // Entries from before stay uncounted (NULL) until a listing first loads them.
+    migrateAddColumn("SELECT character_count FROM clipboard_items LIMIT 0",
+                     "ALTER TABLE clipboard_items ADD COLUMN character_count INTEGER",
+                     "Migration add character_count: ");
 }
 
 void ClipboardStore::migrateAddColumn(const char* probe, const char* alter,
@@ -204,6 +186,10 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
     insert.bindText(6, capture.sourceApp);
     insert.bindInt64(7, now);
     insert.bindInt64(8, now);
+    if (capture.characterCount)
+        insert.bindInt64(9, static_cast<std::int64_t>(*capture.characterCount));
+    else
+        insert.bindNull(9);
     if (insert.step() != SQLITE_DONE)
         log.error(capture.stepFailure + errorMessage(db));
     return true;
@@ -219,7 +205,7 @@ void ClipboardStore::insertOrUpdate(const std::string& content, const std::strin
     if (!db)
         return;
     recordCapture({content, sha256(content), makeTextPreview(content), "text", nullptr, sourceApp,
-                   "Prepare insert failed: ", "Insert failed: "});
+                   "Prepare insert failed: ", "Insert failed: ", graphemeCount(content)});
 }
 
 void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
@@ -229,7 +215,7 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
         return;
     // A known image keeps the files of its first capture; the paths given now are not stored.
     recordCapture({imagePath, hash, preview, "image", &thumbnailPath, sourceApp,
-                   "Prepare image insert failed: ", "Image insert failed: "});
+                   "Prepare image insert failed: ", "Image insert failed: ", std::nullopt});
 }
 
 void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
@@ -238,38 +224,25 @@ void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
         return;
     const std::string content = joinFilePaths(paths);
     recordCapture({content, sha256("file|" + content), makeFilePreview(paths), "file", nullptr,
-                   sourceApp, "Prepare file insert failed: ", "File insert failed: "});
+                   sourceApp,
+                   "Prepare file insert failed: ", "File insert failed: ", std::nullopt});
 }
 
 std::vector<ClipboardItem>
 ClipboardStore::fetchRecent(const std::optional<std::string>& searchQuery, long limit) const {
     if (!db)
         return {};
-    const bool searching = searchQuery && !isBlankSearchQuery(*searchQuery);
-    const std::string sql =
-        std::string(selectColumns) +
-        (searching ? "WHERE content LIKE ? COLLATE NOCASE OR preview LIKE ? COLLATE NOCASE OR "
-                     "source_app LIKE ? COLLATE NOCASE OR content_type LIKE ? COLLATE NOCASE "
-                   : "") +
-        "ORDER BY last_copied_at DESC LIMIT ?";
-    Statement query(db, sql.c_str());
-    if (!query.prepared()) {
-        log.error("Query failed: " + errorMessage(db));
-        return {};
-    }
-    int limitIndex = 1;
-    if (searching) {
-        // The query keeps its spaces and its LIKE wildcards.
-        const std::string pattern = "%" + *searchQuery + "%";
-        for (int index = 1; index <= 4; ++index)
-            query.bindText(index, pattern);
-        limitIndex = 5;
-    }
-    query.bindInt(limitIndex, boundedLimit(limit));
-    std::vector<ClipboardItem> items;
-    while (query.step() == SQLITE_ROW)
-        items.push_back(rowToItem(query));
-    return items;
+    return fetchHistory(db, searchQuery, limit);
+}
+
+std::optional<std::string> ClipboardStore::fullContent(std::int64_t id) const {
+    if (!db)
+        return std::nullopt;
+    return readFullContent(db, id);
+}
+
+std::string ClipboardStore::databaseFile() const {
+    return baseFolder ? *baseFolder + "/Snipwell/snipwell.sqlite3" : std::string();
 }
 
 void ClipboardStore::incrementCopyCount(std::int64_t id) {
@@ -289,7 +262,7 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
 void ClipboardStore::deleteAll() {
     if (!db)
         return;
-    if (auto error = execute(db, "DELETE FROM clipboard_items"))
+    if (auto error = deleteAllEntries(db))
         log.error("deleteAll failed: " + *error);
     deleteImageDirectories();
 }

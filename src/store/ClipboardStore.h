@@ -42,6 +42,9 @@ public:
     // whitespace only. Empty when the database is unavailable or the query fails.
     std::vector<ClipboardItem> fetchRecent(const std::optional<std::string>& searchQuery,
                                            long limit) const;
+    // The whole content of an entry, which a listing cuts short for a long text; nothing when
+    // there is no such entry.
+    std::optional<std::string> fullContent(std::int64_t id) const;
     void incrementCopyCount(std::int64_t id);
     // Removes every entry and both image folders.
     void deleteAll();
@@ -49,6 +52,8 @@ public:
     // Absolute folder paths for the image files; empty when there is no base folder.
     std::string imagesDir() const;
     std::string thumbnailsDir() const;
+    // The database file, for a reader's connection of its own; empty without a base folder.
+    std::string databaseFile() const;
 
 private:
     void openDatabase();
@@ -56,6 +61,7 @@ private:
     void migrateAddSourceApp();
     void migrateAddContentType();
     void migrateAddThumbnailPath();
+    void migrateAddCharacterCount();
     void migrateAddColumn(const char* probe, const char* alter, const char* failurePrefix);
     void ensureImageDirectories();
 
@@ -70,6 +76,7 @@ private:
         const std::string& sourceApp;
         const char* prepareFailure;
         const char* stepFailure;
+        std::optional<std::size_t> characterCount;
     };
     // The update half of insert-or-update: true when a row with this hash was renewed.
     bool renewExisting(const std::string& hash, const std::string& sourceApp, std::int64_t now);

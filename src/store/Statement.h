@@ -43,6 +43,9 @@ public:
     }
     std::int64_t int64(int column) const { return sqlite3_column_int64(handle.get(), column); }
     int int32(int column) const { return sqlite3_column_int(handle.get(), column); }
+    bool isNull(int column) const {
+        return sqlite3_column_type(handle.get(), column) == SQLITE_NULL;
+    }
 
 private:
     struct Finalizer {

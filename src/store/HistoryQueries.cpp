@@ -1,0 +1,261 @@
+#include "store/HistoryQueries.h"
+
+#include "Utils/Graphemes.h"
+#include "Utils/Log.h"
+#include "store/EntryPreviews.h"
+#include "store/SearchTerms.h"
+#include "store/Statement.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("ClipboardStore");
+
+// A text entry's content is read apart, by its first bytes only (readPrefix).
+constexpr const char* selectColumns =
+    "SELECT id, CASE WHEN content_type = 'text' THEN NULL ELSE content END, content_hash, "
+    "preview, content_type, thumbnail_path, source_app, copy_count, first_copied_at, "
+    "last_copied_at, character_count FROM clipboard_items ";
+
+// The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
+// the LIKE of texts that cannot match.
+constexpr const char* matchCondition =
+    "((snipwell_contains(content, ?2) AND content LIKE ?1 COLLATE NOCASE) OR "
+    "(snipwell_contains(preview, ?2) AND preview LIKE ?1 COLLATE NOCASE) OR "
+    "source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE) ";
+
+constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT ?3";
+
+// Above this many index candidates a walk from the newest entry finds its rows sooner than
+// sorting all candidates by time.
+constexpr int maxCandidates = 3000;
+
+TimePoint timePoint(std::int64_t seconds) {
+    // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
+    constexpr std::int64_t limit = 9'000'000'000;
+    const std::int64_t bounded = std::clamp(seconds, -limit, limit);
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
+        std::chrono::duration<double>(static_cast<double>(bounded))));
+}
+
+int boundedLimit(long limit) {
+    return static_cast<int>(std::clamp<long>(limit, INT_MIN, INT_MAX));
+}
+
+// The length of the text without a character cut off at its end.
+std::size_t wholeCharacters(const std::string& text) {
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return text.size();
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start - 1 + length <= text.size() ? text.size() : start - 1;
+}
+
+// The first listedContentBytes of a text entry's content, without loading the rest.
+void readPrefix(sqlite3* db, ClipboardItem& item) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "clipboard_items", "content", item.id, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return;
+    }
+    const auto total = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    const std::size_t bytes = std::min(total, listedContentBytes);
+    item.content.resize(bytes);
+    if (sqlite3_blob_read(blob, item.content.data(), static_cast<int>(bytes), 0) != SQLITE_OK)
+        item.content.clear();
+    sqlite3_blob_close(blob);
+    if (bytes < total) {
+        item.content.resize(wholeCharacters(item.content));
+        item.hasFullContent = false;
+    }
+}
+
+void storeCharacterCount(sqlite3* db, const ClipboardItem& item) {
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return;
+    Statement update(db, "UPDATE clipboard_items SET character_count = ? WHERE id = ? AND "
+                         "character_count IS NULL");
+    if (!update.prepared())
+        return;
+    update.bindInt64(1, static_cast<std::int64_t>(*item.characterCount));
+    update.bindInt64(2, item.id);
+    update.step();
+}
+
+// A text entry written before counts were kept, or by another program, is counted once.
+void countCharacters(sqlite3* db, ClipboardItem& item) {
+    if (item.hasFullContent)
+        item.characterCount = graphemeCount(item.content);
+    else
+        item.characterCount = graphemeCount(readFullContent(db, item.id).value_or(""));
+}
+
+ClipboardItem rowToItem(const Statement& statement) {
+    ClipboardItem item;
+    item.id = statement.int64(0);
+    item.content = statement.text(1);
+    item.contentHash = statement.text(2);
+    item.preview = statement.text(3);
+    item.contentType = statement.text(4);
+    item.thumbnailPath = statement.text(5);
+    item.sourceApp = statement.text(6);
+    item.copyCount = statement.int32(7);
+    item.firstCopiedAt = timePoint(statement.int64(8));
+    item.lastCopiedAt = timePoint(statement.int64(9));
+    if (!statement.isNull(10))
+        item.characterCount = static_cast<std::size_t>(statement.int64(10));
+    return item;
+}
+
+// Runs a listing statement whose parameters are bound. The rows, their prefixes and their
+// counts are read in one transaction, so that no other connection removes a row in between;
+// new counts are written after it.
+std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
+    const bool transaction = !execute(db, "BEGIN");
+    std::vector<ClipboardItem> items;
+    int result = SQLITE_ROW;
+    while ((result = query.step()) == SQLITE_ROW)
+        items.push_back(rowToItem(query));
+    std::vector<const ClipboardItem*> counted;
+    for (ClipboardItem& item : items) {
+        if (item.contentType != "text")
+            continue;
+        readPrefix(db, item);
+        if (!item.characterCount) {
+            countCharacters(db, item);
+            counted.push_back(&item);
+        }
+    }
+    if (transaction)
+        execute(db, "COMMIT");
+    // An interrupted search is superseded; its partial answer is no answer.
+    if (result == SQLITE_INTERRUPT)
+        return {};
+    for (const ClipboardItem* item : counted)
+        storeCharacterCount(db, *item);
+    return items;
+}
+
+std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sql,
+                                              const std::vector<std::string>& texts, long limit) {
+    Statement query(db, sql.c_str());
+    if (!query.prepared())
+        return std::nullopt;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        query.bindText(static_cast<int>(i < 2 ? i + 1 : i + 2), texts[i]);
+    query.bindInt(3, boundedLimit(limit));
+    return collect(db, query);
+}
+
+std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
+    Statement query(db,
+                    (std::string(selectColumns) + "ORDER BY last_copied_at DESC LIMIT ?").c_str());
+    if (!query.prepared()) {
+        log.error("Query failed: " + errorMessage(db));
+        return {};
+    }
+    query.bindInt(1, boundedLimit(limit));
+    return collect(db, query);
+}
+
+// The candidates of the trigram index, when there are few enough to sort by time; nothing when
+// the index cannot narrow the search or finds too many.
+std::optional<int> indexCandidates(sqlite3* db, const std::string& indexQuery) {
+    if (indexQuery.empty())
+        return std::nullopt;
+    Statement count(db, "SELECT COUNT(*) FROM (SELECT rowid FROM clipboard_search WHERE "
+                        "clipboard_search MATCH ? LIMIT ?)");
+    if (!count.prepared())
+        return std::nullopt;
+    count.bindText(1, indexQuery);
+    count.bindInt(2, maxCandidates + 1);
+    if (count.step() != SQLITE_ROW || count.int32(0) > maxCandidates)
+        return std::nullopt;
+    return count.int32(0);
+}
+
+// Entries whose source application or type matches: the newest `limit` of each matching name,
+// found through the indexes on those columns, as a JSON array of ids.
+std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit) {
+    std::string ids;
+    for (const char* column : {"source_app", "content_type"}) {
+        const std::string c = column;
+        const std::string names =
+            "WITH RECURSIVE names(name) AS (SELECT MIN(" + c +
+            ") FROM clipboard_items UNION ALL "
+            "SELECT (SELECT MIN(" +
+            c + ") FROM clipboard_items WHERE " + c +
+            " > name) FROM "
+            "names WHERE name IS NOT NULL) SELECT name FROM names WHERE name LIKE ?";
+        Statement matching(db, names.c_str());
+        if (!matching.prepared())
+            continue;
+        matching.bindText(1, pattern);
+        while (matching.step() == SQLITE_ROW) {
+            Statement newest(db, ("SELECT id FROM clipboard_items WHERE " + c +
+                                  " = ? ORDER BY last_copied_at DESC, id DESC LIMIT ?")
+                                     .c_str());
+            newest.bindText(1, matching.text(0));
+            newest.bindInt(2, boundedLimit(limit));
+            while (newest.prepared() && newest.step() == SQLITE_ROW)
+                ids += (ids.empty() ? "" : ",") + std::to_string(newest.int64(0));
+        }
+    }
+    return "[" + ids + "]";
+}
+
+std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, long limit) {
+    // The query keeps its spaces and its LIKE wildcards.
+    const std::string pattern = "%" + searchQuery + "%";
+    const SearchTerms terms = searchTermsOf(searchQuery);
+    if (indexCandidates(db, terms.indexQuery)) {
+        const std::string sql =
+            std::string(selectColumns) +
+            "WHERE id IN (SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 "
+            "UNION SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
+            "json_each(?5)) AND " +
+            matchCondition + newestFirst;
+        const auto items =
+            run(db, sql,
+                {pattern, terms.longestRun, terms.indexQuery, facetCandidates(db, pattern, limit)},
+                limit);
+        if (items)
+            return *items;
+    }
+    // A walk from the newest entry: quick when matches are common, and the only way for a text
+    // too short for the index.
+    const std::string sql = std::string(selectColumns) + "WHERE " + matchCondition + newestFirst;
+    if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
+        return *items;
+    log.error("Query failed: " + errorMessage(db));
+    return {};
+}
+
+} // namespace
+
+std::vector<ClipboardItem> fetchHistory(sqlite3* db, const std::optional<std::string>& searchQuery,
+                                        long limit) {
+    if (searchQuery && !isBlankSearchQuery(*searchQuery))
+        return search(db, *searchQuery, limit);
+    return listRecent(db, limit);
+}
+
+std::optional<std::string> readFullContent(sqlite3* db, std::int64_t id) {
+    Statement select(db, "SELECT content FROM clipboard_items WHERE id = ?");
+    if (!select.prepared())
+        return std::nullopt;
+    select.bindInt64(1, id);
+    if (select.step() != SQLITE_ROW)
+        return std::nullopt;
+    return select.text(0);
+}
+
+} // namespace snipwell

@@ -1,0 +1,229 @@
+#include "StoreTestSupport.h"
+
+#include <sqlite3.h>
+
+#include <random>
+#include <string>
+
+namespace snipwell::testing {
+
+namespace {
+
+// The search as the design states it: four LIKEs over the whole table.
+constexpr const char* plainStatement =
+    "SELECT id FROM clipboard_items WHERE content LIKE ? COLLATE NOCASE OR preview LIKE ? "
+    "COLLATE NOCASE OR source_app LIKE ? COLLATE NOCASE OR content_type LIKE ? COLLATE NOCASE "
+    "ORDER BY last_copied_at DESC LIMIT ?";
+
+constexpr const char* recentStatement =
+    "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC LIMIT ?";
+
+const char* const words[] = {
+    "the",   "The",   "THE",      "meeting", "notes",    "Hello",      "hello world", "quarterly",
+    "会议",  "明天",  "会议明天", "🎉",       "👍🏽", "Été",        "été",         "100%",
+    "50%",   "a_b",   "x\"y",     "it's",    "\t",       "two\nlines", "a\r\nb",      "  ",
+    "zebra", "ZEBRA", "naïve",    "日本語",  "emoji🎉x",  "%_%",        "end.",        "HeLLo",
+};
+const char* const apps[] = {"Firefox", "Terminal", "", "终端", "Mousepad"};
+
+std::string generatedText(std::mt19937& random, int serial) {
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> length(1, 14);
+    std::string text = serial % 97 == 0 ? "" : "#" + std::to_string(serial) + " ";
+    for (int n = length(random); n > 0; --n)
+        text += std::string(words[pick(random)]) + (random() % 5 ? " " : "");
+    return text;
+}
+
+} // namespace
+
+// Generates a few thousand entries through a second connection (so the triggers keep the
+// index), then changes them in every way the store does, and compares the store's indexed
+// search with the plain statement for a table of queries after each step.
+class ClipboardStoreSearchIndex : public StoreTest {
+protected:
+    void SetUp() override {
+        openStore();
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile().c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO clipboard_items (content, content_hash, preview, "
+                           "content_type, source_app, first_copied_at, last_copied_at) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        std::mt19937 random(14);
+        for (int i = 0; i < 4000; ++i) {
+            const std::string text = generatedText(random, i);
+            const bool file = i % 50 == 7, image = i % 50 == 9;
+            const std::string content = image  ? "/home/me/images/" + std::to_string(i) + ".png"
+                                        : file ? "/home/me/Report " + std::to_string(i) + ".pdf"
+                                               : text;
+            const std::string preview = image ? "Image 640×480" : file ? "Report.pdf" : text;
+            bind(insert, 1, content);
+            bind(insert, 2, "hash-" + std::to_string(i));
+            bind(insert, 3, preview.substr(0, 120));
+            bind(insert, 4, image ? "image" : file ? "file" : "text");
+            bind(insert, 5, i == 11 || i == 12 ? "GIMP" : apps[i % std::size(apps)]);
+            // Many entries share a second, so ties are ordered too.
+            sqlite3_bind_int64(insert, 6, 1'600'000'000 + i / 3);
+            sqlite3_bind_int64(insert, 7, 1'600'000'000 + i / 3);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    static void bind(sqlite3_stmt* statement, int index, const std::string& text) {
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+
+    // A text of nothing but spaces and tabs lists like no text at all.
+    std::vector<std::int64_t> plainSearch(const std::string& query, int limit) const {
+        const bool blank = query.find_first_not_of(" \t") == std::string::npos;
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile().c_str(), &db);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, blank ? recentStatement : plainStatement, -1, &select, nullptr);
+        const std::string pattern = "%" + query + "%";
+        for (int i = 1; i <= (blank ? 0 : 4); ++i)
+            bind(select, i, pattern);
+        sqlite3_bind_int(select, blank ? 1 : 5, limit);
+        std::vector<std::int64_t> ids;
+        while (sqlite3_step(select) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(select, 0));
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return ids;
+    }
+
+    std::vector<std::int64_t> storeSearch(const std::string& query, int limit) const {
+        std::vector<std::int64_t> ids;
+        for (const auto& item : store->fetchRecent(query, limit))
+            ids.push_back(item.id);
+        return ids;
+    }
+
+    void expectSameAnswers() {
+        const std::string queries[] = {
+            "the",
+            "THE",
+            "tHe",
+            "hello world",
+            "o w",
+            "Hello",
+            "quarterly",
+            "zebra",
+            "ZEB",
+            "h",
+            "H",
+            "z",
+            "é",
+            "É",
+            "Été",
+            "ét",
+            "会",
+            "会议",
+            "议明天",
+            "🎉",
+            "👍🏽",
+            "🎉x",
+            "%",
+            "_",
+            "__",
+            "%%",
+            "a%b",
+            "h_llo",
+            "100%",
+            "0%",
+            "a_b",
+            "%ell%",
+            "_e_",
+            "x\"y",
+            "\"",
+            "'",
+            "it's",
+            "\t",
+            " ",
+            "  t",
+            "two lines",
+            "two\nlines",
+            "a\r\nb",
+            "a  b",
+            "gimp",
+            "GIMP",
+            "Fire",
+            "fox",
+            "终端",
+            "ima",
+            "image",
+            "ext",
+            "file",
+            ".pdf",
+            "Report",
+            "640",
+            "#1",
+            "#12",
+            "#1234 ",
+            "#3999",
+            "no such thing",
+            "zz",
+            "ab",
+            "xy",
+            "ïv",
+            "naïve",
+            "日本",
+            "end.",
+            "s 1",
+            "e m",
+        };
+        for (const std::string& query : queries) {
+            SCOPED_TRACE("query \"" + query + "\"");
+            for (int limit : {100, 3}) {
+                const auto plain = plainSearch(query, limit);
+                ASSERT_EQ(storeSearch(query, limit), plain) << plain.size() << " plain rows";
+            }
+        }
+    }
+};
+
+TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThroughEveryChange) {
+    expectSameAnswers();
+
+    // Re-copies change the source application and the order; copy-backs the order.
+    for (const auto& text : {std::string("zebra zebra"), std::string("会议明天 🎉")})
+        store->insertOrUpdate(text, "GIMP");
+    for (std::int64_t id : {1, 500, 1234})
+        store->incrementCopyCount(id);
+    // An entry too long for the index is still found by its end.
+    store->insertOrUpdate(std::string(1'100'000, 'x') + " tail of a long one", "Editor");
+    // Another program's changes are kept in step by the triggers too.
+    execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
+            "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten zebra' "
+            "WHERE id = 3;");
+    expectSameAnswers();
+    EXPECT_EQ(storeSearch("a long one", 100).size(), 1u);
+    EXPECT_EQ(storeSearch("rewritten", 100), (std::vector<std::int64_t>{3}));
+
+    // Both cleanups.
+    settings.setInteger("maxItemCount", 300);
+    settings.setInteger("maxRetentionDays", 1);
+    clock.set(1'600'000'000 + 1200 + 86400);
+    store->insertOrUpdate("after the cleanups", "Editor");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_items"), "300");
+    expectSameAnswers();
+    execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
+
+    store->deleteAll();
+    EXPECT_TRUE(storeSearch("the", 100).empty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_search_unindexed"), "0");
+    store->insertOrUpdate("the first after clearing", "Editor");
+    EXPECT_EQ(storeSearch("first", 100).size(), 1u);
+    EXPECT_TRUE(storeSearch("zebra", 100).empty());
+}
+
+} // namespace snipwell::testing
