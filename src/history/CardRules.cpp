@@ -116,7 +116,10 @@ std::optional<PixelSize> imagePixelSize(const ClipboardItem& item) {
 std::string cardSizeText(const ClipboardItem& item) {
     if (item.contentType == "file")
         return std::to_string(cardFilePaths(item).size()) + " 个文件";
-    return std::to_string(graphemeCount(item.content)) + " 个字";
+    // The count kept with the entry: a listed content may be only its first part.
+    const std::size_t count =
+        item.characterCount ? *item.characterCount : graphemeCount(item.content);
+    return std::to_string(count) + " 个字";
 }
 
 std::string cardCopyCountText(const ClipboardItem& item) {

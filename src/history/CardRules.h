@@ -50,7 +50,8 @@ struct PixelSize {
 };
 std::optional<PixelSize> imagePixelSize(const ClipboardItem& item);
 
-// "3 个文件" for file entries, else the content's user-perceived character count and " 个字".
+// "3 个文件" for file entries, else the content's user-perceived character count (the kept
+// count when known) and " 个字".
 // Image cards show their pixel size instead (HistoryCardView).
 std::string cardSizeText(const ClipboardItem& item);
 // "5 次复制".

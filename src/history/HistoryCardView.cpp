@@ -214,8 +214,8 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
     painter.restore();
 }
 
-QStringList HistoryCardView::textBodyLines(const std::string& content, double width,
-                                           double height) {
+QStringList HistoryCardView::textBodyLines(const std::string& content, double width, double height,
+                                           TextEnd end) {
     const QFont font = HistoryStyle::monospacedFont(12);
     const double pitch = QFontMetricsF(font).lineSpacing() + extraLineSpacing;
     // A body lower than fifteen lines ends in the ellipsis on its last whole line instead of
@@ -242,7 +242,8 @@ QStringList HistoryCardView::textBodyLines(const std::string& content, double wi
         lines.append(piece);
     }
     layout.endLayout();
-    const bool truncated = lines.size() > maxLines || shown.size() < content.size();
+    const bool truncated =
+        lines.size() > maxLines || shown.size() < content.size() || end == TextEnd::Continues;
     if (lines.size() > maxLines)
         lines.removeLast();
     if (truncated && !lines.isEmpty()) {
@@ -262,7 +263,8 @@ void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const
     painter.setFont(font);
     painter.setPen(HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85));
     double baseline = area.top() + metrics.ascent();
-    for (const QString& line : textBodyLines(item.content, area.width(), area.height())) {
+    const TextEnd end = item.hasFullContent ? TextEnd::Whole : TextEnd::Continues;
+    for (const QString& line : textBodyLines(item.content, area.width(), area.height(), end)) {
         painter.drawText(QPointF(area.left(), baseline), line);
         baseline += metrics.lineSpacing() + extraLineSpacing;
     }

@@ -25,10 +25,14 @@ struct HistoryCardView {
     double headerH = 44;
     double footerH = 46;
 
+    // Whether a text holds the whole entry or only its first part.
+    enum class TextEnd { Whole, Continues };
+
     // The lines a text body draws in `width`: at most fifteen, and no more than fit in
     // `height`; the last ends in an ellipsis when the text goes on.
     static QStringList textBodyLines(const std::string& content, double width,
-                                     double height = std::numeric_limits<double>::infinity());
+                                     double height = std::numeric_limits<double>::infinity(),
+                                     TextEnd end = TextEnd::Whole);
 
     // The size the footer names: the pixel size of an image (or its file size when the preview
     // has none), the number of files of a file entry, else the number of characters.

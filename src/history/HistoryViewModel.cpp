@@ -169,8 +169,19 @@ bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
         pasteboard.writeImage(*image);
         return true;
     }
+    if (item.hasFullContent) {
+        pasteboard.clearContents();
+        pasteboard.setString(item.content);
+        return true;
+    }
+    // A long text was listed by its first part only; the whole is read now.
+    const auto content = store.fullContent(item.id);
+    if (!content) {
+        logger.info("Entry is gone — nothing copied.");
+        return false;
+    }
     pasteboard.clearContents();
-    pasteboard.setString(item.content);
+    pasteboard.setString(*content);
     return true;
 }
 

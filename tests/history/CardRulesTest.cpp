@@ -67,6 +67,11 @@ TEST(CardRules, FooterCountsFilesForFileEntriesAndCharactersOtherwise) {
                                          "\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7")),
               "6 个字");
     EXPECT_EQ(cardSizeText(entry("text", "")), "0 个字");
+    // A listed long text holds only its first part; the kept count is that of the whole.
+    ClipboardItem longText = entry("text", "the first part");
+    longText.characterCount = 200'000'000;
+    longText.hasFullContent = false;
+    EXPECT_EQ(cardSizeText(longText), "200000000 个字");
     // Empty pieces between line feeds are not files.
     EXPECT_EQ(cardSizeText(entry("file", "/a/one\n\n/a/two\n")), "2 个文件");
     EXPECT_EQ(cardCopyCountText(entry("text", "x", 1)), "1 次复制");

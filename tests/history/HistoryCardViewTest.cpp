@@ -45,6 +45,13 @@ TEST_F(CardViewTest, TextBodyDrawsFifteenLinesAndAnEllipsisWhenThereIsMore) {
     EXPECT_TRUE(wrapped[14].endsWith(QChar(0x2026))) << wrapped[14].toStdString();
 }
 
+TEST_F(CardViewTest, TextBodyOfTheFirstPartOfAnEntryEndsInAnEllipsis) {
+    const QStringList lines = HistoryCardView::textBodyLines(
+        "short start", textWidth, std::numeric_limits<double>::infinity(),
+        HistoryCardView::TextEnd::Continues);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("short start…")});
+}
+
 TEST_F(CardViewTest, TextBodyLowerThanFifteenLinesEndsInAnEllipsisOnItsLastWholeLine) {
     const QFontMetricsF metrics(HistoryStyle::monospacedFont(12));
     const double pitch = metrics.lineSpacing() + 2;

@@ -126,6 +126,30 @@ TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {
     EXPECT_EQ(dismissals, 1);
 }
 
+// A long text is listed by its first part only; the copy back reads the whole of it.
+TEST_F(ViewModelTest, CopyBackOfALongTextWritesTheWholeText) {
+    const std::string longText = std::string(100'000, 'x') + " the end";
+    addText(longText);
+    addText("newer");
+    viewModel->refresh();
+    const ClipboardItem& entry = viewModel->items().at(1);
+    ASSERT_FALSE(entry.hasFullContent);
+    ASSERT_LT(entry.content.size(), longText.size());
+
+    viewModel->selectAndCopy();
+    EXPECT_EQ(pasteboard.current().text, longText);
+
+    // Removed in the meantime: nothing is copied.
+    const ClipboardItem listed = viewModel->items().at(1);
+    store->deleteAll();
+    LogCapture logs;
+    pasteboard.setString("unchanged");
+    viewModel->copyItem(listed);
+    EXPECT_EQ(pasteboard.current().text, "unchanged");
+    EXPECT_EQ(logs.lines,
+              std::vector<std::string>{"[HistoryViewModel] Entry is gone — nothing copied."});
+}
+
 TEST_F(ViewModelTest, CopyBackOfFilesKeepsOnlyThoseThatStillExist) {
     const std::string kept = writePicture("kept.png");
     const std::string folderPath = folder.path().toStdString();
