@@ -1,11 +1,12 @@
 #include "platform/DesktopEntryNames.h"
 
+#include "platform/Environment.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace snipwell {
 
@@ -16,16 +17,6 @@ namespace {
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-std::vector<std::string> splitPathList(const std::string& list) {
-    std::vector<std::string> parts;
-    std::stringstream stream(list);
-    for (std::string part; std::getline(stream, part, ':');) {
-        if (!part.empty())
-            parts.push_back(part);
-    }
-    return parts;
 }
 
 std::string trimmed(const std::string& text) {
@@ -105,15 +96,7 @@ DesktopEntryNames::DesktopEntryNames(std::vector<fs::path> dataDirs,
 
 DesktopEntryNames DesktopEntryNames::fromEnvironment() {
     std::vector<fs::path> dirs;
-    std::string dataHome = environment("XDG_DATA_HOME");
-    if (dataHome.empty() && !environment("HOME").empty())
-        dataHome = environment("HOME") + "/.local/share";
-    if (!dataHome.empty())
-        dirs.emplace_back(dataHome);
-    std::string dataDirs = environment("XDG_DATA_DIRS");
-    if (dataDirs.empty())
-        dataDirs = "/usr/local/share:/usr/share";
-    for (const std::string& dir : splitPathList(dataDirs))
+    for (const std::string& dir : userDataDirs())
         dirs.emplace_back(dir);
 
     std::string locale = environment("LC_ALL");

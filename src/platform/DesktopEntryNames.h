@@ -20,7 +20,7 @@ public:
     DesktopEntryNames(std::vector<std::filesystem::path> dataDirs,
                       std::vector<std::string> languages);
 
-    // From $XDG_DATA_HOME, $XDG_DATA_DIRS and the locale of $LC_ALL, $LC_MESSAGES or $LANG.
+    // From the data folders of userDataDirs() and the locale of $LC_ALL, $LC_MESSAGES or $LANG.
     static DesktopEntryNames fromEnvironment();
     // The locale names to try for a locale text such as "de_DE.UTF-8@euro".
     static std::vector<std::string> languagesForLocale(const std::string& locale);

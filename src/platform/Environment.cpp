@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 
 namespace snipwell {
 
@@ -17,9 +18,13 @@ std::optional<std::string> homeDirectory() {
     return std::nullopt;
 }
 
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
 std::optional<std::string> xdgHome(const char* variable, const char* fallbackBelowHome) {
     // A relative value is invalid and ignored, as if it were unset.
-    if (const char* value = std::getenv(variable); value && *value == '/')
+    if (const char* value = std::getenv(variable); value && isAbsolute(value))
         return std::string(value);
     auto home = homeDirectory();
     if (!home)
@@ -31,6 +36,23 @@ std::optional<std::string> xdgHome(const char* variable, const char* fallbackBel
 
 std::optional<std::string> userDataHome() {
     return xdgHome("XDG_DATA_HOME", ".local/share");
+}
+
+std::vector<std::string> userDataDirs() {
+    std::vector<std::string> dirs;
+    if (auto home = userDataHome())
+        dirs.push_back(*home);
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::vector<std::string> systemDirs;
+    std::stringstream list(value ? value : "");
+    for (std::string dir; std::getline(list, dir, ':');) {
+        if (isAbsolute(dir))
+            systemDirs.push_back(dir);
+    }
+    if (systemDirs.empty())
+        systemDirs = {"/usr/local/share", "/usr/share"};
+    dirs.insert(dirs.end(), systemDirs.begin(), systemDirs.end());
+    return dirs;
 }
 
 std::optional<std::string> userConfigHome() {

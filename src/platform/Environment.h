@@ -2,13 +2,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace snipwell {
 
 // The user's data home: $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not an
-// absolute path;
-// nothing when neither can be found. The history lives in its "Snipwell" folder.
+// absolute path; nothing when neither can be found. The history lives in its "Snipwell" folder.
 std::optional<std::string> userDataHome();
+
+// Every data folder in order of precedence: the user's data home, then the absolute entries of
+// $XDG_DATA_DIRS (/usr/local/share and /usr/share when it has none). Relative entries are
+// ignored, as XDG asks.
+std::vector<std::string> userDataDirs();
 
 // The user's configuration home: $XDG_CONFIG_HOME, or ~/.config when unset, empty or relative.
 std::optional<std::string> userConfigHome();
