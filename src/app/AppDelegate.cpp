@@ -176,7 +176,7 @@ void AppDelegate::setAccessoryPolicy() {
 
 void AppDelegate::registerDefaults() {
     settings.registerDefaults({
-        {Preferences::clipboardPollingInterval, 0.5},
+        {Preferences::clipboardPollingInterval, Preferences::defaultClipboardPollingInterval},
         {Preferences::historyWindowOpenCount, std::int64_t{0}},
         {Preferences::lastUpdateCheckAt, std::int64_t{0}},
     });

@@ -18,7 +18,6 @@ namespace snipwell {
 
 namespace {
 
-constexpr double defaultInterval = 0.5;
 constexpr double minimumInterval = 0.1;
 constexpr double maximumInterval = 5.0;
 
@@ -53,7 +52,7 @@ ClipboardMonitor::~ClipboardMonitor() {
 
 double ClipboardMonitor::clampedInterval(double value) {
     if (std::isnan(value) || value <= 0)
-        return defaultInterval;
+        return Preferences::defaultClipboardPollingInterval;
     return std::clamp(value, minimumInterval, maximumInterval);
 }
 

@@ -37,7 +37,6 @@ public:
     };
 
     static constexpr int openingsPerUpdateCheck = 100;
-    static constexpr double updateCheckInterval = 86400;
 
     // Sets the view model's onDismiss to hide() on this controller.
     HistoryWindowController(HistoryViewModel& viewModel, Services services,
@@ -48,7 +47,6 @@ public:
     void hide();
     bool isVisible() const;
 
-    void setUpdateChecker(UpdateChecking* checker) { services.updateChecker = checker; }
     // The window and its content, once created; for the program's wiring and for tests.
     FloatingPanel* panel() const { return window.get(); }
     HistoryView* view() const { return historyView; }

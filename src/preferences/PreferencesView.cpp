@@ -33,7 +33,6 @@ constexpr int controlHeight = 22;
 // The slider counts tenths of a second.
 constexpr int sliderMinimum = 1;
 constexpr int sliderMaximum = 50;
-constexpr double defaultPollingInterval = 0.5;
 
 QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -262,7 +261,7 @@ QLineEdit* PreferencesView::limitField(const QString& placeholder, const std::st
 void PreferencesView::showStoredInterval() {
     const double stored = settings.object(Preferences::clipboardPollingInterval)
                               ? settings.doubleValue(Preferences::clipboardPollingInterval)
-                              : defaultPollingInterval;
+                              : Preferences::defaultClipboardPollingInterval;
     const int tenths =
         std::clamp(static_cast<int>(std::lround(stored * 10)), sliderMinimum, sliderMaximum);
     const QSignalBlocker blocker(slider);

@@ -19,6 +19,9 @@ inline const std::string ignoredUpdateVersion = "snipwellIgnoredUpdateVersion";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 
+// Seconds between two looks at the clipboard while nothing is stored.
+inline constexpr double defaultClipboardPollingInterval = 0.5;
+
 inline const UserDefault<std::int64_t> maxItemCount{maxItemCountKey, 0};
 inline const UserDefault<std::int64_t> maxRetentionDays{maxRetentionDaysKey, 0};
 

@@ -3,6 +3,7 @@
 #include "store/ClipboardStore.h"
 
 #include "Utils/Log.h"
+#include "Utils/TimeUnits.h"
 #include "settings/Preferences.h"
 #include "store/Statement.h"
 
@@ -16,8 +17,6 @@ namespace snipwell {
 namespace {
 
 const Log log("ClipboardStore");
-
-constexpr std::int64_t secondsPerDay = 86400;
 
 using ImageFiles = std::vector<std::pair<std::string, std::string>>;
 

@@ -44,8 +44,6 @@ struct UpdateCheckerOptions {
 class UpdateChecker final : public QObject, public UpdateChecking {
     Q_OBJECT
 public:
-    static constexpr double checkInterval = 86400;
-
     UpdateChecker(SettingsStore& settings, AlertPresenter& alerts, UrlOpener& urlOpener,
                   UpdateCheckerOptions options = {});
     ~UpdateChecker() override;

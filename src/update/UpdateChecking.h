@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Utils/TimeUnits.h"
+
 namespace snipwell {
+
+// The shortest time between two automatic update checks, in seconds.
+inline constexpr double updateCheckInterval = secondsPerDay;
 
 // Starts an update check. The history window (automatic) and the preferences (manual) reach
 // the update checker through this.

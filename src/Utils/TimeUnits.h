@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+namespace snipwell {
+
+inline constexpr std::int64_t secondsPerDay = 86400;
+
+} // namespace snipwell
