@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
     chooseX11Platform();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Snipwell");
-    QApplication::setQuitOnLastWindowClosed(false);
 
     snipwell::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
     snipwell::AppDelegate delegate(commandLine.history);

@@ -20,14 +20,12 @@ public:
                                 QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    // False when the pipe or the handlers could not be installed (the default action stays).
-    bool isInstalled() const { return installed; }
-
 private:
     void readSignals();
 
     std::function<void(int)> onSignal;
     QSocketNotifier* notifier = nullptr;
+    // False when the pipe or the handlers could not be installed (the default action stays).
     bool installed = false;
 };
 

@@ -37,8 +37,6 @@ public:
     // Called after each change of either stored hotkey value.
     std::function<void()> onHotkeyChanged;
 
-    void setUpdateChecker(UpdateChecking* checker) { updates = checker; }
-
     QLineEdit* itemCountField() const { return itemCountText; }
     QLineEdit* retentionDaysField() const { return retentionDaysText; }
     QSlider* pollingSlider() const { return slider; }
