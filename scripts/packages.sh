@@ -7,6 +7,7 @@ SNIPWELL_BUILD_PACKAGES=(
     libxcb1-dev libxcb-xfixes0-dev
     libsqlite3-dev libssl-dev libicu-dev
     qt6-l10n-tools qt6-tools-dev
+    scdoc
 )
 
 # What the program needs at run time beyond its libraries: fonts for Chinese and for colour
@@ -17,11 +18,18 @@ SNIPWELL_RUNTIME_PACKAGES=(
     qt6-translations-l10n
 )
 
+# What scripts/package needs besides the build: CPack's DEB generator computes the dependencies
+# with dpkg-shlibdeps (dpkg-dev), which tells binaries apart with file.
+SNIPWELL_PACKAGE_PACKAGES=(
+    dpkg-dev file
+)
+
 SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
     sqlite3 python3 openssl
     dbus-daemon dbus-x11
+    "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
 )
 
 # install_missing_packages PACKAGE...: apt-get installs those that dpkg does not list as

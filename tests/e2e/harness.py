@@ -163,11 +163,12 @@ class Snipwell:
         env.update(extra_env or {})
         return env
 
-    def start(self, extra_env=None, args=()):
+    def start(self, extra_env=None, args=(), program=None):
+        """Starts the built program (or `program`, e.g. an installed one) with args."""
         env = self.environment(extra_env)
         self.lines = []
         self.process = subprocess.Popen(
-            [str(BUILD_DIR / "snipwell"), *args], env=env, stdin=subprocess.DEVNULL,
+            [str(program or BUILD_DIR / "snipwell"), *args], env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
         threading.Thread(target=self._read_output, daemon=True).start()
         return self

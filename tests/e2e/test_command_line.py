@@ -1,7 +1,9 @@
 """The command line of the real binary: --background starts without the history window (the
 hotkey still brings it), --help and --version answer without a display even while another
-copy holds the instance lock, and an unknown option ends the start with one line."""
+copy holds the instance lock, an unknown option ends the start with one line, and the manual
+page documents every option that --help lists."""
 
+import gzip
 import os
 import re
 import subprocess
@@ -63,6 +65,17 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(len(wrong.stderr.splitlines()), 1, wrong.stderr)
                 self.assertRegex(wrong.stderr, rf"^snipwell: .*{named}\n$")
             self.assertTrue(s.app.is_running())
+
+    def test_the_manual_page_documents_every_option_of_help(self):
+        usage = subprocess.run([str(PROGRAM), "--help"], stdout=subprocess.PIPE, text=True,
+                               timeout=DEFAULT_TIMEOUT, check=True).stdout
+        listed = set(re.findall(r"(?m)^  (?:-\w, )?\s*(--[\w-]+)", usage))
+        self.assertIn("--background", listed)
+        page = gzip.decompress((BUILD_DIR / "man" / "snipwell.1.gz").read_bytes()).decode()
+        # A term of the OPTIONS list is the line before an indented description (.RS).
+        terms = re.findall(r"(?m)^(.*)\n\.RS ", page.split(".SH OPTIONS", 1)[1].split(".SH ")[0])
+        documented = {name for term in terms for name in re.findall(r"\\fB(-[\w-]+)", term)}
+        self.assertLessEqual(listed, documented)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
-"""`cmake --install` puts the program, its launcher, its icon and the autostart entry in place."""
+"""`cmake --install` puts the program, its launcher, its icon, the autostart entry, the manual
+page and the AppStream metadata in place; the launcher and the autostart entry name the program
+where this install put it, whatever prefix the build was configured with."""
 
 import configparser
+import gzip
 import os
 import subprocess
 import tempfile
@@ -9,26 +12,32 @@ from pathlib import Path
 
 from harness import BUILD_DIR
 
+# Not the prefix the build folder was configured with (/usr/local by default).
+PREFIX = "/opt/snipwell"
+
 
 class InstallTest(unittest.TestCase):
-    def test_install_places_binary_launcher_icon_and_autostart_entry(self):
+    def test_install_places_every_file_for_the_prefix_of_the_install(self):
         with tempfile.TemporaryDirectory(prefix="snipwell-install-") as root:
-            subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", "/usr/local"],
+            subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", PREFIX],
                            env=dict(os.environ, DESTDIR=root), check=True,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
             root = Path(root)
-            binary = root / "usr/local/bin/snipwell"
-            self.assertTrue(os.access(binary, os.X_OK))
-            icon = root / "usr/local/share/icons/hicolor/scalable/apps/snipwell.svg"
+            prefix = root / PREFIX.lstrip("/")
+            self.assertTrue(os.access(prefix / "bin/snipwell", os.X_OK))
+            icon = prefix / "share/icons/hicolor/scalable/apps/snipwell.svg"
             self.assertIn(b"<svg", icon.read_bytes())
-            translation = root / "usr/local/share/snipwell/translations/snipwell_en.qm"
+            translation = prefix / "share/snipwell/translations/snipwell_en.qm"
             self.assertTrue(translation.read_bytes().startswith(b"\x3c\xb8\x64\x18"))
+            page = gzip.decompress((prefix / "share/man/man1/snipwell.1.gz").read_bytes())
+            self.assertIn(b".TH \"snipwell\" \"1\"", page)
+            metainfo = prefix / "share/metainfo/app.snipwell.Snipwell.metainfo.xml"
+            self.assertIn(b"<id>app.snipwell.Snipwell</id>", metainfo.read_bytes())
             # The autostart entry starts in the background: no window pops up at login.
             for entry, command in (
-                    (root / "usr/local/share/applications/snipwell.desktop",
-                     "/usr/local/bin/snipwell"),
+                    (prefix / "share/applications/snipwell.desktop", f"{PREFIX}/bin/snipwell"),
                     (root / "etc/xdg/autostart/snipwell.desktop",
-                     "/usr/local/bin/snipwell --background")):
+                     f"{PREFIX}/bin/snipwell --background")):
                 desktop = configparser.ConfigParser(interpolation=None)
                 desktop.read(entry, encoding="utf-8")
                 section = desktop["Desktop Entry"]
