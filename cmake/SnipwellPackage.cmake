@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the binary links, as dpkg-shlibdeps finds them; besides them what Qt loads at
-# run time: the SVG and image-format plugins, Qt's own translations, and the fonts for the
-# Chinese interface and for emoji.
+# run time: the SVG and image-format plugins, and the runtime packages of scripts/packages.sh
+# (fonts for Chinese and emoji, Qt's own translations; the package test compares the two).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6svg6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-noto-cjk, fonts-noto-color-emoji")
