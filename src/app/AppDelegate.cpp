@@ -45,8 +45,12 @@ ClipboardMonitor& AppDelegate::monitor() {
 }
 
 HistoryViewModel& AppDelegate::viewModel() {
-    if (!viewModelInstance)
+    if (!viewModelInstance) {
         viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard);
+        // Typing in the search field never waits for the database.
+        if (const std::string file = store.databaseFile(); !file.empty())
+            viewModelInstance->searchInBackground(file);
+    }
     return *viewModelInstance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Utils/Log.h"
 #include "capture/ClipboardMonitor.h"
+#include "history/SearchWorker.h"
 #include "platform/Pasteboard.h"
 #include "store/ClipboardStore.h"
 
@@ -48,6 +49,8 @@ std::optional<QImage> loadImage(const std::string& path) {
 HistoryViewModel::HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent)
     : QObject(parent), store(store), pasteboard(pasteboard) {}
 
+HistoryViewModel::~HistoryViewModel() = default;
+
 void HistoryViewModel::setSearchText(const QString& text) {
     if (text == searchTextValue)
         return;
@@ -84,16 +87,44 @@ void HistoryViewModel::refresh() {
         search();
         return;
     }
+    ++latestRequest;
     setItems(store.fetchRecent(std::nullopt, fetchLimit));
     applySelectionRule();
 }
 
 void HistoryViewModel::search() {
-    setItems(store.fetchRecent(searchTextValue.toStdString(), fetchLimit));
+    const std::uint64_t serial = ++latestRequest;
     if (searchTextValue.isEmpty()) {
+        // The newest entries come from an index at once; no need to wait for a thread.
+        setItems(store.fetchRecent(std::nullopt, fetchLimit));
         applySelectionRule();
         return;
     }
+    if (searchWorker) {
+        searchWorker->start(serial, searchTextValue.toStdString());
+        return;
+    }
+    showSearchAnswer(store.fetchRecent(searchTextValue.toStdString(), fetchLimit));
+}
+
+void HistoryViewModel::searchInBackground(const std::string& databaseFile) {
+    searchWorker.reset();
+    searchWorker =
+        std::make_unique<SearchWorker>(databaseFile, fetchLimit, this,
+                                       [self = QPointer<HistoryViewModel>(this)](
+                                           std::uint64_t serial, std::vector<ClipboardItem> items) {
+                                           if (self)
+                                               self->answerArrived(serial, std::move(items));
+                                       });
+}
+
+void HistoryViewModel::answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items) {
+    if (serial == latestRequest)
+        showSearchAnswer(std::move(items));
+}
+
+void HistoryViewModel::showSearchAnswer(std::vector<ClipboardItem> items) {
+    setItems(std::move(items));
     setSelectedItemId(itemList.empty() ? std::nullopt
                                        : std::optional<std::int64_t>(itemList.front().id));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace snipwell {
 class ClipboardMonitor;
 class ClipboardStore;
 class Pasteboard;
+class SearchWorker;
 
 // The state behind the history window: the entries on show, the search text, the selected
 // entry, and the commands that move the selection and copy an entry back to the clipboard.
@@ -27,6 +29,7 @@ public:
     static constexpr long fetchLimit = 100;
 
     HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent = nullptr);
+    ~HistoryViewModel() override;
 
     const std::vector<ClipboardItem>& items() const { return itemList; }
     const QString& searchText() const { return searchTextValue; }
@@ -38,7 +41,12 @@ public:
     // text itself is not changed).
     void refresh();
     // Reloads the entries for the search text; a non-empty text selects the first match.
+    // With searchInBackground() a non-empty text is searched on another thread and the list
+    // changes when its answer comes, unless a newer search or a refresh came first.
     void search();
+    // From now on searches run on a thread of their own, over their own connection to this
+    // database file.
+    void searchInBackground(const std::string& databaseFile);
     void moveUp();
     void moveDown();
     void selectAndCopy();
@@ -68,6 +76,8 @@ signals:
 
 private:
     void setItems(std::vector<ClipboardItem> items);
+    void showSearchAnswer(std::vector<ClipboardItem> items);
+    void answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items);
     void applySelectionRule();
     std::optional<std::size_t> selectedPosition() const;
     bool writeToPasteboard(const ClipboardItem& item);
@@ -77,6 +87,10 @@ private:
     std::vector<ClipboardItem> itemList;
     QString searchTextValue;
     std::optional<std::int64_t> selectedId;
+    // Grows with every reload asked for; an answer to an older one is dropped.
+    std::uint64_t latestRequest = 0;
+    // Last, so that its thread stops before the rest of the object goes.
+    std::unique_ptr<SearchWorker> searchWorker;
 };
 
 } // namespace snipwell

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace snipwell::testing {
 namespace {
@@ -124,6 +125,42 @@ TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {
     EXPECT_EQ(store->fetchRecent(std::nullopt, 100).size(), 2u);
     EXPECT_EQ(store->fetchRecent(std::nullopt, 100).front().id, entry.id);
     EXPECT_EQ(dismissals, 1);
+}
+
+// Searches on their own thread: the list changes when the answer comes, and only the answer
+// to the newest request is shown; answers to requests typed over are dropped.
+TEST_F(ViewModelTest, BackgroundSearchShowsOnlyTheAnswerToTheNewestRequest) {
+    addText("apple pie");
+    addText("banana");
+    addText("Apple juice");
+    addText("apricot");
+    viewModel->searchInBackground(store->databaseFile());
+    std::vector<std::vector<std::string>> shown;
+    QObject::connect(viewModel.get(), &HistoryViewModel::itemsChanged,
+                     [&] { shown.push_back(contents()); });
+
+    for (const char* typed : {"a", "ap", "app", "appl"}) {
+        viewModel->setSearchText(typed);
+        viewModel->search();
+    }
+    EXPECT_TRUE(shown.empty()) << "the answer is not awaited";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown.back(), ElementsAre("Apple juice", "apple pie"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
+
+    // An emptied field lists at once; the search typed before it is dropped when it answers.
+    viewModel->setSearchText("banana");
+    viewModel->search();
+    viewModel->setSearchText("");
+    viewModel->search();
+    EXPECT_EQ(shown.back().size(), 4u);
+    viewModel->setSearchText("pricot");
+    viewModel->search();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown.back() == std::vector<std::string>{"apricot"}; }, 5000));
+    for (const auto& list : shown)
+        EXPECT_NE(list, std::vector<std::string>{"banana"});
 }
 
 // A long text is listed by its first part only; the copy back reads the whole of it.

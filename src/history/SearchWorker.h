@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace snipwell {
+
+class HistoryReader;
+
+// Runs the history window's searches on a thread of its own, over a read connection of its
+// own, so that typing never waits for a search. Only the newest request is run: one that a
+// newer request supersedes before it starts is dropped, and one that is running is
+// interrupted. Answers come back on the thread of `context`.
+class SearchWorker final {
+public:
+    using Answer = std::function<void(std::uint64_t serial, std::vector<ClipboardItem> items)>;
+
+    // `onAnswer` is called on `context`'s thread; the worker must be destroyed before
+    // `context` (a member of it, say), which stops its thread.
+    SearchWorker(std::string databaseFile, long limit, QObject* context, Answer onAnswer);
+    ~SearchWorker();
+    SearchWorker(const SearchWorker&) = delete;
+    SearchWorker& operator=(const SearchWorker&) = delete;
+
+    // Searches for `query`; `serial` must grow with every request.
+    void start(std::uint64_t serial, std::string query);
+
+private:
+    struct Request {
+        std::uint64_t serial = 0;
+        std::string query;
+    };
+    void run();
+
+    const std::string databaseFile;
+    const long limit;
+    QObject* context;
+    Answer onAnswer;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Request> pending;
+    std::uint64_t running = 0;
+    HistoryReader* reader = nullptr;
+    bool stopping = false;
+    std::thread thread;
+};
+
+} // namespace snipwell

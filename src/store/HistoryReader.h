@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/ClipboardItem.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace snipwell {
+
+// A read-only connection of its own to the history database, for searching on another thread
+// than the store's: the same listing and search as ClipboardStore::fetchRecent. Used from one
+// thread at a time; only interrupt() may be called from any thread.
+class HistoryReader final {
+public:
+    // Opens `databaseFile` for reading; a failure is logged and every listing is then empty.
+    explicit HistoryReader(const std::string& databaseFile);
+    ~HistoryReader();
+    HistoryReader(const HistoryReader&) = delete;
+    HistoryReader& operator=(const HistoryReader&) = delete;
+
+    std::vector<ClipboardItem> fetchRecent(const std::optional<std::string>& searchQuery,
+                                           long limit) const;
+    // Makes a listing that runs now end early with an empty answer.
+    void interrupt();
+
+private:
+    sqlite3* db = nullptr;
+};
+
+} // namespace snipwell
