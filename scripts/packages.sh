@@ -4,7 +4,7 @@
 SNIPWELL_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
-    libxcb1-dev libxcb-xfixes0-dev
+    libxcb1-dev libxcb-xfixes0-dev libxkbcommon-dev
     libsqlite3-dev libssl-dev libicu-dev
     qt6-l10n-tools qt6-tools-dev
     scdoc
@@ -28,7 +28,7 @@ SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
     sqlite3 python3 openssl
-    dbus-daemon dbus-x11
+    dbus-daemon dbus-x11 python3-dbus python3-gi
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
 )
 

@@ -53,6 +53,13 @@
     </message>
 </context>
 <context>
+    <name>snipwell::PortalHotKeyRegistrar</name>
+    <message>
+        <source>显示剪贴板历史</source>
+        <translation>Show the clipboard history</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::PreferencesView</name>
     <message>
         <source>语言</source>

@@ -56,7 +56,7 @@ HistoryViewModel& AppDelegate::viewModel() {
 
 HotKeyManager& AppDelegate::hotKeyManager() {
     if (!hotKeyManagerInstance)
-        hotKeyManagerInstance = std::make_unique<HotKeyManager>(hotKeyRegistrar, settings);
+        hotKeyManagerInstance = std::make_unique<HotKeyManager>(*hotKeyRegistrar, settings);
     return *hotKeyManagerInstance;
 }
 

@@ -4,13 +4,13 @@
 #include "language/Translations.h"
 #include "platform/Clock.h"
 #include "platform/DBusRemoteControl.h"
+#include "platform/HotKeyRegistrarChoice.h"
 #include "platform/QtAlertPresenter.h"
 #include "platform/QtPasteboard.h"
 #include "platform/QtScreenProvider.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtUrlOpener.h"
 #include "platform/X11FrontmostApplication.h"
-#include "platform/X11HotKeyRegistrar.h"
 #include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
@@ -92,7 +92,8 @@ private:
     X11WindowHints windowHints;
     QtAlertPresenter alerts;
     QtUrlOpener urlOpener;
-    X11HotKeyRegistrar hotKeyRegistrar;
+    // The X11 grab, or the desktop portal's global shortcuts in a Wayland session.
+    std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar = makeSessionHotKeyRegistrar();
     DBusRemoteControl remoteControl;
 
     ClipboardStore store;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/HotKeyRegistrar.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace snipwell {
+
+// The hot-key service of a Wayland session, where an X11 grab fires only while an X11 window
+// has focus: the desktop portal's global shortcuts (org.freedesktop.portal.GlobalShortcuts).
+// A registration opens a portal session and binds one shortcut in it, the stored combination as
+// its preferred trigger; the desktop may ask the user first, and decides the trigger in the end.
+// Each new registration binds in a new session, since a session binds only once. When the
+// portal turns out not to offer global shortcuts, one log line says how to bind
+// `snipwell --toggle` instead, and the fallback (the X11 grab) takes every registration.
+//
+// Whether the portal offers them is asked once, without waiting; registrations made before the
+// answer are carried out when it comes, and their failures are logged here.
+class PortalHotKeyRegistrar final : public QObject, public HotKeyRegistrar {
+    Q_OBJECT
+
+public:
+    PortalHotKeyRegistrar(QDBusConnection bus, std::unique_ptr<HotKeyRegistrar> fallback);
+    ~PortalHotKeyRegistrar() override;
+
+    Status installEventHandler(PressHandler onPress, Handle& handler) override;
+    Status registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                               Handle& hotKey) override;
+    void unregisterEventHotKey(Handle hotKey) override;
+    void removeEventHandler(Handle handler) override;
+
+private slots:
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    void onActivated(const QDBusMessage& activated);
+
+private:
+    enum class Backend { unknown, portal, fallback };
+
+    struct Registration {
+        Handle handle = 0;
+        std::uint32_t keyCode = 0;
+        std::uint32_t modifiers = 0;
+    };
+
+    void askForPortal();
+    void usePortal();
+    void useFallback();
+    void installFallbackHandler();
+    Status registerWithFallback(const Registration& wanted);
+    void bind(const Registration& wanted);
+    void bindInSession(const QString& session, const Registration& wanted, int generation);
+    void closeSession();
+    void deliverPress();
+
+    QDBusConnection bus;
+    std::unique_ptr<HotKeyRegistrar> fallback;
+    Backend backend = Backend::unknown;
+    std::map<Handle, PressHandler> handlers;
+    std::optional<Registration> registration;
+    Handle nextHandle = 1;
+    // The portal session of the current registration, once the portal has made it.
+    QString session;
+    // Counts registrations, so that a portal answer for an older one is recognised as stale.
+    int generation = 0;
+    std::optional<Handle> fallbackHandler;
+    std::optional<Handle> fallbackHotKey;
+};
+
+} // namespace snipwell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace snipwell {
+
+// A hotkey in the trigger format of the XDG shortcuts specification, which the desktop portal's
+// global shortcuts take as the preferred trigger: modifiers CTRL, ALT, SHIFT and LOGO, then the
+// key's XKB keysym name on a US layout, joined by "+" ((V, Super+Shift) is "SHIFT+LOGO+v").
+// Nothing for a key code without a place on that layout.
+std::optional<std::string> portalShortcutTrigger(std::uint32_t keyCode, std::uint32_t modifiers);
+
+} // namespace snipwell

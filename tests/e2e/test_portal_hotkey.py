@@ -1,0 +1,168 @@
+"""The hotkey in a Wayland session through the desktop portal's global shortcuts, against a
+portal on a private session bus (tools/fake_portal.py): the stored combination is bound as the
+preferred trigger, an activation toggles the window, a changed hotkey is bound again in a new
+session; without the portal, or in an X11 session, the X11 grab stays."""
+
+import json
+import subprocess
+import threading
+import unittest
+from pathlib import Path
+
+from desktop import GRAB_TOOL, Desktop
+from harness import DEFAULT_TIMEOUT, Session, wait_for
+
+FAKE_PORTAL = Path(__file__).resolve().parent / "tools" / "fake_portal.py"
+# Debian's Python, which python3-dbus and python3-gi belong to.
+SYSTEM_PYTHON = "/usr/bin/python3"
+WAYLAND = {"XDG_SESSION_TYPE": "wayland"}
+V_KEYCODE = 55  # X11 keycode of the key where V sits
+SUPER_SHIFT = 0x41  # Mod4 | Shift
+
+
+class FakePortal:
+    def __init__(self, session):
+        self.process = subprocess.Popen(
+            [SYSTEM_PYTHON, str(FAKE_PORTAL)], env=session.x.env, stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        session.x.processes.append(self.process)
+        self.lines = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: "portal: ready" in self.output(), what="the fake portal")
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def output(self):
+        with self._lock:
+            return list(self.lines)
+
+    def events(self, kind):
+        return [event for event in (json.loads(line) for line in self.output()
+                                    if line.startswith("{")) if event["event"] == kind]
+
+    def wait_binds(self, count):
+        return wait_for(lambda: self.events("bind")[count - 1:] and self.events("bind"),
+                        what=f"{count} BindShortcuts call(s)")
+
+    def activate(self, session_path, shortcut_id="toggle-history"):
+        subprocess.run(["dbus-send", "--session", "--print-reply",
+                        "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                        "app.snipwell.test.FakePortal.Activate", f"objpath:{session_path}",
+                        f"string:{shortcut_id}"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT)
+
+
+def start_portal(session):
+    portal = FakePortal(session)
+    portal.env = session.x.env
+    return portal
+
+
+def grab_is_free(session):
+    """True when another client can grab Super+Shift+V, that is, the program holds no grab."""
+    holder = subprocess.Popen([str(GRAB_TOOL), str(V_KEYCODE), str(SUPER_SHIFT)],
+                              env=session.x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    try:
+        return holder.stdout.readline().strip() == "grabbed"
+    finally:
+        holder.stdin.close()
+        holder.wait(timeout=DEFAULT_TIMEOUT)
+        holder.stdout.close()
+
+
+def change_hotkey_to_super_shift_b(session, desktop):
+    """Records Super+Shift+B in the preferences window, as a user would."""
+    desktop.activate(desktop.history_window())
+    desktop.key("ctrl+comma")
+    preferences = desktop.window_named("Snipwell Preferences")
+    desktop.activate(preferences)
+    desktop.key("Tab", "Tab", "Tab", "super+shift+b")
+    wait_for(lambda: session.app.settings_file.exists()
+             and "hotkeyKeyCode=11" in session.app.settings_file.read_text(),
+             what="the stored key code")
+
+
+class PortalHotkey(unittest.TestCase):
+    def test_the_hotkey_is_bound_through_the_portal_and_toggles_the_window(self):
+        with Session(bus=True) as s:
+            portal = start_portal(s)
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            [bind] = portal.wait_binds(1)
+            self.assertEqual(bind["shortcuts"], [["toggle-history", {
+                "description": "显示剪贴板历史", "preferred_trigger": "SHIFT+LOGO+v"}]])
+            self.assertTrue(bind["known"])
+            s.app.wait_for_line("[GlobalShortcuts] The hotkey is bound through the desktop "
+                                "portal (preferred trigger SHIFT+LOGO+v, trigger SHIFT+LOGO+v).")
+            # The portal has the hotkey alone: no X11 grab doubles it.
+            self.assertTrue(grab_is_free(s))
+
+            desktop.wait_history_visible(True)
+            portal.activate(bind["session"])
+            desktop.wait_history_visible(False)
+            portal.activate(bind["session"])
+            desktop.wait_history_visible(True)
+            # Another shortcut id does nothing; had it toggled, the second press would show
+            # the window again instead of hiding it.
+            portal.activate(bind["session"], "another-shortcut")
+            portal.activate(bind["session"])
+            desktop.wait_history_visible(False)
+
+    def test_a_changed_hotkey_is_bound_again_in_a_new_session(self):
+        with Session(bus=True) as s:
+            portal = start_portal(s)
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            [first] = portal.wait_binds(1)
+
+            change_hotkey_to_super_shift_b(s, desktop)
+            # The recorder stores the key code and the modifiers one after the other, so the
+            # hotkey may be bound more than once; in the end one session holds it.
+            def live_binds():
+                closed = {event["session"] for event in portal.events("close")}
+                live = [bind for bind in portal.events("bind") if bind["session"] not in closed]
+                return live if first["session"] in closed and len(live) == 1 else None
+            [second] = wait_for(live_binds, what="the hotkey bound in one new session")
+            self.assertNotEqual(second["session"], first["session"])
+            self.assertTrue(second["known"])
+            self.assertEqual(second["shortcuts"][0][1]["preferred_trigger"], "SHIFT+LOGO+b")
+            s.app.wait_for_line("(preferred trigger SHIFT+LOGO+b, trigger SHIFT+LOGO+b)")
+
+            desktop.wait_history_visible(True)
+            # The old session's shortcut is gone: only the new one toggles.
+            portal.activate(first["session"])
+            portal.activate(second["session"])
+            desktop.wait_history_visible(False)
+            portal.activate(second["session"])
+            desktop.wait_history_visible(True)
+
+    def test_without_the_portal_the_log_says_how_to_bind_a_shortcut_and_the_grab_stays(self):
+        with Session(bus=True) as s:
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            line = s.app.wait_for_line("[GlobalShortcuts]")
+            self.assertIn('bind the command "snipwell --toggle" to a key', line)
+            wait_for(lambda: not grab_is_free(s), what="the X11 grab")
+            desktop.wait_history_visible(True)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(False)
+            self.assertEqual(len([l for l in s.app.output() if "[GlobalShortcuts]" in l]), 1)
+
+    def test_an_x11_session_keeps_the_x11_grab_beside_a_portal(self):
+        with Session(bus=True) as s:
+            portal = start_portal(s)
+            s.app.start(extra_env={"XDG_SESSION_TYPE": "x11"}).wait_ready()
+            desktop = Desktop(s)
+            desktop.wait_history_visible(True)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(False)
+            self.assertEqual(portal.events("create"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

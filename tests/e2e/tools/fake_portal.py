@@ -1,0 +1,150 @@
+"""A desktop portal that offers only global shortcuts, on the session bus it is started on:
+org.freedesktop.portal.Desktop with the org.freedesktop.portal.GlobalShortcuts interface as a
+frontend offers it (CreateSession and BindShortcuts answer through Request objects, sessions
+close through their Session object), and a test interface to press a bound shortcut.
+
+Every call is reported on standard output as one JSON line ({"event": "bind", ...}), and
+"portal: ready" once the name is owned. Run with Debian's Python (python3-dbus, python3-gi).
+"""
+
+import json
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+PORTAL_NAME = "org.freedesktop.portal.Desktop"
+PORTAL_PATH = "/org/freedesktop/portal/desktop"
+SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+REQUEST = "org.freedesktop.portal.Request"
+SESSION = "org.freedesktop.portal.Session"
+TEST = "app.snipwell.test.FakePortal"
+
+
+def report(event, **fields):
+    print(json.dumps(dict(event=event, **fields), ensure_ascii=False), flush=True)
+
+
+def sender_part(sender):
+    return sender[1:].replace(".", "_")
+
+
+def plain(value):
+    """dbus-python values as JSON-ready Python values."""
+    if isinstance(value, (dbus.Array, list, dbus.Struct, tuple)):
+        return [plain(item) for item in value]
+    if isinstance(value, (dbus.Dictionary, dict)):
+        return {str(key): plain(item) for key, item in value.items()}
+    if isinstance(value, (dbus.String, dbus.ObjectPath)):
+        return str(value)
+    return value
+
+
+class Request(dbus.service.Object):
+    def __init__(self, bus, path):
+        super().__init__(bus, path)
+
+    @dbus.service.method(REQUEST, in_signature="", out_signature="")
+    def Close(self):
+        self.remove_from_connection()
+
+    @dbus.service.signal(REQUEST, signature="ua{sv}")
+    def Response(self, response, results):
+        pass
+
+    def answer(self, response, results):
+        # After the method's own reply, as a portal does once the user has answered.
+        def emit():
+            self.Response(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"))
+            self.remove_from_connection()
+            return False
+        GLib.idle_add(emit)
+
+
+class Session(dbus.service.Object):
+    def __init__(self, portal, bus, path):
+        super().__init__(bus, path)
+        self.portal, self.path, self.shortcuts = portal, path, None
+
+    @dbus.service.method(SESSION, in_signature="", out_signature="")
+    def Close(self):
+        report("close", session=self.path)
+        self.portal.sessions.pop(self.path, None)
+        self.remove_from_connection()
+
+
+class Portal(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, PORTAL_PATH)
+        self.bus = bus
+        self.sessions = {}
+
+    def request(self, sender, options):
+        token = str(options.get("handle_token", "t"))
+        path = f"{PORTAL_PATH}/request/{sender_part(sender)}/{token}"
+        return Request(self.bus, path)
+
+    @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def CreateSession(self, options, sender=None):
+        request = self.request(sender, options)
+        token = str(options.get("session_handle_token", "s"))
+        path = f"{PORTAL_PATH}/session/{sender_part(sender)}/{token}"
+        self.sessions[path] = Session(self, self.bus, path)
+        report("create", session=path)
+        request.answer(0, {"session_handle": dbus.ObjectPath(path)})
+        return request.__dbus_object_path__
+
+    @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def BindShortcuts(self, session_path, shortcuts, parent_window, options, sender=None):
+        request = self.request(sender, options)
+        session = self.sessions.get(str(session_path))
+        report("bind", session=str(session_path), shortcuts=plain(shortcuts),
+               known=session is not None)
+        if session is None or session.shortcuts is not None:
+            request.answer(2, {})
+        else:
+            session.shortcuts = plain(shortcuts)
+            bound = [dbus.Struct((id_, dbus.Dictionary(
+                {"description": props.get("description", ""),
+                 "trigger_description": props.get("preferred_trigger", "")},
+                signature="sv"))) for id_, props in session.shortcuts]
+            request.answer(0, {"shortcuts": dbus.Array(bound, signature="(sa{sv})")})
+        return request.__dbus_object_path__
+
+    @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
+    def Activated(self, session_handle, shortcut_id, timestamp, options):
+        pass
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        if interface == SHORTCUTS and name == "version":
+            return dbus.UInt32(1)
+        raise dbus.exceptions.DBusException("No such property",
+                                            name="org.freedesktop.DBus.Error.InvalidArgs")
+
+    @dbus.service.method(TEST, in_signature="os", out_signature="")
+    def Activate(self, session_path, shortcut_id):
+        """Presses a shortcut of a session, bound or not, as the desktop would report it."""
+        report("activate", session=str(session_path), id=shortcut_id)
+        self.Activated(dbus.ObjectPath(session_path), shortcut_id, dbus.UInt64(0),
+                       dbus.Dictionary({}, signature="sv"))
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    portal = Portal(bus)
+    name = dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)
+    print("portal: ready", flush=True)
+    loop = GLib.MainLoop()
+    GLib.io_add_watch(sys.stdin, GLib.IO_HUP, lambda *args: loop.quit())
+    loop.run()
+    del portal, name
+
+
+if __name__ == "__main__":
+    main()
