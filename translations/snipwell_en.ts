@@ -51,6 +51,18 @@
         <source>Snipwell 没有执行该命令：%1</source>
         <translation>Snipwell did not carry out the command: %1</translation>
     </message>
+    <message>
+        <source>用法：snipwell [选项]</source>
+        <translation>Usage: snipwell [options]</translation>
+    </message>
+    <message>
+        <source>剪贴板历史：记下复制的每一项，用热键（默认 Super+Shift+V）取回。</source>
+        <translation>Clipboard history: keeps every copy and brings it back with a hotkey (Super+Shift+V by default).</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Options:</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PortalHotKeyRegistrar</name>

@@ -18,19 +18,15 @@
 
 namespace snipwell {
 
-namespace {
-
-std::string settingsFilePath() {
-    return userConfigHome().value_or(".") + "/Snipwell/Snipwell.conf";
+Language programLanguage(const SettingsStore& settings) {
+    return effectiveLanguage(languageChoice(settings.string(Preferences::language)),
+                             localeVariables());
 }
 
-} // namespace
-
 AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
-    : QObject(parent), historyAtStart(historyAtStart), settings(settingsFilePath()),
+    : QObject(parent), historyAtStart(historyAtStart), settings(userSettingsFile()),
       store(userDataHome(), settings, clock) {
-    translations = std::make_unique<Translations>(effectiveLanguage(
-        languageChoice(settings.string(Preferences::language)), localeVariables()));
+    translations = std::make_unique<Translations>(programLanguage(settings));
     // The one shared update checker comes to life on its first check.
     UpdateChecker::configureShared(settings, alerts, urlOpener);
 }

@@ -33,6 +33,9 @@ class HotkeySettingsObserver;
 class PreferencesWindow;
 class UpdateChecking;
 
+// The language the program speaks with these settings: the stored choice, else the locale's.
+Language programLanguage(const SettingsStore& settings);
+
 // Owns every long-lived object of the program and wires them in the launch sequence: the
 // platform services, the history store (opened on construction) and, created on first use, the
 // monitor, the view model, the hotkey manager and the history window; the tray item and its

@@ -10,8 +10,6 @@ namespace snipwell {
 
 namespace {
 
-constexpr char context[] = "CommandLine";
-
 // One option of the command line: "-x" (when shortName is not '\0') and "--longName".
 struct OptionSpec {
     char shortName;
@@ -70,7 +68,7 @@ const OptionSpec* findOption(const QString& argument) {
 CommandLine failure(const char* format, const QString& argument) {
     CommandLine line;
     line.action = StartAction::Fail;
-    line.errorText = QCoreApplication::translate(context, format).arg(argument);
+    line.errorText = QCoreApplication::translate("CommandLine", format).arg(argument);
     return line;
 }
 
@@ -107,18 +105,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 QString commandLineHelpText() {
-    QString text = QCoreApplication::translate(context, "用法：snipwell [选项]") + u'\n';
+    QString text = QCoreApplication::translate("CommandLine", "用法：snipwell [选项]") + u'\n';
     text += QCoreApplication::translate(
-                context, "剪贴板历史：记下复制的每一项，用热键（默认 Super+Shift+V）取回。") +
+                "CommandLine", "剪贴板历史：记下复制的每一项，用热键（默认 Super+Shift+V）取回。") +
             QStringLiteral("\n\n");
-    text += QCoreApplication::translate(context, "选项：") + u'\n';
+    text += QCoreApplication::translate("CommandLine", "选项：") + u'\n';
     qsizetype width = 0;
     for (const OptionSpec& spec : options)
         width = std::max(width, optionNames(spec).size());
     for (const OptionSpec& spec : options) {
         text += QStringLiteral("  %1  %2\n")
                     .arg(optionNames(spec), -int(width))
-                    .arg(QCoreApplication::translate(context, spec.description));
+                    .arg(QCoreApplication::translate("CommandLine", spec.description));
     }
     return text;
 }

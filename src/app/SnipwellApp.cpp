@@ -1,9 +1,11 @@
 #include "Utils/Log.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "language/Translations.h"
 #include "platform/DBusRemoteControl.h"
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
+#include "platform/QtSettingsStore.h"
 #include "platform/SessionBusAddress.h"
 #include "platform/TerminationSignals.h"
 
@@ -64,8 +66,7 @@ QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& 
 }
 
 // `snipwell --toggle` and its kind: no display, no lock; only the call on the session bus.
-int sendRemoteCommand(int argc, char** argv, const QString& command) {
-    QCoreApplication application(argc, argv);
+int sendRemoteCommand(const QString& command) {
     std::string detail;
     const auto result = snipwell::callRemoteCommand(command.toStdString(), &detail);
     if (result == snipwell::RemoteCallResult::done)
@@ -89,29 +90,47 @@ int handOverToRunningInstance(int argc, char** argv, snipwell::HistoryAtStart hi
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const snipwell::CommandLine commandLine = snipwell::parseCommandLine(argumentsOf(argc, argv));
+// Help, a mistake and the remote commands: answered in the program's language, by a Qt core
+// application without a display and before the instance lock. Log lines go to standard error,
+// so that standard output holds the answer alone.
+int answerCommandLine(int argc, char** argv, const QStringList& arguments) {
+    snipwell::setLogSink([](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    });
+    QCoreApplication application(argc, argv);
+    const snipwell::QtSettingsStore settings(snipwell::userSettingsFile());
+    const snipwell::Translations translations(snipwell::programLanguage(settings));
+    // Read again with the translations in place, for the text of a mistake.
+    const snipwell::CommandLine commandLine = snipwell::parseCommandLine(arguments);
     switch (commandLine.action) {
     case snipwell::StartAction::PrintHelp:
         print(stdout, snipwell::commandLineHelpText());
-        return 0;
-    case snipwell::StartAction::PrintVersion:
-        print(stdout, snipwell::commandLineVersionText() + u'\n');
         return 0;
     case snipwell::StartAction::Fail:
         print(stderr, QStringLiteral("snipwell: %1\n").arg(commandLine.errorText));
         return usageErrorStatus;
     case snipwell::StartAction::SendCommand:
+        return sendRemoteCommand(commandLine.remoteCommand);
+    case snipwell::StartAction::PrintVersion:
     case snipwell::StartAction::Run:
         break;
     }
+    return 0;
+}
 
+} // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = argumentsOf(argc, argv);
+    const snipwell::CommandLine commandLine = snipwell::parseCommandLine(arguments);
+    if (commandLine.action == snipwell::StartAction::PrintVersion) {
+        print(stdout, snipwell::commandLineVersionText() + u'\n');
+        return 0;
+    }
     // Before Qt starts: whatever in the program opens the session bus finds it or fails.
     snipwell::disableBusAutolaunch();
-    if (commandLine.action == snipwell::StartAction::SendCommand)
-        return sendRemoteCommand(argc, argv, commandLine.remoteCommand);
+    if (commandLine.action != snipwell::StartAction::Run)
+        return answerCommandLine(argc, argv, arguments);
 
     const auto lockPath = instanceLockPath();
     const auto instanceLock =

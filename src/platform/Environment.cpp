@@ -59,6 +59,10 @@ std::optional<std::string> userConfigHome() {
     return xdgHome("XDG_CONFIG_HOME", ".config");
 }
 
+std::string userSettingsFile() {
+    return userConfigHome().value_or(".") + "/Snipwell/Snipwell.conf";
+}
+
 std::optional<std::string> applicationShortVersion() {
     std::string version = SNIPWELL_VERSION;
     if (version.empty())

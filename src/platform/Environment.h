@@ -18,6 +18,10 @@ std::vector<std::string> userDataDirs();
 // The user's configuration home: $XDG_CONFIG_HOME, or ~/.config when unset, empty or relative.
 std::optional<std::string> userConfigHome();
 
+// The settings file: Snipwell/Snipwell.conf in the user's configuration home (in the working
+// folder when there is none).
+std::string userSettingsFile();
+
 // The running program's version text, or nothing when it has none.
 std::optional<std::string> applicationShortVersion();
 

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <ostream>
+
 namespace snipwell {
 namespace {
 
@@ -13,6 +15,11 @@ struct ParseCase {
     HistoryAtStart history;
     QString errorText;
 };
+
+// Shown in the test's name: the command line of the case.
+void PrintTo(const ParseCase& testCase, std::ostream* stream) {
+    *stream << QStringList(QStringList{"snipwell"} + testCase.arguments).join(' ').toStdString();
+}
 
 class CommandLineParse : public testing::TestWithParam<ParseCase> {};
 
@@ -57,6 +64,10 @@ struct RemoteCase {
     StartAction action;
     QString remoteCommand;
 };
+
+void PrintTo(const RemoteCase& testCase, std::ostream* stream) {
+    *stream << QStringList(QStringList{"snipwell"} + testCase.arguments).join(' ').toStdString();
+}
 
 class CommandLineRemote : public testing::TestWithParam<RemoteCase> {};
 

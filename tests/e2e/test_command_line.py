@@ -32,15 +32,24 @@ class CommandLine(unittest.TestCase):
             desktop.key("super+shift+v")
             desktop.wait_history_visible(True)
 
-    def run_program(self, home, *args):
+    def run_program(self, home, *args, language="en_US.UTF-8"):
         # No display and no session bus: these answers must not need one.
         env = {key: value for key, value in os.environ.items()
-               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                              "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
         env.update(XDG_DATA_HOME=str(home / "data"), XDG_CONFIG_HOME=str(home / "config"),
-                   HOME=str(home))
+                   HOME=str(home), LANG=language)
         return subprocess.run([str(PROGRAM), *args], env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                               timeout=DEFAULT_TIMEOUT)
+
+    # The locale, a line of --help, and the one line of each mistake, in that language.
+    LANGUAGES = (
+        ("en_US.UTF-8", "-h, --help        Show this help and exit",
+         "snipwell: Unknown option: --bogus\n", "snipwell: Unexpected argument: stray\n"),
+        ("zh_CN.UTF-8", "-h, --help        显示本帮助并退出",
+         "snipwell: 未知选项：--bogus\n", "snipwell: 多余的参数：stray\n"),
+    )
 
     def test_help_version_and_unknown_options_beside_a_running_copy(self):
         with Session() as s:
@@ -52,31 +61,31 @@ class CommandLine(unittest.TestCase):
             self.assertEqual((version.returncode, version.stdout, version.stderr),
                              (0, f"snipwell {project_version()}\n", ""))
 
-            usage = self.run_program(home, "--help")
-            self.assertEqual(usage.returncode, 0)
-            for option in ("--help", "--version", "--background"):
-                self.assertRegex(usage.stdout, rf"(?m)^  .*{option}\s+\S", option)
-            self.assertNotIn("Already running", usage.stdout)
+            for language, help_line, unknown, stray in self.LANGUAGES:
+                usage = self.run_program(home, "--help", language=language)
+                self.assertEqual(usage.returncode, 0, language)
+                self.assertIn(f"\n  {help_line}\n", usage.stdout)
+                for option in ("--version", "--background"):
+                    self.assertRegex(usage.stdout, rf"(?m)^  .*{option}\s+\S", option)
+                self.assertNotIn("Already running", usage.stdout + usage.stderr)
 
-            for args, named in ((["--bogus"], "--bogus"), (["--background", "stray"], "stray")):
-                wrong = self.run_program(home, *args)
-                self.assertEqual(wrong.returncode, 2, args)
-                self.assertEqual(wrong.stdout, "", args)
-                self.assertEqual(len(wrong.stderr.splitlines()), 1, wrong.stderr)
-                self.assertRegex(wrong.stderr, rf"^snipwell: .*{named}\n$")
+                for args, line in ((["--bogus"], unknown), (["--background", "stray"], stray)):
+                    wrong = self.run_program(home, *args, language=language)
+                    self.assertEqual((wrong.returncode, wrong.stdout, wrong.stderr),
+                                     (2, "", line), (language, args))
             self.assertTrue(s.app.is_running())
 
-    def test_the_manual_page_documents_every_option_of_help(self):
+    def test_the_manual_page_documents_exactly_the_options_of_help(self):
         usage = subprocess.run([str(PROGRAM), "--help"], stdout=subprocess.PIPE, text=True,
                                timeout=DEFAULT_TIMEOUT, check=True).stdout
-        listed = set(re.findall(r"(?m)^  (?:-\w, )?\s*(--[\w-]+)", usage))
-        self.assertIn("--background", listed)
+        option_lines = re.findall(r"(?m)^  +(-.*?)  ", usage)
+        listed = {name for line in option_lines for name in re.findall(r"--?[\w-]+", line)}
+        self.assertLessEqual({"-h", "--help", "-v", "--version", "--background"}, listed)
         page = gzip.decompress((BUILD_DIR / "man" / "snipwell.1.gz").read_bytes()).decode()
         # A term of the OPTIONS list is the line before an indented description (.RS).
         terms = re.findall(r"(?m)^(.*)\n\.RS ", page.split(".SH OPTIONS", 1)[1].split(".SH ")[0])
         documented = {name for term in terms for name in re.findall(r"\\fB(-[\w-]+)", term)}
-        self.assertLessEqual(listed, documented)
-
+        self.assertEqual(listed, documented)
 
 if __name__ == "__main__":
     unittest.main()
