@@ -4,7 +4,9 @@
 #include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "platform/Clock.h"
+#include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
+#include "store/DatabaseFile.h"
 #include "store/EntryPreviews.h"
 #include "store/HistoryQueries.h"
 #include "store/SearchIndex.h"
@@ -37,18 +39,6 @@ constexpr const char* renewStatement =
 // How long a statement waits for another connection's lock (a second reader of the file, a
 // backup) before it gives up; without it a capture is lost to "database is locked" at once.
 constexpr int lockWaitMilliseconds = 2000;
-
-// Creates the folder and its parents; succeeds when it is already there, fails when a file
-// stands in its place.
-std::optional<std::error_code> createFolder(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!error && !std::filesystem::is_directory(path, error) && !error)
-        error = std::make_error_code(std::errc::file_exists);
-    if (error)
-        return error;
-    return std::nullopt;
-}
 
 constexpr const char* insertStatement =
     "INSERT INTO clipboard_items (content, content_hash, preview, content_type, thumbnail_path, "
@@ -84,15 +74,16 @@ void ClipboardStore::openDatabase() {
         return;
     }
     const std::string dataFolder = *baseFolder + "/Snipwell";
-    const std::string databaseFile = dataFolder + "/snipwell.sqlite3";
-    if (auto error = createFolder(dataFolder)) {
-        log.error("Failed to create database directory: " + error->message());
+    // Only its owner may enter it: the history holds what people copy.
+    if (auto failure = makePrivateFolder(dataFolder, FolderLinks::Followed)) {
+        log.error("Failed to create database directory: " + failure->text);
         return;
     }
-    if (sqlite3_open(databaseFile.c_str(), &db) != SQLITE_OK) {
-        log.error("Failed to open database: " + errorMessage(db));
+    OpenedDatabase opened = openDatabaseFile(dataFolder + "/snipwell.sqlite3", currentSeconds());
+    db = opened.db;
+    movedAsideTo = std::move(opened.movedAsideTo);
+    if (!opened.isOpen)
         return;
-    }
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
     createTable();
     migrateAddSourceApp();
@@ -145,8 +136,8 @@ void ClipboardStore::migrateAddColumn(const char* probe, const char* alter,
 
 void ClipboardStore::ensureImageDirectories() {
     for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
-        if (auto error = createFolder(folder))
-            log.error("Cannot create " + folder + ": " + error->message());
+        if (auto failure = makePrivateFolder(folder, FolderLinks::Refused))
+            log.error("Cannot create " + folder + ": " + failure->text);
     }
 }
 

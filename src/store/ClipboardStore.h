@@ -49,6 +49,9 @@ public:
     // Removes every entry and both image folders.
     void deleteAll();
 
+    // Where a damaged database file was moved aside at the start, so that the user can be told.
+    const std::optional<std::string>& movedAsideDatabase() const { return movedAsideTo; }
+
     // Absolute folder paths for the image files; empty when there is no base folder.
     std::string imagesDir() const;
     std::string thumbnailsDir() const;
@@ -98,6 +101,7 @@ private:
     const Clock& clock;
     // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open.
     sqlite3* db = nullptr;
+    std::optional<std::string> movedAsideTo;
 };
 
 } // namespace snipwell

@@ -1,0 +1,136 @@
+#include "store/DatabaseFile.h"
+
+#include "Utils/Log.h"
+#include "platform/PrivateFiles.h"
+#include "store/Statement.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fstream>
+#include <string_view>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("ClipboardStore");
+
+// The files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* companionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// A broken file names itself by these results; a busy or locked one is only busy.
+bool isDamage(int code) {
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// The reason the database cannot be used, or nothing when it passes SQLite's quick check (a
+// check that the file could not make, because another process holds a lock, counts as
+// passed).
+std::optional<std::string> damage(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.prepared())
+        return isDamage(sqlite3_errcode(db)) ? std::optional(errorMessage(db)) : std::nullopt;
+    const int first = check.step();
+    if (first != SQLITE_ROW)
+        return isDamage(sqlite3_errcode(db)) ? std::optional(errorMessage(db)) : std::nullopt;
+    const std::string verdict = check.text(0);
+    if (verdict == "ok")
+        return std::nullopt;
+    return "quick check: " + verdict;
+}
+
+// An empty or missing file becomes a fresh database; anything else must begin with SQLite's
+// own 16-byte header text.
+bool hasDatabaseHeader(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return true;
+    char header[16] = {};
+    file.read(header, sizeof header);
+    if (file.gcount() == 0)
+        return true;
+    return file.gcount() == sizeof header &&
+           std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
+}
+
+std::optional<std::string> moveDamagedFile(const std::string& path, std::int64_t now) {
+    const std::string base = corruptDatabaseName(path, now);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        const auto failure = moveAside(path, aside);
+        if (failure && failure->errorNumber == EEXIST)
+            continue;
+        if (failure) {
+            log.error("Failed to move the damaged database aside: " + failure->text);
+            return std::nullopt;
+        }
+        for (const char* suffix : companionSuffixes)
+            moveAside(path + suffix, aside + suffix);
+        return aside;
+    }
+    return std::nullopt;
+}
+
+// Makes the file 0600 (and its companions), then opens it; false after logging a failure.
+// A link in its place is refused, never followed.
+bool openPrivately(const std::string& path, sqlite3*& db) {
+    const auto failure = makePrivateFile(path);
+    if (failure)
+        log.error("Failed to open database: " + path + ": " + failure->text);
+    for (const char* suffix : companionSuffixes)
+        tightenPrivateFile(path + suffix);
+    // Opened even after a failure above, so that every operation reports its own failure.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (!failure)
+            log.error("Failed to open database: " + errorMessage(db));
+        return false;
+    }
+    return !failure;
+}
+
+} // namespace
+
+std::string corruptDatabaseName(const std::string& path, std::int64_t now) {
+    const std::time_t seconds = static_cast<std::time_t>(now);
+    std::tm parts{};
+    char stamp[32] = "0";
+    if (gmtime_r(&seconds, &parts))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    return path + ".corrupt-" + stamp;
+}
+
+OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
+    OpenedDatabase opened;
+    // Told before SQLite opens it, which would otherwise take a journal beside a file that is
+    // no database for a broken one of its own and empty it.
+    std::optional<std::string> reason;
+    if (!isSymbolicLink(path) && !hasDatabaseHeader(path))
+        reason = "file is not a database";
+    else if (!openPrivately(path, opened.db))
+        return opened;
+    else
+        reason = damage(opened.db);
+    if (!reason) {
+        opened.isOpen = true;
+        return opened;
+    }
+    if (opened.db)
+        sqlite3_close(opened.db);
+    opened.db = nullptr;
+    opened.movedAsideTo = moveDamagedFile(path, now);
+    if (!opened.movedAsideTo) {
+        // Kept in use as it is: every operation then tries and reports its own failure.
+        log.error("The database is damaged (" + *reason + ")");
+        openPrivately(path, opened.db);
+        return opened;
+    }
+    log.error("The database is damaged (" + *reason + "); moved it to " + *opened.movedAsideTo +
+              " and started a new one");
+    opened.isOpen = openPrivately(path, opened.db);
+    return opened;
+}
+
+} // namespace snipwell

@@ -1,0 +1,165 @@
+#include "StoreTestSupport.h"
+
+#include "store/DatabaseFile.h"
+
+#include <gmock/gmock.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+namespace snipwell::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 generator(12);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// 2023-11-14 22:13:20 UTC, the fixture clock's time.
+constexpr const char* stamp = ".corrupt-20231114-221320";
+
+} // namespace
+
+class DatabaseFileTest : public StoreTest {
+protected:
+    // A database file whose header is fine and whose table's pages are overwritten.
+    void writeDamagedDatabase() {
+        openStore();
+        closeStore();
+        execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
+                "last_copied_at) SELECT printf('%d %.*c', i, 200, 'x'), i, '', 0, 0 FROM n");
+        std::fstream file(databaseFile(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096 * 3);
+        file << randomBytes(4096 * 4);
+    }
+};
+
+TEST_F(DatabaseFileTest, ADamagedFileIsMovedAsideAndRecordingGoesOnInAFreshOne) {
+    const std::string garbage = randomBytes(10000);
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes",
+         [&] {
+             writeBytes(databaseFile(), garbage);
+             writeBytes(databaseFile() + "-journal", "its journal");
+         },
+         "file is not a database"},
+        {"damaged pages", [&] { writeDamagedDatabase(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        c.plant();
+        const std::string before = contentsOf(databaseFile());
+        const std::string journalBefore = contentsOf(databaseFile() + "-journal");
+        LogCapture logs;
+        openStore();
+
+        const std::string aside = databaseFile() + stamp;
+        EXPECT_EQ(store->movedAsideDatabase(), aside);
+        ASSERT_THAT(logs.lines, ElementsAre(StartsWith("[ClipboardStore] ERROR: The database is "
+                                                       "damaged (" +
+                                                       c.reason)));
+        EXPECT_THAT(logs.lines[0],
+                    ::testing::EndsWith("); moved it to " + aside + " and started a new one"));
+        EXPECT_EQ(contentsOf(aside), before);
+        EXPECT_EQ(contentsOf(aside + "-journal"), journalBefore);
+        EXPECT_EQ(modeOf(databaseFile()), 0600u);
+
+        store->insertOrUpdate("recorded after the move", "App");
+        EXPECT_THAT(previewsOf(store->fetchRecent(std::nullopt, 10)),
+                    ElementsAre("recorded after the move"));
+        closeStore();
+        // Told once: the next start finds a sound database.
+        openStore();
+        EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
+        closeStore();
+    }
+}
+
+TEST_F(DatabaseFileTest, AnEarlierDamagedFileOfTheSameSecondIsNotReplaced) {
+    fs::create_directories(dataFolder());
+    writeBytes(databaseFile() + stamp, "the first damaged file");
+    writeBytes(databaseFile(), randomBytes(5000));
+    openStore();
+    EXPECT_EQ(store->movedAsideDatabase(), databaseFile() + stamp + "-2");
+    EXPECT_EQ(contentsOf(databaseFile() + stamp), "the first damaged file");
+}
+
+TEST_F(DatabaseFileTest, ADatabaseLockedByAnotherProgramIsNotTakenForDamaged) {
+    openStore().insertOrUpdate("kept", "App");
+    closeStore();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture logs;
+    const OpenedDatabase opened = openDatabaseFile(databaseFile(), 0);
+    EXPECT_TRUE(opened.isOpen);
+    EXPECT_EQ(opened.movedAsideTo, std::nullopt);
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    sqlite3_close(opened.db);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(scalar("SELECT content FROM clipboard_items"), "kept");
+}
+
+TEST_F(DatabaseFileTest, ADamagedFileThatCannotBeMovedStaysInUseAndEveryCaptureSaysSo) {
+    fs::create_directories(dataFolder());
+    writeBytes(databaseFile(), randomBytes(5000));
+    // A folder already holds every name the file could be moved to.
+    fs::create_directories(databaseFile() + stamp);
+    for (int attempt = 2; attempt < 100; ++attempt)
+        fs::create_directories(databaseFile() + stamp + "-" + std::to_string(attempt));
+    LogCapture logs;
+    openStore();
+    EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
+    EXPECT_THAT(logs.lines, ElementsAre("[ClipboardStore] ERROR: The database is damaged (file is "
+                                        "not a database)"));
+    logs.lines.clear();
+    store->insertOrUpdate("text", "App");
+    EXPECT_THAT(logs.lines, ElementsAre(StartsWith("[ClipboardStore] ERROR: ")));
+}
+
+TEST(CorruptDatabaseName, CarriesTheUtcTimeOfTheMove) {
+    EXPECT_EQ(corruptDatabaseName("/d/snipwell.sqlite3", 1'700'000'000),
+              "/d/snipwell.sqlite3.corrupt-20231114-221320");
+    EXPECT_EQ(corruptDatabaseName("/d/snipwell.sqlite3", 0),
+              "/d/snipwell.sqlite3.corrupt-19700101-000000");
+}
+
+} // namespace snipwell::testing
