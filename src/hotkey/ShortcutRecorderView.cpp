@@ -35,7 +35,9 @@ bool movesFocus(const QKeyEvent& event) {
 
 } // namespace
 
-ShortcutRecorderView::CancelTimer::CancelTimer(QObject* owner) : timer(owner) {
+// The timer has no parent: as a child it would send the view a ChildAdded event from inside
+// the view's constructor, before `recording` exists, and event() reads `recording`.
+ShortcutRecorderView::CancelTimer::CancelTimer(QObject* owner) {
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, owner, [this] {
         if (auto fire = action)
