@@ -1,15 +1,15 @@
 #include "history/CardShelf.h"
 
-#include "history/HistoryCardDelegate.h"
-#include "history/HistoryListModel.h"
+#include "history/HistoryCardView.h"
 #include "history/HistoryStyle.h"
+#include "history/HistoryViewModel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <chrono>
 
 namespace snipwell {
 
@@ -19,9 +19,9 @@ constexpr int pitch = HistoryStyle::cardWidth + HistoryStyle::cardSpacing;
 
 } // namespace
 
-CardShelf::CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWidget* parent)
-    : QAbstractScrollArea(parent), model(model), delegate(delegate),
-      scrollAnimation(horizontalScrollBar(), "value") {
+CardShelf::CardShelf(HistoryViewModel& viewModel, std::size_t pictureCapacity, QWidget* parent)
+    : QAbstractScrollArea(parent), viewModel(viewModel), pictures(pictureCapacity),
+      shownSelection(viewModel.selectedItemId()), scrollAnimation(horizontalScrollBar(), "value") {
     setFrameShape(QFrame::NoFrame);
     // Clicking a card leaves the keyboard focus in the search field.
     setFocusPolicy(Qt::NoFocus);
@@ -36,22 +36,45 @@ CardShelf::CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWi
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { revealedRow.reset(); });
 
-    const auto relayout = [this] {
-        updateScrollRange();
-        viewport()->update();
-    };
-    connect(&model, &QAbstractItemModel::modelReset, this, relayout);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, relayout);
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, relayout);
-    connect(&model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& first, const QModelIndex& last) {
-                viewport()->update(cardRect(first.row()).united(cardRect(last.row())));
-            });
+    connect(&viewModel, &HistoryViewModel::itemsChanged, this, &CardShelf::relayout);
+    connect(&viewModel, &HistoryViewModel::selectedItemIdChanged, this,
+            &CardShelf::selectionChanged);
     updateScrollRange();
 }
 
+int CardShelf::rowCount() const {
+    return static_cast<int>(viewModel.items().size());
+}
+
+std::optional<int> CardShelf::rowOfId(std::int64_t id) const {
+    const auto& items = viewModel.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id == id)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+void CardShelf::relayout() {
+    shownSelection = viewModel.selectedItemId();
+    updateScrollRange();
+    viewport()->update();
+}
+
+void CardShelf::selectionChanged() {
+    const auto previous = shownSelection;
+    shownSelection = viewModel.selectedItemId();
+    updateCardOf(previous);
+    updateCardOf(shownSelection);
+}
+
+void CardShelf::updateCardOf(std::optional<std::int64_t> id) {
+    if (const auto row = id ? rowOfId(*id) : std::nullopt)
+        viewport()->update(cardRect(*row));
+}
+
 int CardShelf::contentWidth() const {
-    const int count = model.rowCount();
+    const int count = rowCount();
     if (count == 0)
         return 2 * HistoryStyle::shelfHPadding;
     return 2 * HistoryStyle::shelfHPadding + count * HistoryStyle::cardWidth +
@@ -76,7 +99,7 @@ std::optional<int> CardShelf::rowAt(QPoint viewportPoint) const {
     if (x < 0)
         return std::nullopt;
     const int row = x / pitch;
-    if (row >= model.rowCount() || !cardRect(row).contains(viewportPoint))
+    if (row >= rowCount() || !cardRect(row).contains(viewportPoint))
         return std::nullopt;
     return row;
 }
@@ -88,7 +111,7 @@ int CardShelf::centredScrollValue(int row) const {
 }
 
 void CardShelf::scrollToRow(int row) {
-    if (row < 0 || row >= model.rowCount())
+    if (row < 0 || row >= rowCount())
         return;
     revealedRow.reset();
     const int target = centredScrollValue(row);
@@ -112,7 +135,7 @@ int CardShelf::revealedScrollValue(int row) const {
 }
 
 void CardShelf::revealRow(int row) {
-    if (row < 0 || row >= model.rowCount())
+    if (row < 0 || row >= rowCount())
         return;
     scrollAnimation.stop();
     revealedRow = row;
@@ -120,7 +143,7 @@ void CardShelf::revealRow(int row) {
 }
 
 void CardShelf::keepRevealedRow() {
-    if (revealedRow && *revealedRow < model.rowCount())
+    if (revealedRow && *revealedRow < rowCount())
         horizontalScrollBar()->setValue(revealedScrollValue(*revealedRow));
 }
 
@@ -133,23 +156,26 @@ void CardShelf::updateScrollRange() {
 
 void CardShelf::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const int count = model.rowCount();
+    const auto& items = viewModel.items();
+    const int count = rowCount();
     if (count == 0)
         return;
     const QRect dirty = event->rect();
     // Only the cards that meet the dirty part are painted.
     const int left = dirty.left() + horizontalScrollBar()->value() - HistoryStyle::shelfHPadding;
     const int first = std::clamp(left / pitch, 0, count - 1);
-    QStyleOptionViewItem option;
-    option.initFrom(viewport());
+    const auto selected = viewModel.selectedItemId();
+    const TimePoint now = std::chrono::system_clock::now();
     for (int row = first; row < count; ++row) {
         const QRect rect = cardRect(row);
         if (rect.left() > dirty.right())
             break;
         if (!rect.adjusted(-4, -4, 4, 4).intersects(dirty))
             continue;
-        option.rect = rect;
-        delegate.paint(&painter, option, model.index(row));
+        const ClipboardItem& item = items[static_cast<std::size_t>(row)];
+        const HistoryCardView card{item, selected && item.id == *selected, row,
+                                   HistoryStyle::cardWidth, static_cast<double>(rect.height())};
+        card.paint(painter, rect.topLeft(), now, pictures);
     }
 }
 
@@ -161,7 +187,8 @@ void CardShelf::resizeEvent(QResizeEvent* event) {
 void CardShelf::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const auto row = rowAt(event->position().toPoint());
-        pressedId = row ? std::optional<std::int64_t>(model.item(*row).id) : std::nullopt;
+        pressedId = row ? std::optional(viewModel.items()[static_cast<std::size_t>(*row)].id)
+                        : std::nullopt;
         if (row)
             emit cardClicked(*row);
     }
@@ -174,7 +201,7 @@ void CardShelf::mouseDoubleClickEvent(QMouseEvent* event) {
     // has moved in under the pointer since.
     if (event->button() != Qt::LeftButton || !pressedId)
         return;
-    if (const auto row = model.rowOfId(*pressedId))
+    if (const auto row = rowOfId(*pressedId))
         emit cardDoubleClicked(*row);
 }
 

@@ -1,32 +1,38 @@
 #pragma once
 
+#include "history/CardPictures.h"
+
 #include <QAbstractScrollArea>
 #include <QPropertyAnimation>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace snipwell {
 
-class HistoryCardDelegate;
-class HistoryListModel;
+class HistoryViewModel;
 
-// The horizontally scrolling row of cards: lays the model's rows out side by side, paints only
-// the cards in view through the delegate, reports clicks by row, and scrolls a card to the
-// centre with a short ease-in-out animation.
+// The horizontally scrolling row of cards: lays the view model's entries out side by side in
+// list order (a row is an index into its items), paints only the cards in view as
+// HistoryCardViews, reports clicks by row, and scrolls a card to the centre with a short
+// ease-in-out animation.
 class CardShelf final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     static constexpr int scrollDurationMs = 150;
 
-    CardShelf(HistoryListModel& model, HistoryCardDelegate& delegate, QWidget* parent = nullptr);
+    // `pictureCapacity` card pictures stay in memory between draws (0: read at every draw).
+    CardShelf(HistoryViewModel& viewModel, std::size_t pictureCapacity, QWidget* parent = nullptr);
 
     // The card's rectangle in viewport coordinates, at the current scroll position.
     QRect cardRect(int row) const;
     // 320, or less on a screen too low for the full strip.
     int cardHeight() const;
     std::optional<int> rowAt(QPoint viewportPoint) const;
+    // The row of the entry with this id; nothing when no row has it.
+    std::optional<int> rowOfId(std::int64_t id) const;
     // The scroll position that centres the card, within what the padding allows.
     int centredScrollValue(int row) const;
     void scrollToRow(int row);
@@ -36,6 +42,7 @@ public:
     void revealRow(int row);
     int revealedScrollValue(int row) const;
     int contentWidth() const;
+    CardPictures& cardPictures() { return pictures; }
 
 signals:
     void cardClicked(int row);
@@ -49,12 +56,18 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    int rowCount() const;
     void updateScrollRange();
     int cardTop() const;
     void keepRevealedRow();
+    void relayout();
+    // Repaints the cards of the selection before and after a change.
+    void selectionChanged();
+    void updateCardOf(std::optional<std::int64_t> id);
 
-    HistoryListModel& model;
-    HistoryCardDelegate& delegate;
+    HistoryViewModel& viewModel;
+    CardPictures pictures;
+    std::optional<std::int64_t> shownSelection;
     QPropertyAnimation scrollAnimation;
     // The entry under the last left press, which a double click copies.
     std::optional<std::int64_t> pressedId;

@@ -1,9 +1,7 @@
 #include "history/HistoryView.h"
 
 #include "history/CardShelf.h"
-#include "history/HistoryCardDelegate.h"
 #include "history/HistoryIcons.h"
-#include "history/HistoryListModel.h"
 #include "history/HistoryStyle.h"
 #include "history/HistoryViewModel.h"
 
@@ -45,12 +43,11 @@ QWidget* makeSeparator(QWidget* parent) {
 } // namespace
 
 HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacity, QWidget* parent)
-    : QWidget(parent), viewModel(viewModel), model(std::make_unique<HistoryListModel>(viewModel)),
-      delegate(std::make_unique<HistoryCardDelegate>(pictureCapacity)) {
+    : QWidget(parent), viewModel(viewModel) {
     searchRow = buildSearchRow();
     topSeparator = makeSeparator(this);
     shelfArea = new QStackedWidget(this);
-    cardShelf = new CardShelf(*model, *delegate, shelfArea);
+    cardShelf = new CardShelf(viewModel, pictureCapacity, shelfArea);
     emptyShelf = buildEmptyShelf();
     noMatchShelf = buildNoMatchShelf();
     shelfArea->addWidget(cardShelf);
@@ -154,9 +151,9 @@ void HistoryView::connectViewModel() {
     connect(field, &QLineEdit::returnPressed, this, [this] { viewModel.selectAndCopy(); });
     connect(clear, &QToolButton::clicked, this, [this] { viewModel.setSearchText(QString()); });
     connect(cardShelf, &CardShelf::cardClicked, this,
-            [this](int row) { viewModel.setSelectedItemId(model->item(row).id); });
+            [this](int row) { viewModel.setSelectedItemId(itemAt(row).id); });
     connect(cardShelf, &CardShelf::cardDoubleClicked, this, [this](int row) {
-        const ClipboardItem item = model->item(row);
+        const ClipboardItem item = itemAt(row);
         viewModel.copyItem(item);
     });
     // Whenever a window of the program becomes the active one, typing goes to the field.
@@ -191,7 +188,7 @@ void HistoryView::selectionChanged() {
     const auto id = viewModel.selectedItemId();
     if (!id || !isShowingCards())
         return;
-    if (const auto row = model->rowOfId(*id))
+    if (const auto row = cardShelf->rowOfId(*id))
         cardShelf->scrollToRow(*row);
 }
 
@@ -199,7 +196,7 @@ void HistoryView::revealSelection() {
     const auto id = viewModel.selectedItemId();
     if (!id || !isShowingCards())
         return;
-    if (const auto row = model->rowOfId(*id))
+    if (const auto row = cardShelf->rowOfId(*id))
         cardShelf->revealRow(*row);
 }
 
@@ -209,6 +206,10 @@ bool HistoryView::isShowingEmptyState() const {
 
 bool HistoryView::isShowingNoMatch() const {
     return shelfArea->currentWidget() == noMatchShelf;
+}
+
+const ClipboardItem& HistoryView::itemAt(int row) const {
+    return viewModel.items().at(static_cast<std::size_t>(row));
 }
 
 bool HistoryView::isShowingCards() const {
@@ -241,7 +242,7 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     const QPoint inShelf = cardShelf->viewport()->mapFrom(this, point);
     const bool onShelf = isShowingCards() && cardShelf->viewport()->rect().contains(inShelf);
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
-        const ClipboardItem item = model->item(*row);
+        const ClipboardItem item = itemAt(*row);
         menu->addAction(QStringLiteral("复制到剪贴板"), this,
                         [this, item] { viewModel.copyItem(item); });
         menu->addSeparator();

@@ -13,9 +13,8 @@ class QToolButton;
 namespace snipwell {
 
 class CardShelf;
-class HistoryCardDelegate;
-class HistoryListModel;
 class HistoryViewModel;
+struct ClipboardItem;
 
 // The whole content of the history window: the search row, the shelf of cards (or the empty
 // state) and the status row. Everything it shows comes from the view model, and every action
@@ -32,7 +31,6 @@ public:
     QLineEdit* searchField() const { return field; }
     QToolButton* clearButton() const { return clear; }
     CardShelf* shelf() const { return cardShelf; }
-    HistoryCardDelegate* cardDelegate() const { return delegate.get(); }
     QLabel* statusLabel() const { return status; }
     // The history holds nothing (and no search text stands in the field).
     bool isShowingEmptyState() const;
@@ -61,6 +59,8 @@ private:
     QWidget* buildEmptyShelf();
     QWidget* buildNoMatchShelf();
     bool isShowingCards() const;
+    // The entry of a valid row of the shelf.
+    const ClipboardItem& itemAt(int row) const;
     void connectViewModel();
     void itemsChanged();
     void searchTextChanged();
@@ -69,8 +69,6 @@ private:
     void addGeneralItems(QMenu& menu);
 
     HistoryViewModel& viewModel;
-    std::unique_ptr<HistoryListModel> model;
-    std::unique_ptr<HistoryCardDelegate> delegate;
     QWidget* searchRow = nullptr;
     QLineEdit* field = nullptr;
     QToolButton* clear = nullptr;

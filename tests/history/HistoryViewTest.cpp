@@ -2,11 +2,8 @@
 
 #include "history/CardPictures.h"
 #include "history/CardShelf.h"
-#include "history/HistoryCardDelegate.h"
-#include "history/HistoryListModel.h"
 #include "history/HistoryView.h"
 
-#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -233,40 +230,13 @@ TEST_F(HistoryViewTest, OnlyTheCardsInViewArePainted) {
         addImage(path, "", "hash-" + std::to_string(i));
     }
     showView();
-    CardPictures& pictures = view->cardDelegate()->cardPictures();
+    CardPictures& pictures = view->shelf()->cardPictures();
     const std::size_t readsBefore = pictures.readCount();
     view->shelf()->viewport()->repaint();
     // 1440 wide shows five cards at 338 apart.
     const std::size_t reads = pictures.readCount() - readsBefore;
     EXPECT_GE(reads, 4u);
     EXPECT_LE(reads, 6u);
-}
-
-TEST_F(HistoryViewTest, ListModelFollowsTheViewModelById) {
-    QAbstractItemModelTester::FailureReportingMode mode =
-        QAbstractItemModelTester::FailureReportingMode::Warning;
-    const auto previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-            if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-                ADD_FAILURE() << message.toStdString();
-        });
-    HistoryListModel model(*viewModel);
-    QAbstractItemModelTester tester(&model, mode);
-    addText("one");
-    addText("two");
-    addText("three");
-    viewModel->refresh();
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.rowOfId(itemNamed("one").id), 2);
-    EXPECT_TRUE(model.isSelected(1));
-    EXPECT_EQ(model.data(model.index(0), static_cast<int>(HistoryListModel::Role::Id)).toLongLong(),
-              itemNamed("three").id);
-    viewModel->setSearchText("n");
-    viewModel->search();
-    EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(model.rowOfId(itemNamed("one").id), 0);
-    EXPECT_TRUE(model.isSelected(0));
-    qInstallMessageHandler(previous);
 }
 
 } // namespace
