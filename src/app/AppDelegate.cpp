@@ -146,7 +146,7 @@ void AppDelegate::observeHotkeyChanges() {
 }
 
 // The methods of the remote, by the names they travel under on the bus; the command line sends
-// them by these names too (app/RemoteCommands.h).
+// them by these names too (app/CommandLine.cpp).
 void AppDelegate::offerRemoteControl() {
     remoteControl.publish({
         {"Toggle", weakCommand(&AppDelegate::toggleHistoryWindow)},

@@ -27,6 +27,7 @@ template <const char* command> void sendCommand(CommandLine& line) {
     line.remoteCommand = QLatin1String(command);
 }
 
+// The names the running program offers the commands under (AppDelegate::offerRemoteControl).
 constexpr char toggleCommand[] = "Toggle";
 constexpr char showCommand[] = "Show";
 constexpr char hideCommand[] = "Hide";

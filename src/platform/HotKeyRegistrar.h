@@ -10,7 +10,8 @@ namespace snipwell {
 // The system-wide hot-key service: an event handler that sees presses of registered
 // combinations, and the registrations themselves. Every call happens on the main thread, and
 // the handler is called there too. A status of 0 means success; any other value is the
-// backend's error code, which the caller only logs.
+// backend's error code, which the caller only logs. A backend that registers through another
+// program (the desktop portal) answers 0 at once and logs a later failure itself.
 class HotKeyRegistrar {
 public:
     using Status = std::int32_t;
