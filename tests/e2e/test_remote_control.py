@@ -76,6 +76,10 @@ class RemoteOptions(unittest.TestCase):
                                  text=True, timeout=DEFAULT_TIMEOUT)
             self.assertEqual(own.returncode, 0, own.stderr)
             desktop.wait_history_visible(False)
+            unknown = subprocess.run(call[:-1] + ["app.snipwell.Snipwell.Paste"], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                     timeout=DEFAULT_TIMEOUT)
+            self.assertIn("org.freedesktop.DBus.Error.UnknownMethod", unknown.stderr)
 
 
 def bus_processes_of(home):
