@@ -128,12 +128,7 @@ void AppDelegate::wireViewModel() {
 }
 
 void AppDelegate::toggleHistoryWindow() {
-    HistoryWindowController& controller = windowController();
-    if (controller.isVisible()) {
-        controller.hide();
-        return;
-    }
-    controller.show();
+    windowController().toggle();
 }
 
 void AppDelegate::observeHotkeyChanges() {

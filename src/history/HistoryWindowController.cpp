@@ -84,6 +84,22 @@ void HistoryWindowController::createWindow() {
     placeWindow();
     qApp->installEventFilter(this);
     localEventMonitor = true;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &HistoryWindowController::focusWindowChanged);
+}
+
+void HistoryWindowController::focusWindowChanged(const QWindow* focus) {
+    if (window && focus == window->windowHandle())
+        hasHadFocus = true;
+    // A loss reported before this showing took the keyboard belongs to the previous one.
+    if (!hasHadFocus)
+        return;
+    // No window of the program has the keyboard any more: another application took it. A
+    // move to the preferences window or to an alert keeps a window of the program focused.
+    // An open menu of the program (the tray's, a context menu) grabs the keyboard, which the
+    // window system reports as a loss of focus as well; that one is no other application.
+    if (focus == nullptr && isVisible() && QApplication::activePopupWidget() == nullptr)
+        hide();
 }
 
 void HistoryWindowController::placeWindow() {
@@ -103,6 +119,7 @@ void HistoryWindowController::show() {
     if (!window)
         return;
     placeWindow();
+    hasHadFocus = isActive();
     window->winId();
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
         services.windowHints->placeOnAllDesktops(*window->windowHandle());
@@ -128,6 +145,23 @@ void HistoryWindowController::hide() {
 
 bool HistoryWindowController::isVisible() const {
     return window && window->isVisible();
+}
+
+bool HistoryWindowController::isActive() const {
+    return isVisible() && QGuiApplication::focusWindow() == window->windowHandle();
+}
+
+void HistoryWindowController::toggle() {
+    // A strip behind another window of the program (the preferences, an alert) comes forward.
+    // One that is still waiting for the window manager to hand it the keyboard counts as in
+    // front: a toggle right after a showing hides it.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool behindOwnWindow = focus != nullptr && focus != window->windowHandle();
+    if (isVisible() && !behindOwnWindow) {
+        hide();
+        return;
+    }
+    show();
 }
 
 void HistoryWindowController::trackWindowOpen() {

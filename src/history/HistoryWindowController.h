@@ -8,6 +8,7 @@
 #include <string>
 
 class QKeyEvent;
+class QWindow;
 
 namespace snipwell {
 
@@ -23,7 +24,8 @@ class WindowHints;
 // Owns the floating history window: places it along the bottom of the screen under the
 // pointer on every showing, routes the window's keyboard shortcuts to the view model, and
 // counts the openings, starting an automatic update check on every hundredth when the last
-// check is a day old. The window is created on the first showing and then only hidden.
+// check is a day old. The window is created on the first showing and then only hidden; like a
+// popup it hides when the program loses the keyboard focus to another application.
 class HistoryWindowController final : public QObject {
     Q_OBJECT
 
@@ -46,6 +48,11 @@ public:
     void show();
     void hide();
     bool isVisible() const;
+    // Visible and holding the keyboard focus.
+    bool isActive() const;
+    // Hides the visible window, unless another window of the program has the keyboard: then,
+    // as when it is hidden, shows it and brings it forward.
+    void toggle();
 
     // The window and its content, once created; for the program's wiring and for tests.
     FloatingPanel* panel() const { return window.get(); }
@@ -60,6 +67,7 @@ private:
     void createWindow();
     void placeWindow();
     void trackWindowOpen();
+    void focusWindowChanged(const QWindow* focus);
     bool handleKey(const QKeyEvent& event);
 
     HistoryViewModel& viewModel;
@@ -67,6 +75,8 @@ private:
     std::unique_ptr<FloatingPanel> window;
     HistoryView* historyView = nullptr;
     bool localEventMonitor = false;
+    // Whether the window has held the keyboard since it was last shown.
+    bool hasHadFocus = false;
     const std::string openCountKey;
 };
 

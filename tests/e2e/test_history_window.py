@@ -79,11 +79,16 @@ class HistoryWindow(unittest.TestCase):
             self.wait_hidden(s)
             self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"oldest")
 
+            # The copy back moved "oldest" to the front, unless it fell in the same second as
+            # the capture of "newest": the first card is the store's first row, by its order.
+            first = s.app.query("SELECT content FROM clipboard_items "
+                                "ORDER BY last_copied_at DESC LIMIT 1")[0]["content"]
+            self.assertIn(first, ("oldest", "newest"))
             s.restart().wait_ready()
             self.wait_active(s)
             s.x.run(["xdotool", "key", "super+1"])
             self.wait_hidden(s)
-            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"newest")
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), first.encode())
 
     def test_shown_again_typing_searches_and_return_copies_the_first_match(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
@@ -122,6 +127,32 @@ class HistoryWindow(unittest.TestCase):
                              what="the stacking order")
             self.assertGreater(order.index(window), order.index(history),
                                "the preferences window lies under the strip")
+
+    def test_hides_for_another_application_and_the_hotkey_brings_it_forward(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            strip = self.wait_active(s)
+            # Another application takes the keyboard: the strip goes, as a popup would.
+            other = s.clipboard.window("OtherApplication")
+            other.activate()
+            self.wait_hidden(s)
+            # One press of the hotkey brings it back with the keyboard.
+            s.x.run(["xdotool", "key", "super+shift+v"])
+            self.assertEqual(self.wait_active(s), strip)
+
+            # The program's own preferences window does not count as another application...
+            s.x.run(["xdotool", "key", "ctrl+comma"])
+            preferences = wait_for(lambda: next(
+                (w for w in s.app.window_ids() if w != strip and s.x.run(
+                    ["xdotool", "getactivewindow"], check=False).stdout.strip() == w), None),
+                what="the preferences window to take the keyboard")
+            self.assertIn(strip, s.app.window_ids())
+            # ...and the hotkey on the strip behind it brings the strip forward, not away.
+            s.x.run(["xdotool", "key", "super+shift+v"])
+            self.assertEqual(self.wait_active(s), strip)
+            self.assertIn(preferences, s.app.window_ids())
+            s.x.run(["xdotool", "key", "super+shift+v"])
+            wait_for(lambda: strip not in s.app.window_ids(), what="the strip to hide")
 
     def test_escape_hides_the_window(self):
         with Session(width=WIDTH, height=HEIGHT) as s:

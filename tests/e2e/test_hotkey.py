@@ -64,9 +64,10 @@ class HotkeyTest(unittest.TestCase):
             self.assertIn("hotkeyModifiers=768", s.app.settings_file.read_text())
 
             desktop.wait_history_visible(True)
-            # The old combination no longer toggles: had it done so, the new one would bring
-            # the window back instead of hiding it.
-            desktop.key("super+shift+v", "super+shift+b")
+            # The preferences window has the keyboard: the new combination brings the strip
+            # forward, then hides it. The old one no longer toggles: had it done so, it would
+            # have brought the strip forward first, and the second press would show it again.
+            desktop.key("super+shift+v", "super+shift+b", "super+shift+b")
             desktop.wait_history_visible(False)
             desktop.key("super+shift+b")
             desktop.wait_history_visible(True)

@@ -65,8 +65,9 @@ class TrayTest(unittest.TestCase):
             desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "space")
             s.app.wait_for_rows("SELECT count(*) AS n FROM clipboard_items",
                                 lambda rows: rows[0]["n"] == 0)
-            self.assertEqual(files_in(images), [])
-            self.assertEqual(files_in(thumbnails), [])
+            # The pictures go right after the rows.
+            wait_for(lambda: files_in(images) == [] and files_in(thumbnails) == [],
+                     what="the pictures to be deleted")
             self.assertTrue(s.app.is_running())
 
     def test_menu_opens_preferences_and_about_and_quits(self):

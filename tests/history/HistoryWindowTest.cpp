@@ -178,6 +178,25 @@ TEST_F(HistoryWindowTest, KeysAreLeftAloneWhileTheWindowIsNotActive) {
     EXPECT_TRUE(controller->isVisible());
 }
 
+TEST_F(HistoryWindowTest, AnotherWindowOfTheProgramKeepsTheStripAndTheToggleBringsItForward) {
+    showWithFiveEntries();
+    QWidget preferences;
+    preferences.show();
+    preferences.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preferences));
+    EXPECT_TRUE(controller->isVisible()) << "the program's own window is no other application";
+    EXPECT_FALSE(controller->isActive());
+
+    controller->toggle();
+    EXPECT_TRUE(controller->isVisible()) << "brought forward, not hidden";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+    EXPECT_TRUE(controller->isActive());
+    controller->toggle();
+    EXPECT_FALSE(controller->isVisible());
+    controller->toggle();
+    EXPECT_TRUE(controller->isVisible());
+}
+
 TEST_F(HistoryWindowTest, EscapeThenShowReloadsAndFocusesTheField) {
     showWithFiveEntries();
     viewModel->moveDown();
