@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AppAlerts</name>
+    <message>
+        <source>清空历史记录</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>你正在清除全部历史记录，清除后无法恢复。</source>
+        <translation>You are about to clear the entire history. It cannot be restored afterwards.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>一款轻量级、完全免费的 Linux 剪贴板历史工具，帮助你记录、搜索和复用剪贴板内容，CV 工程师的核心生产力。</source>
+        <translation>A lightweight, completely free clipboard history tool for Linux that helps you record, search and reuse what you copy: the core productivity tool of copy-and-paste engineers.</translation>
+    </message>
+    <message>
+        <source>版本：v %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>反馈：%1</source>
+        <translation>Feedback: %1</translation>
+    </message>
+    <message>
+        <source>网站：%1</source>
+        <translation>Website: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CardType</name>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Image File</source>
+        <translation>Image File</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>显示本帮助并退出</source>
@@ -65,6 +119,111 @@
     </message>
 </context>
 <context>
+    <name>HistoryCardView</name>
+    <message>
+        <source>%1×%2 像素</source>
+        <translation>%1×%2 pixels</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个文件</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个字</source>
+        <translation>
+            <numerusform>%n character</numerusform>
+            <numerusform>%n characters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次复制</source>
+        <translation>
+            <numerusform>%n copy</numerusform>
+            <numerusform>%n copies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ctrl + %1 直接复制</source>
+        <translation>Ctrl + %1 to copy</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message>
+        <source>显示历史</source>
+        <translation>Show History</translation>
+    </message>
+    <message>
+        <source>清空所有历史</source>
+        <translation>Clear All History</translation>
+    </message>
+    <message>
+        <source>偏好设置...</source>
+        <translation>Preferences...</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::HistoryView</name>
+    <message>
+        <source>搜索历史记录...Esc 关闭窗口。</source>
+        <translation>Search the history... Esc closes the window.</translation>
+    </message>
+    <message>
+        <source>暂无历史记录</source>
+        <translation>No history yet</translation>
+    </message>
+    <message>
+        <source>复制内容后，它们会显示在这里</source>
+        <translation>What you copy will show up here</translation>
+    </message>
+    <message>
+        <source>Esc 可关闭此窗口</source>
+        <translation>Esc closes this window</translation>
+    </message>
+    <message>
+        <source>没有匹配的记录</source>
+        <translation>No matching entries</translation>
+    </message>
+    <message>
+        <source>换个关键词试试，或清空搜索框查看全部记录</source>
+        <translation>Try other words, or clear the search field to see every entry</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条历史记录</source>
+        <translation>
+            <numerusform>%n entry</numerusform>
+            <numerusform>%n entries</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>清空所有历史</source>
+        <translation>Clear All History</translation>
+    </message>
+    <message>
+        <source>偏好设置...</source>
+        <translation>Preferences...</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>复制到剪贴板</source>
+        <translation>Copy to Clipboard</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::PortalHotKeyRegistrar</name>
     <message>
         <source>显示剪贴板历史</source>
@@ -88,6 +247,135 @@
     <message>
         <source>更改将在下次启动 Snipwell 时生效。</source>
         <translation>The change takes effect the next time Snipwell starts.</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>最大条数</source>
+        <translation>Maximum entries</translation>
+    </message>
+    <message>
+        <source>设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 表示不限制保留条数。</source>
+        <translation>How many history entries to keep at most. Beyond that number the oldest entries are removed automatically; 0 keeps any number.</translation>
+    </message>
+    <message>
+        <source>最大天数</source>
+        <translation>Maximum days</translation>
+    </message>
+    <message>
+        <source>设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 表示不限制保留时间。</source>
+        <translation>How many days to keep history entries. Older entries are removed automatically; 0 keeps them for any time.</translation>
+    </message>
+    <message>
+        <source>剪贴板监控</source>
+        <translation>Clipboard monitoring</translation>
+    </message>
+    <message>
+        <source>检查间隔</source>
+        <translation>Check interval</translation>
+    </message>
+    <message>
+        <source>macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新内容，无法通过操作系统钩子实现。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
+        <translation>macOS offers no clipboard hook. Every program of this kind has to read the clipboard&apos;s state at regular intervals to find new content; the operating system cannot notify it. 0.5 seconds is recommended. A larger value may miss content copied in quick succession; a smaller one may cost needless work.</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>打开历史记录</source>
+        <translation>Open history</translation>
+    </message>
+    <message>
+        <source>双击修改打开历史记录窗口的快捷键。</source>
+        <translation>Double-click to change the shortcut that opens the history window.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software update</translation>
+    </message>
+    <message>
+        <source>检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。</source>
+        <translation>Checks whether a new version is available. An automatic check runs after the history window has been opened a number of times.</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::PreferencesWindow</name>
+    <message>
+        <source>Snipwell Preferences</source>
+        <translation>Snipwell Preferences</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::ShortcutRecorderView</name>
+    <message>
+        <source>Recording...</source>
+        <translation>Recording...</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::UpdateChecker</name>
+    <message>
+        <source>已是最新版本</source>
+        <translation>You&apos;re up to date</translation>
+    </message>
+    <message>
+        <source>当前版本 %1 已是最新。</source>
+        <translation>Version %1 is the latest.</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Checking for updates failed</translation>
+    </message>
+    <message>
+        <source>当前版本：%1
+最新版本：%2
+
+更新内容：
+%3</source>
+        <translation>Current version: %1
+Latest version: %2
+
+What&apos;s new:
+%3</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>A new version is available</translation>
+    </message>
+    <message>
+        <source>下载更新</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation>Remind Me Later</translation>
+    </message>
+    <message>
+        <source>跳过此版本</source>
+        <translation>Skip This Version</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

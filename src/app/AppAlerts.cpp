@@ -2,13 +2,24 @@
 
 #include "platform/Environment.h"
 
+#include <QCoreApplication>
+
 namespace snipwell {
+
+namespace {
+
+std::string translated(const char* source) {
+    return QCoreApplication::translate("AppAlerts", source).toStdString();
+}
+
+} // namespace
 
 Alert clearAllConfirmationAlert() {
     return {AlertStyle::Warning,
-            "清空历史记录",
-            "你正在清除全部历史记录，清除后无法恢复。",
-            {"确定", "取消"},
+            translated(QT_TRANSLATE_NOOP("AppAlerts", "清空历史记录")),
+            translated(QT_TRANSLATE_NOOP("AppAlerts", "你正在清除全部历史记录，清除后无法恢复。")),
+            {translated(QT_TRANSLATE_NOOP("AppAlerts", "确定")),
+             translated(QT_TRANSLATE_NOOP("AppAlerts", "取消"))},
             // Return, pressed out of habit, must not delete everything: it cancels.
             1};
 }
@@ -19,13 +30,24 @@ bool isClearAllConfirmed(int answer) {
 
 Alert aboutAlert(const std::optional<std::string>& version, const std::string& feedbackContact,
                  const std::string& websiteUrl) {
-    std::string text = "\n一款轻量级、完全免费的 macOS "
-                       "剪贴板历史工具，帮助你记录、搜索和复用剪贴板内容，CV "
-                       "工程师的核心生产力。\n\n\n版本：v ";
-    text += version.value_or("0.0.0");
-    text += "\n反馈：" + feedbackContact;
-    text += "\n网站：" + websiteUrl;
-    return {AlertStyle::Informational, "Snipwell", text, {"确定"}};
+    const auto label = [](const char* source, const std::string& value) {
+        return QCoreApplication::translate("AppAlerts", source)
+            .arg(QString::fromStdString(value))
+            .toStdString();
+    };
+    std::string text =
+        "\n" +
+        translated(QT_TRANSLATE_NOOP("AppAlerts", "一款轻量级、完全免费的 Linux "
+                                                  "剪贴板历史工具，帮助你记录、搜索和复用剪贴板"
+                                                  "内容，CV 工程师的核心生产力。")) +
+        "\n\n\n";
+    text += label(QT_TRANSLATE_NOOP("AppAlerts", "版本：v %1"), version.value_or("0.0.0"));
+    text += "\n" + label(QT_TRANSLATE_NOOP("AppAlerts", "反馈：%1"), feedbackContact);
+    text += "\n" + label(QT_TRANSLATE_NOOP("AppAlerts", "网站：%1"), websiteUrl);
+    return {AlertStyle::Informational,
+            "Snipwell",
+            text,
+            {translated(QT_TRANSLATE_NOOP("AppAlerts", "确定"))}};
 }
 
 Alert aboutAlert() {

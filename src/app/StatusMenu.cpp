@@ -1,6 +1,7 @@
 #include "app/StatusMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -22,15 +23,17 @@ void addEntry(QMenu& menu, const QString& title, std::function<void()> action,
 } // namespace
 
 void buildStatusMenu(QMenu& menu, StatusMenuActions actions) {
-    addEntry(menu, QStringLiteral("显示历史"), std::move(actions.showHistory));
+    addEntry(menu, QCoreApplication::translate("StatusMenu", "显示历史"),
+             std::move(actions.showHistory));
     menu.addSeparator();
-    addEntry(menu, QStringLiteral("清空所有历史"), std::move(actions.clearAll));
+    addEntry(menu, QCoreApplication::translate("StatusMenu", "清空所有历史"),
+             std::move(actions.clearAll));
     menu.addSeparator();
-    addEntry(menu, QStringLiteral("偏好设置..."), std::move(actions.openPreferences),
-             QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    addEntry(menu, QStringLiteral("关于"), std::move(actions.showAbout));
+    addEntry(menu, QCoreApplication::translate("StatusMenu", "偏好设置..."),
+             std::move(actions.openPreferences), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addEntry(menu, QCoreApplication::translate("StatusMenu", "关于"), std::move(actions.showAbout));
     menu.addSeparator();
-    addEntry(menu, QStringLiteral("退出"), std::move(actions.quit),
+    addEntry(menu, QCoreApplication::translate("StatusMenu", "退出"), std::move(actions.quit),
              QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 

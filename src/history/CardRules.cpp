@@ -2,6 +2,7 @@
 
 #include "Utils/Graphemes.h"
 #include "Utils/IntegerParse.h"
+#include "Utils/TranslationMark.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -74,13 +75,16 @@ std::optional<std::string> singleImageFile(const ClipboardItem& item) {
 
 CardType cardType(const ClipboardItem& item) {
     if (item.contentType == "text")
-        return {"Text", CardSymbol::None, CardColor::Accent};
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "Text"), CardSymbol::None, CardColor::Accent};
     if (item.contentType == "image")
-        return {"Image", CardSymbol::PhotoFill, CardColor::Purple};
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image"), CardSymbol::PhotoFill,
+                CardColor::Purple};
     if (item.contentType == "file") {
         if (singleImageFile(item))
-            return {"Image File", CardSymbol::PhotoFill, CardColor::Purple};
-        return {"File", CardSymbol::DocFill, CardColor::Orange};
+            return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image File"), CardSymbol::PhotoFill,
+                    CardColor::Purple};
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "File"), CardSymbol::DocFill,
+                CardColor::Orange};
     }
     return {capitalizedWords(item.contentType), CardSymbol::QuestionMark, CardColor::Gray};
 }
@@ -113,23 +117,19 @@ std::optional<PixelSize> imagePixelSize(const ClipboardItem& item) {
     return PixelSize{static_cast<long>(*width), static_cast<long>(*height)};
 }
 
-std::string cardSizeText(const ClipboardItem& item) {
+CardSize cardSize(const ClipboardItem& item) {
     if (item.contentType == "file")
-        return std::to_string(cardFilePaths(item).size()) + " 个文件";
+        return {CardSizeUnit::Files, cardFilePaths(item).size()};
     // The count kept with the entry: a listed content may be only its first part.
     const std::size_t count =
         item.characterCount ? *item.characterCount : graphemeCount(item.content);
-    return std::to_string(count) + " 个字";
+    return {CardSizeUnit::Characters, count};
 }
 
-std::string cardCopyCountText(const ClipboardItem& item) {
-    return std::to_string(item.copyCount) + " 次复制";
-}
-
-std::optional<std::string> cardHintText(long index) {
+std::optional<int> cardHintDigit(long index) {
     if (index < 0 || index >= 9)
         return std::nullopt;
-    return "⌘ + " + std::to_string(index + 1) + " 直接复制";
+    return static_cast<int>(index) + 1;
 }
 
 std::string capitalizedWords(const std::string& text) {

@@ -16,6 +16,7 @@ enum class CardColor { Accent, Purple, Orange, Gray };
 enum class CardSymbol { None, Photo, PhotoFill, Doc, DocFill, QuestionMark };
 
 struct CardType {
+    // In the design's words; the views translate it in the context "CardType".
     std::string title;
     CardSymbol icon = CardSymbol::None;
     CardColor color = CardColor::Gray;
@@ -50,14 +51,20 @@ struct PixelSize {
 };
 std::optional<PixelSize> imagePixelSize(const ClipboardItem& item);
 
-// "3 个文件" for file entries, else the content's user-perceived character count (the kept
-// count when known) and " 个字".
-// Image cards show their pixel size instead (HistoryCardView).
-std::string cardSizeText(const ClipboardItem& item);
-// "5 次复制".
-std::string cardCopyCountText(const ClipboardItem& item);
-// "⌘ + n 直接复制" on the first nine cards (index 0 to 8), nothing from the tenth on.
-std::optional<std::string> cardHintText(long index);
+// What a card's size fact counts: the paths of a file entry, else the content's user-perceived
+// characters (the kept count when known). The views phrase it ("3 个文件", "12 个字"); image cards
+// show their pixel size instead (HistoryCardView).
+enum class CardSizeUnit { Characters, Files };
+struct CardSize {
+    CardSizeUnit unit = CardSizeUnit::Characters;
+    std::size_t count = 0;
+    bool operator==(const CardSize&) const = default;
+};
+CardSize cardSize(const ClipboardItem& item);
+
+// The digit of the card's copy shortcut, 1 to 9, on the first nine cards (index 0 to 8);
+// nothing from the tenth on.
+std::optional<int> cardHintDigit(long index);
 
 // Each word's first letter in upper case and the rest in lower case ("rich text" → "Rich Text").
 std::string capitalizedWords(const std::string& text);

@@ -144,7 +144,7 @@ void HistoryCardView::paintHeader(QPainter& painter, const QRectF& band) const {
     const CardType type = cardType(item);
     const QFont titleFont = HistoryStyle::systemFont(12, QFont::DemiBold);
     const QFontMetricsF titleMetrics(titleFont);
-    const QString title = qs(type.title);
+    const QString title = badgeTitle(item);
     const bool hasIcon = type.icon != CardSymbol::None;
     constexpr int iconSize = 11;
     const double contentWidth =
@@ -270,9 +270,14 @@ void HistoryCardView::paintTextBody(QPainter& painter, const QRectF& band) const
     }
 }
 
+QString HistoryCardView::badgeTitle(const ClipboardItem& item) {
+    // A type the program does not know has no translation and shows as it is named.
+    return QCoreApplication::translate("CardType", cardType(item).title.c_str());
+}
+
 QString HistoryCardView::sizeText(const ClipboardItem& item) {
     if (item.contentType != "image")
-        return qs(cardSizeText(item));
+        return countText(item);
     if (const auto size = imagePixelSize(item))
         return QCoreApplication::translate("HistoryCardView", "%1×%2 像素")
             .arg(size->width)
@@ -282,6 +287,27 @@ QString HistoryCardView::sizeText(const ClipboardItem& item) {
     if (error)
         return {};
     return QLocale::system().formattedDataSize(static_cast<qint64>(bytes));
+}
+
+QString HistoryCardView::countText(const ClipboardItem& item) {
+    const CardSize size = cardSize(item);
+    const int count = static_cast<int>(size.count);
+    if (size.unit == CardSizeUnit::Files)
+        return QCoreApplication::translate("HistoryCardView", "%n 个文件", nullptr, count);
+    return QCoreApplication::translate("HistoryCardView", "%n 个字", nullptr, count);
+}
+
+QString HistoryCardView::copyCountText(const ClipboardItem& item) {
+    const int count = static_cast<int>(item.copyCount);
+    return QCoreApplication::translate("HistoryCardView", "%n 次复制", nullptr, count);
+}
+
+// The window copies the n-th card on Ctrl (or Super) with digit n.
+std::optional<QString> HistoryCardView::hintText(long index) {
+    const auto digit = cardHintDigit(index);
+    if (!digit)
+        return std::nullopt;
+    return QCoreApplication::translate("HistoryCardView", "Ctrl + %1 直接复制").arg(*digit);
 }
 
 void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoint now) const {
@@ -297,7 +323,7 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
     painter.setPen(HistoryStyle::secondary());
     painter.drawText(QRectF(left, top, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      qs(relativeTimeText(item.lastCopiedAt, now)));
-    QStringList parts = {sizeText(item), QStringLiteral("·"), qs(cardCopyCountText(item))};
+    QStringList parts = {sizeText(item), QStringLiteral("·"), copyCountText(item)};
     if (parts.front().isEmpty())
         parts.remove(0, 2);
     double x = left;
@@ -307,17 +333,16 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
         x += metrics.horizontalAdvance(part) + 6;
     }
 
-    const auto hint = cardHintText(index);
+    const auto hint = hintText(index);
     if (!hint)
         return;
     const QFont hintFont = HistoryStyle::systemFont(11, QFont::Medium);
     painter.setFont(hintFont);
     painter.setPen(Qt::black);
     const QFontMetricsF hintMetrics(hintFont);
-    const QString hintText = qs(*hint);
     // Bottom edges aligned with the column beside it.
     const double baseline = top + columnHeight - hintMetrics.descent();
-    painter.drawText(QPointF(right - hintMetrics.horizontalAdvance(hintText), baseline), hintText);
+    painter.drawText(QPointF(right - hintMetrics.horizontalAdvance(*hint), baseline), *hint);
 }
 
 } // namespace snipwell

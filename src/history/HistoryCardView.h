@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 class QPainter;
 
@@ -34,14 +35,20 @@ struct HistoryCardView {
                                      double height = std::numeric_limits<double>::infinity(),
                                      TextEnd end = TextEnd::Whole);
 
-    // The size the footer names: the pixel size of an image (or its file size when the preview
-    // has none), the number of files of a file entry, else the number of characters.
+    // The texts a card shows, in the program's language: the badge title; the size fact (the
+    // pixel size of an image, or its file size when the preview has none; else the count of
+    // files or characters: "3 个文件", "12 个字"); the copy count ("5 次复制"); the hint of the
+    // first nine cards ("Ctrl + 1 直接复制").
+    static QString badgeTitle(const ClipboardItem& item);
     static QString sizeText(const ClipboardItem& item);
+    static QString copyCountText(const ClipboardItem& item);
+    static std::optional<QString> hintText(long index);
 
     // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
     void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;
 
 private:
+    static QString countText(const ClipboardItem& item);
     void paintOutline(QPainter& painter, const QRectF& card) const;
     void paintHeader(QPainter& painter, const QRectF& band) const;
     void paintBody(QPainter& painter, const QRectF& band, CardPictures& pictures) const;

@@ -78,7 +78,7 @@ QWidget* HistoryView::buildSearchRow() {
                                   HistoryStyle::secondary(), devicePixelRatioF()));
     field = new QLineEdit(row);
     field->setFrame(false);
-    field->setPlaceholderText(QStringLiteral("搜索历史记录...Esc 关闭窗口。"));
+    field->setPlaceholderText(tr("搜索历史记录...Esc 关闭窗口。"));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
@@ -109,13 +109,12 @@ QWidget* HistoryView::buildEmptyShelf() {
                                    devicePixelRatioF()));
     layout->addWidget(symbol);
     const QColor faint = HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.7);
-    layout->addWidget(makeLabel(QStringLiteral("暂无历史记录"),
-                                HistoryStyle::systemFont(16, QFont::Medium),
+    layout->addWidget(makeLabel(tr("暂无历史记录"), HistoryStyle::systemFont(16, QFont::Medium),
                                 HistoryStyle::secondary(), empty));
-    layout->addWidget(makeLabel(QStringLiteral("复制内容后，它们会显示在这里"),
-                                HistoryStyle::systemFont(14), faint, empty));
     layout->addWidget(
-        makeLabel(QStringLiteral("Esc 可关闭此窗口"), HistoryStyle::systemFont(14), faint, empty));
+        makeLabel(tr("复制内容后，它们会显示在这里"), HistoryStyle::systemFont(14), faint, empty));
+    layout->addWidget(
+        makeLabel(tr("Esc 可关闭此窗口"), HistoryStyle::systemFont(14), faint, empty));
     layout->addStretch(1);
     return empty;
 }
@@ -170,7 +169,7 @@ void HistoryView::itemsChanged() {
     if (count == 0)
         shown = viewModel.searchText().isEmpty() ? emptyShelf : noMatchShelf;
     shelfArea->setCurrentWidget(shown);
-    status->setText(QString::number(count) + QStringLiteral(" 条历史记录"));
+    status->setText(tr("%n 条历史记录", nullptr, static_cast<int>(count)));
 }
 
 void HistoryView::updateSearchControls() {
@@ -217,14 +216,14 @@ bool HistoryView::isShowingCards() const {
 }
 
 void HistoryView::addGeneralItems(QMenu& menu) {
-    menu.addAction(QStringLiteral("清空所有历史"), this, [this] { viewModel.clearAll(); });
+    menu.addAction(tr("清空所有历史"), this, [this] { viewModel.clearAll(); });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("偏好设置..."), this, [this] {
+    menu.addAction(tr("偏好设置..."), this, [this] {
         if (viewModel.showPreferences)
             viewModel.showPreferences();
     });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("关于"), this, [this] {
+    menu.addAction(tr("关于"), this, [this] {
         if (viewModel.showAbout)
             viewModel.showAbout();
     });
@@ -243,8 +242,7 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     const bool onShelf = isShowingCards() && cardShelf->viewport()->rect().contains(inShelf);
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
         const ClipboardItem item = itemAt(*row);
-        menu->addAction(QStringLiteral("复制到剪贴板"), this,
-                        [this, item] { viewModel.copyItem(item); });
+        menu->addAction(tr("复制到剪贴板"), this, [this, item] { viewModel.copyItem(item); });
         menu->addSeparator();
     }
     addGeneralItems(*menu);

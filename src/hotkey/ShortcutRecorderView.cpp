@@ -3,9 +3,12 @@
 #include "hotkey/ShortcutText.h"
 #include "platform/KeyCodes.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace snipwell {
 
@@ -59,7 +62,10 @@ void ShortcutRecorderView::CancelTimer::stop() {
 ShortcutRecorderView::ShortcutRecorderView(QWidget* parent)
     : QWidget(parent), cancelTimer(this),
       recording(cancelTimer, {
-                                 [this] { update(); },
+                                 [this] {
+                                     updateGeometry();
+                                     update();
+                                 },
                                  [this] { setFocus(Qt::MouseFocusReason); },
                                  [this] {
                                      if (hasFocus())
@@ -83,12 +89,27 @@ ShortcutRecorderView::~ShortcutRecorderView() {
 void ShortcutRecorderView::setShortcut(std::int64_t newKeyCode, std::int64_t newModifiers) {
     recording.keyCode = newKeyCode;
     recording.modifiers = newModifiers;
+    updateGeometry();
     update();
+}
+
+QFont ShortcutRecorderView::textFont() const {
+    QFont font = this->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QSize ShortcutRecorderView::sizeHint() const {
+    constexpr int minimumWidth = 140;
+    constexpr int padding = 24;
+    const int textWidth = QFontMetrics(textFont()).horizontalAdvance(displayedText());
+    return {std::max(minimumWidth, textWidth + padding), 22};
 }
 
 QString ShortcutRecorderView::displayedText() const {
     if (recording.isRecording())
-        return QStringLiteral("Recording...");
+        return tr("Recording...");
     return QString::fromStdString(
         shortcutString(static_cast<std::int32_t>(recording.keyCode), recording.modifiers));
 }
@@ -128,10 +149,7 @@ void ShortcutRecorderView::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 
-    QFont font = this->font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(textFont());
     painter.setPen(isRecording ? systemRed : palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter, displayedText());
 }

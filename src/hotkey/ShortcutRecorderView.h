@@ -10,10 +10,10 @@
 
 namespace snipwell {
 
-// A small clickable control that shows a hotkey (⇧⌘V) and records a new one: a click starts
-// recording ("Recording..."), the next non-modifier key with the modifiers then held becomes the
-// combination. A second click, losing focus or five idle seconds cancel; the second click of
-// a double click does not, so that a double click starts recording too.
+// A small clickable control that shows a hotkey (Super+Shift+V) and records a new one: a click
+// starts recording ("Recording..."), the next non-modifier key with the modifiers then held becomes
+// the combination. A second click, losing focus or five idle seconds cancel; the second click of a
+// double click does not, so that a double click starts recording too.
 class ShortcutRecorderView final : public QWidget {
     Q_OBJECT
 
@@ -29,7 +29,8 @@ public:
     // Called after each completed recording with the key code and the Carbon modifiers.
     std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
 
-    QSize sizeHint() const override { return {140, 22}; }
+    // At least 140 wide, wider when the shown combination needs it.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QString displayedText() const;
 
@@ -43,6 +44,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QFont textFont() const;
     class CancelTimer final : public RecordingTimer {
     public:
         explicit CancelTimer(QObject* owner);

@@ -2,6 +2,7 @@
 
 #include "platform/VirtualKeys.h"
 
+#include <string_view>
 #include <utility>
 
 namespace snipwell {
@@ -44,7 +45,7 @@ constexpr std::pair<std::int32_t, const char*> keyNames[] = {
     {VirtualKey::LeftBracket, "["},
     {VirtualKey::I, "I"},
     {VirtualKey::P, "P"},
-    {VirtualKey::Return, "\u21A9"},
+    {VirtualKey::Return, "Return"},
     {VirtualKey::L, "L"},
     {VirtualKey::J, "J"},
     {VirtualKey::Quote, "'"},
@@ -56,11 +57,11 @@ constexpr std::pair<std::int32_t, const char*> keyNames[] = {
     {VirtualKey::N, "N"},
     {VirtualKey::M, "M"},
     {VirtualKey::Period, "."},
-    {VirtualKey::Tab, "\u21E5"},
-    {VirtualKey::Space, "\u2423"},
+    {VirtualKey::Tab, "Tab"},
+    {VirtualKey::Space, "Space"},
     {VirtualKey::Grave, "`"},
-    {VirtualKey::Delete, "\u232B"},
-    {VirtualKey::Escape, "\u238B"},
+    {VirtualKey::Delete, "Backspace"},
+    {VirtualKey::Escape, "Esc"},
     {VirtualKey::F5, "F5"},
     {VirtualKey::F6, "F6"},
     {VirtualKey::F7, "F7"},
@@ -73,10 +74,18 @@ constexpr std::pair<std::int32_t, const char*> keyNames[] = {
     {VirtualKey::F4, "F4"},
     {VirtualKey::F2, "F2"},
     {VirtualKey::F1, "F1"},
-    {VirtualKey::LeftArrow, "\u2190"},
-    {VirtualKey::RightArrow, "\u2192"},
-    {VirtualKey::DownArrow, "\u2193"},
-    {VirtualKey::UpArrow, "\u2191"},
+    {VirtualKey::LeftArrow, "Left"},
+    {VirtualKey::RightArrow, "Right"},
+    {VirtualKey::DownArrow, "Down"},
+    {VirtualKey::UpArrow, "Up"},
+};
+
+// In the order Linux desktops name them (Qt's and KDE's order, GNOME's name for the logo key).
+constexpr std::pair<std::int64_t, std::string_view> modifierNames[] = {
+    {cmdKey, "Super"},
+    {controlKey, "Ctrl"},
+    {optionKey, "Alt"},
+    {shiftKey, "Shift"},
 };
 
 constexpr std::pair<std::uint32_t, std::int64_t> flagToCarbon[] = {
@@ -98,14 +107,10 @@ std::string keyName(std::int32_t keyCode) {
 
 std::string shortcutString(std::int32_t keyCode, std::int64_t modifiers) {
     std::string text;
-    if (modifiers & controlKey)
-        text += "\u2303";
-    if (modifiers & optionKey)
-        text += "\u2325";
-    if (modifiers & shiftKey)
-        text += "\u21E7";
-    if (modifiers & cmdKey)
-        text += "\u2318";
+    for (const auto& [mask, name] : modifierNames) {
+        if (modifiers & mask)
+            text += std::string(name) + "+";
+    }
     return text + keyName(keyCode);
 }
 

@@ -18,11 +18,12 @@ inline constexpr std::uint32_t Help = 1u << 22;
 inline constexpr std::uint32_t Function = 1u << 23;
 } // namespace ModifierFlag
 
-// The display name of a virtual key code ("V", "⎋", "F5"); a code without a name shows as its
-// decimal number.
+// The display name of a virtual key code as Linux desktops show it ("V", "Esc", "Space", "F5");
+// the same in every language. A code without a name shows as its decimal number.
 std::string keyName(std::int32_t keyCode);
 
-// Modifier symbols in the order ⌃⌥⇧⌘, then the key name: (9, 768) is "⇧⌘V".
+// The modifiers in the order Super, Ctrl, Alt, Shift, then the key name, joined by "+":
+// (9, 768) is "Super+Shift+V".
 std::string shortcutString(std::int32_t keyCode, std::int64_t modifiers);
 
 // Shift, Control, Option and Command flags to their Carbon mask bits; every other flag drops.

@@ -8,6 +8,7 @@
 #include "update/UpdateChecking.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,8 @@ void useSecondaryColour(QWidget* widget) {
 }
 
 QString intervalText(double seconds) {
-    return QString::asprintf("%.1f \u79d2", seconds);
+    return QCoreApplication::translate("snipwell::PreferencesView", "%1 秒")
+        .arg(seconds, 0, 'f', 1);
 }
 
 } // namespace
@@ -92,26 +94,26 @@ void PreferencesView::showEvent(QShowEvent* event) {
 }
 
 QLayout* PreferencesView::historySection() {
-    auto* layout = section(QStringLiteral("历史记录"), 14);
+    auto* layout = section(tr("历史记录"), 14);
     // An empty field is 0, no limit: the placeholder says so instead of suggesting a number
     // that reads like the limit in force.
     itemCountText = limitField(tr("不限"), Preferences::maxItemCountKey);
     retentionDaysText = limitField(tr("不限"), Preferences::maxRetentionDaysKey);
-    layout->addLayout(settingRow(
-        QStringLiteral("最大条数"),
-        QStringLiteral("设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 "
-                       "表示不限制保留条数。"),
-        itemCountText));
-    layout->addLayout(settingRow(
-        QStringLiteral("最大天数"),
-        QStringLiteral("设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 "
-                       "表示不限制保留时间。"),
-        retentionDaysText));
+    layout->addLayout(
+        settingRow(tr("最大条数"),
+                   tr("设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 "
+                      "表示不限制保留条数。"),
+                   itemCountText));
+    layout->addLayout(
+        settingRow(tr("最大天数"),
+                   tr("设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 "
+                      "表示不限制保留时间。"),
+                   retentionDaysText));
     return layout;
 }
 
 QLayout* PreferencesView::pollingSection() {
-    auto* layout = section(QStringLiteral("剪贴板监控"), 10);
+    auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
     control->setFixedHeight(controlHeight);
@@ -137,47 +139,44 @@ QLayout* PreferencesView::pollingSection() {
         settings.setDouble(Preferences::clipboardPollingInterval, seconds);
     });
     layout->addLayout(settingRow(
-        QStringLiteral("检查间隔"),
-        QStringLiteral(
-            "macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新"
-            "内容，无法通过操作系统钩子实现。建议保持 0.5 "
-            "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
+        tr("检查间隔"),
+        tr("macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新"
+           "内容，无法通过操作系统钩子实现。建议保持 0.5 "
+           "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
         control));
     return layout;
 }
 
 QLayout* PreferencesView::hotkeySection() {
-    auto* layout = section(QStringLiteral("快捷键"), 10);
+    auto* layout = section(tr("快捷键"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     recorder = std::make_unique<ShortcutRecorder>(settings, control);
-    recorder->view()->setFixedSize(recorder->view()->sizeHint());
     recorder->onBindingChanged = [this] {
         if (onHotkeyChanged)
             onHotkeyChanged();
     };
     row->addWidget(recorder->view(), 0, Qt::AlignCenter);
-    layout->addLayout(settingRow(QStringLiteral("打开历史记录"),
-                                 QStringLiteral("双击修改打开历史记录窗口的快捷键。"), control));
+    layout->addLayout(
+        settingRow(tr("打开历史记录"), tr("双击修改打开历史记录窗口的快捷键。"), control));
     return layout;
 }
 
 QLayout* PreferencesView::updateSection() {
-    auto* layout = section(QStringLiteral("更新"), 10);
+    auto* layout = section(tr("更新"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
-    checkButton = new QPushButton(QStringLiteral("检查更新"), control);
+    checkButton = new QPushButton(tr("检查更新"), control);
     checkButton->setFont(systemFont(13));
     checkButton->setFixedHeight(controlHeight);
     row->addWidget(checkButton, 0, Qt::AlignLeft);
     connect(checkButton, &QPushButton::clicked, this, &PreferencesView::checkForUpdates);
     layout->addLayout(settingRow(
-        QStringLiteral("软件更新"),
-        QStringLiteral("检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。"), control));
+        tr("软件更新"), tr("检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。"), control));
     return layout;
 }
 

@@ -18,7 +18,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       content(new PreferencesView(settings, updates)) {
-    setWindowTitle(QStringLiteral("Snipwell Preferences"));
+    setWindowTitle(tr("Snipwell Preferences"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content, 0, Qt::AlignTop);

@@ -15,6 +15,14 @@ namespace {
 
 constexpr Log logger("UpdateChecker");
 
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string text(const QString& text) {
+    return text.toStdString();
+}
+
 constexpr int downloadButton = alertFirstButtonReturn;
 constexpr int skipButton = alertFirstButtonReturn + 2;
 
@@ -129,7 +137,8 @@ void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
     const std::string localVersion = localVersionString();
     if (!isRemoteVersion(info.latestVersion, localVersion)) {
         if (manual)
-            showAlert("已是最新版本", "当前版本 " + localVersion + " 已是最新。");
+            showAlert(text(tr("已是最新版本")),
+                      text(tr("当前版本 %1 已是最新。").arg(qs(localVersion))));
         return;
     }
     // A skipped version silences only the automatic check.
@@ -144,16 +153,18 @@ void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
     logger.continuation("  description: " + error.description);
     logger.continuation("  URL: " + updateURL.toString().toStdString());
     if (manual)
-        showAlert("检查更新失败", error.description);
+        showAlert(text(tr("检查更新失败")), error.description);
 }
 
 void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion,
                                     bool /*manual*/) {
+    // One pass of arg(): a "%1" in the server's release notes stays as it is.
+    const QString details = tr("当前版本：%1\n最新版本：%2\n\n更新内容：\n%3")
+                                .arg(qs(localVersion), qs(info.latestVersion), qs(info.updateLog));
     const Alert alert{AlertStyle::Informational,
-                      "发现新版本",
-                      "当前版本：" + localVersion + "\n最新版本：" + info.latestVersion +
-                          "\n\n更新内容：\n" + info.updateLog,
-                      {"下载更新", "稍后提醒", "跳过此版本"}};
+                      text(tr("发现新版本")),
+                      text(details),
+                      {text(tr("下载更新")), text(tr("稍后提醒")), text(tr("跳过此版本"))}};
     const int answer = alerts.runModal(alert);
     if (answer == downloadButton)
         openDownloadAddress(info.downloadURL);
@@ -162,7 +173,7 @@ void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& l
 }
 
 void UpdateChecker::showAlert(const std::string& title, const std::string& message) {
-    alerts.runModal({AlertStyle::Informational, title, message, {"确定"}});
+    alerts.runModal({AlertStyle::Informational, title, message, {text(tr("确定"))}});
 }
 
 void UpdateChecker::openDownloadAddress(const std::string& downloadURL) {

@@ -26,7 +26,7 @@ TEST(AboutPanel, ShowsDescriptionVersionContactAndWebsite) {
     EXPECT_EQ(alert.style, AlertStyle::Informational);
     EXPECT_EQ(alert.messageText, "Snipwell");
     EXPECT_EQ(alert.informativeText,
-              "\n一款轻量级、完全免费的 macOS "
+              "\n一款轻量级、完全免费的 Linux "
               "剪贴板历史工具，帮助你记录、搜索和复用剪贴板内容，CV "
               "工程师的核心生产力。\n\n\n版本：v 1.2.3\n反馈：me@example.org\n网站："
               "https://example.org");

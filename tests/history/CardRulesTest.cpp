@@ -62,20 +62,19 @@ TEST(CardRules, TypeTableByContentTypeAndSingleImageFile) {
 }
 
 TEST(CardRules, FooterCountsFilesForFileEntriesAndCharactersOtherwise) {
+    using Unit = CardSizeUnit;
     // "é" as e + combining accent and a family emoji are one character each.
-    EXPECT_EQ(cardSizeText(entry("text", "cafe\xcc\x81 \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91"
-                                         "\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7")),
-              "6 个字");
-    EXPECT_EQ(cardSizeText(entry("text", "")), "0 个字");
+    EXPECT_EQ(cardSize(entry("text", "cafe\xcc\x81 \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91"
+                                     "\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7")),
+              (CardSize{Unit::Characters, 6}));
+    EXPECT_EQ(cardSize(entry("text", "")), (CardSize{Unit::Characters, 0}));
     // A listed long text holds only its first part; the kept count is that of the whole.
     ClipboardItem longText = entry("text", "the first part");
     longText.characterCount = 200'000'000;
     longText.hasFullContent = false;
-    EXPECT_EQ(cardSizeText(longText), "200000000 个字");
+    EXPECT_EQ(cardSize(longText), (CardSize{Unit::Characters, 200'000'000}));
     // Empty pieces between line feeds are not files.
-    EXPECT_EQ(cardSizeText(entry("file", "/a/one\n\n/a/two\n")), "2 个文件");
-    EXPECT_EQ(cardCopyCountText(entry("text", "x", 1)), "1 次复制");
-    EXPECT_EQ(cardCopyCountText(entry("text", "x", 12345)), "12345 次复制");
+    EXPECT_EQ(cardSize(entry("file", "/a/one\n\n/a/two\n")), (CardSize{Unit::Files, 2}));
 }
 
 TEST(CardRules, AnImageEntryHasThePixelSizeItsPreviewRecords) {
@@ -103,10 +102,11 @@ TEST(CardRules, AnImageEntryHasThePixelSizeItsPreviewRecords) {
 }
 
 TEST(CardRules, HintOnTheFirstNineCardsOnly) {
-    EXPECT_EQ(cardHintText(0), "⌘ + 1 直接复制");
-    EXPECT_EQ(cardHintText(8), "⌘ + 9 直接复制");
-    EXPECT_EQ(cardHintText(9), std::nullopt);
-    EXPECT_EQ(cardHintText(99), std::nullopt);
+    EXPECT_EQ(cardHintDigit(0), 1);
+    EXPECT_EQ(cardHintDigit(8), 9);
+    EXPECT_EQ(cardHintDigit(9), std::nullopt);
+    EXPECT_EQ(cardHintDigit(99), std::nullopt);
+    EXPECT_EQ(cardHintDigit(-1), std::nullopt);
 }
 
 TEST(CardRules, ImagePathPrefersAThumbnailThatIsSetAndNotEmpty) {

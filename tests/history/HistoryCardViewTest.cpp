@@ -160,5 +160,28 @@ TEST_F(CardViewTest, EveryKindOfEntryPaints) {
     EXPECT_EQ(paintCard(viewModel->items()[4], false).pixelColor(170, 169), QColor(Qt::red));
 }
 
+TEST_F(CardViewTest, TextsAreTheDesignsWithTheLinuxCopyKey) {
+    ClipboardItem text;
+    text.contentType = "text";
+    text.content = "cafe\xcc\x81";
+    text.copyCount = 12345;
+    ClipboardItem files;
+    files.contentType = "file";
+    files.content = "/a/one\n/a/two.txt";
+    files.copyCount = 1;
+    ClipboardItem odd;
+    odd.contentType = "rich text";
+    EXPECT_EQ(HistoryCardView::badgeTitle(text), QStringLiteral("Text"));
+    EXPECT_EQ(HistoryCardView::badgeTitle(files), QStringLiteral("File"));
+    EXPECT_EQ(HistoryCardView::badgeTitle(odd), QStringLiteral("Rich Text"));
+    EXPECT_EQ(HistoryCardView::sizeText(text), QStringLiteral("4 个字"));
+    EXPECT_EQ(HistoryCardView::sizeText(files), QStringLiteral("2 个文件"));
+    EXPECT_EQ(HistoryCardView::copyCountText(text), QStringLiteral("12345 次复制"));
+    EXPECT_EQ(HistoryCardView::copyCountText(files), QStringLiteral("1 次复制"));
+    EXPECT_EQ(HistoryCardView::hintText(0), QStringLiteral("Ctrl + 1 直接复制"));
+    EXPECT_EQ(HistoryCardView::hintText(8), QStringLiteral("Ctrl + 9 直接复制"));
+    EXPECT_EQ(HistoryCardView::hintText(9), std::nullopt);
+}
+
 } // namespace
 } // namespace snipwell::testing

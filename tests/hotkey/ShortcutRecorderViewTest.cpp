@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(ShortcutRecorderViewTest, ShowsTheDefaultAndIsTheSizeOfASmallControl) {
-    EXPECT_EQ(view->displayedText(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Super+Shift+V"));
     EXPECT_EQ(view->sizeHint(), QSize(140, 22));
     EXPECT_FALSE(view->isRecording()) << "activating the window starts no recording";
 }
@@ -56,11 +56,11 @@ struct KeyCase {
 
 TEST_F(ShortcutRecorderViewTest, RecordsTheKeyWithItsModifiersIntoBothSettings) {
     const KeyCase cases[] = {
-        {Qt::Key_A, Qt::ShiftModifier, 0, 512, QStringLiteral("⇧A")},
+        {Qt::Key_A, Qt::ShiftModifier, 0, 512, QStringLiteral("Shift+A")},
         {Qt::Key_Space, Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier, 49, 6400,
-         QStringLiteral("⌃⌥⌘␣")},
-        {Qt::Key_Escape, Qt::NoModifier, 53, 0, QStringLiteral("⎋")},
-        {Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier, 11, 768, QStringLiteral("⇧⌘B")},
+         QStringLiteral("Super+Ctrl+Alt+Space")},
+        {Qt::Key_Escape, Qt::NoModifier, 53, 0, QStringLiteral("Esc")},
+        {Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier, 11, 768, QStringLiteral("Super+Shift+B")},
         {Qt::Key_F5, Qt::KeypadModifier, 96, 0, QStringLiteral("F5")},
     };
     for (const auto& [key, modifiers, keyCode, carbon, shown] : cases) {
@@ -90,14 +90,14 @@ TEST_F(ShortcutRecorderViewTest, TabIsRecordedInsteadOfMovingTheFocus) {
     click();
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 48);
-    EXPECT_EQ(view->displayedText(), QStringLiteral("⇥"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Tab"));
 }
 
 TEST_F(ShortcutRecorderViewTest, ASecondClickCancelsWithoutWriting) {
     click();
     click();
     EXPECT_FALSE(view->isRecording());
-    EXPECT_EQ(view->displayedText(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Super+Shift+V"));
     EXPECT_EQ(settings.writeCount(), 0);
     QTest::keyClick(view, Qt::Key_A);
     EXPECT_EQ(settings.writeCount(), 0);
@@ -111,7 +111,7 @@ TEST_F(ShortcutRecorderViewTest, ADoubleClickAsTheHelpTextSaysStartsRecording) {
     EXPECT_TRUE(view->isRecording());
     QTest::keyClick(view, Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 11);
-    EXPECT_EQ(view->displayedText(), QStringLiteral("⇧⌘B"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Super+Shift+B"));
 }
 
 TEST_F(ShortcutRecorderViewTest, FocusMovingElsewhereCancels) {
@@ -150,7 +150,7 @@ TEST_F(ShortcutRecorderViewTest, TabbingThroughTheWindowPassesByWithoutRecording
 TEST_F(ShortcutRecorderViewTest, FollowsTheStoredValues) {
     settings.setInteger(Preferences::hotkeyKeyCode, 11);
     settings.setInteger(Preferences::hotkeyModifiers, 4096);
-    EXPECT_EQ(view->displayedText(), QStringLiteral("⌃B"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Ctrl+B"));
     // A stored 0 is shown as it is: the A key, no modifiers.
     settings.setInteger(Preferences::hotkeyKeyCode, 0);
     settings.setInteger(Preferences::hotkeyModifiers, 0);
@@ -162,7 +162,7 @@ TEST_F(ShortcutRecorderViewTest, ReportsEachChangedValueOnce) {
     recorder->onBindingChanged = [&] { ++changes; };
     click();
     QTest::keyClick(view, Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier);
-    EXPECT_EQ(changes, 1) << "only the key code changed from ⇧⌘V";
+    EXPECT_EQ(changes, 1) << "only the key code changed from Super+Shift+V";
     click();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(changes, 3);

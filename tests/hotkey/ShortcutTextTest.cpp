@@ -16,16 +16,14 @@ struct KeyNameCase {
 
 TEST(KeyName, NamesLettersDigitsPunctuationSymbolsAndFunctionKeys) {
     const KeyNameCase cases[] = {
-        {0, "A"},       {1, "S"},        {9, "V"},        {11, "B"},       {12, "Q"},
-        {31, "O"},      {45, "N"},       {46, "M"},       {18, "1"},       {22, "6"},
-        {23, "5"},      {25, "9"},       {26, "7"},       {28, "8"},       {29, "0"},
-        {24, "="},      {27, "-"},       {30, "]"},       {33, "["},       {39, "'"},
-        {41, ";"},      {42, "\\"},      {43, ","},       {44, "/"},       {47, "."},
-        {50, "`"},      {36, "\u21A9"},  {48, "\u21E5"},  {49, "\u2423"},  {51, "\u232B"},
-        {53, "\u238B"}, {123, "\u2190"}, {124, "\u2192"}, {125, "\u2193"}, {126, "\u2191"},
-        {122, "F1"},    {120, "F2"},     {99, "F3"},      {118, "F4"},     {96, "F5"},
-        {97, "F6"},     {98, "F7"},      {100, "F8"},     {101, "F9"},     {109, "F10"},
-        {103, "F11"},   {111, "F12"},
+        {0, "A"},    {1, "S"},      {9, "V"},       {11, "B"},     {12, "Q"},     {31, "O"},
+        {45, "N"},   {46, "M"},     {18, "1"},      {22, "6"},     {23, "5"},     {25, "9"},
+        {26, "7"},   {28, "8"},     {29, "0"},      {24, "="},     {27, "-"},     {30, "]"},
+        {33, "["},   {39, "'"},     {41, ";"},      {42, "\\"},    {43, ","},     {44, "/"},
+        {47, "."},   {50, "`"},     {36, "Return"}, {48, "Tab"},   {49, "Space"}, {51, "Backspace"},
+        {53, "Esc"}, {123, "Left"}, {124, "Right"}, {125, "Down"}, {126, "Up"},   {122, "F1"},
+        {120, "F2"}, {99, "F3"},    {118, "F4"},    {96, "F5"},    {97, "F6"},    {98, "F7"},
+        {100, "F8"}, {101, "F9"},   {109, "F10"},   {103, "F11"},  {111, "F12"},
     };
     for (const auto& [keyCode, name] : cases)
         EXPECT_EQ(keyName(keyCode), name) << "key code " << keyCode;
@@ -59,16 +57,17 @@ struct ShortcutCase {
     std::string text;
 };
 
-TEST(ShortcutString, PutsModifierSymbolsInControlOptionShiftCommandOrder) {
+TEST(ShortcutString, NamesTheModifiersInSuperCtrlAltShiftOrderJoinedByPlus) {
     const ShortcutCase cases[] = {
-        {9, 768, "\u21E7\u2318V"},
-        {49, 6400, "\u2303\u2325\u2318\u2423"},
+        {9, 768, "Super+Shift+V"},
+        {4, 6144, "Ctrl+Alt+H"},
+        {49, 6400, "Super+Ctrl+Alt+Space"},
         {96, 0, "F5"},
-        {10, 256, "\u231810"},
-        {0, 0x1A00, "\u2303\u2325\u21E7A"},
-        {53, 0x1B00, "\u2303\u2325\u21E7\u2318\u238B"},
+        {10, 256, "Super+10"},
+        {0, 0x1A00, "Ctrl+Alt+Shift+A"},
+        {53, 0x1B00, "Super+Ctrl+Alt+Shift+Esc"},
         // Bits outside the four modifiers are ignored.
-        {9, 0x300 | 0x400 | 0x1, "\u21E7\u2318V"},
+        {9, 0x300 | 0x400 | 0x1, "Super+Shift+V"},
     };
     for (const auto& [keyCode, modifiers, text] : cases)
         EXPECT_EQ(shortcutString(keyCode, modifiers), text) << keyCode << " " << modifiers;

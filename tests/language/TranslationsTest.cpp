@@ -1,6 +1,10 @@
 #include "language/Translations.h"
+#include "app/AppAlerts.h"
+#include "app/StatusMenu.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "history/HistoryCardView.h"
 #include "history/RelativeTime.h"
+#include "hotkey/ShortcutRecorderView.h"
 #include "preferences/PreferencesView.h"
 
 #include <QApplication>
@@ -15,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace snipwell {
 namespace {
@@ -68,6 +74,43 @@ TEST(TranslationsTest, AChineseLocaleShowsTheChineseTextsAndQtsChineseButtons) {
     EXPECT_EQ(seen.editMenu, "撤消(&U)|重做(&R)|剪切(&T)|复制(&C)|粘贴(&P)|删除|全选");
     EXPECT_EQ(seen.cancelButton, "取消");
     EXPECT_EQ(seen.fiveMinutesAgo, "5分钟前");
+}
+
+TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
+    const Translations english(Language::English,
+                               {QStringLiteral(SNIPWELL_TRANSLATIONS_BUILD_DIR)});
+    QMenu menu;
+    buildStatusMenu(menu, {});
+    EXPECT_EQ(titles(menu), "Show History|Clear All History|Preferences...|About|Quit");
+
+    ClipboardItem files;
+    files.contentType = "file";
+    files.content = "/a/one.png";
+    files.copyCount = 1;
+    ClipboardItem text;
+    text.contentType = "text";
+    text.content = "abc";
+    text.copyCount = 2;
+    EXPECT_EQ(HistoryCardView::badgeTitle(files).toStdString(), "Image File");
+    EXPECT_EQ(HistoryCardView::sizeText(files).toStdString(), "1 file");
+    EXPECT_EQ(HistoryCardView::sizeText(text).toStdString(), "3 characters");
+    EXPECT_EQ(HistoryCardView::copyCountText(files).toStdString(), "1 copy");
+    EXPECT_EQ(HistoryCardView::copyCountText(text).toStdString(), "2 copies");
+    EXPECT_EQ(HistoryCardView::hintText(2)->toStdString(), "Ctrl + 3 to copy");
+
+    const Alert confirmation = clearAllConfirmationAlert();
+    EXPECT_EQ(confirmation.messageText, "Clear History");
+    EXPECT_EQ(confirmation.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(
+        aboutAlert(std::string("1.2.3"), "me@example.org", "https://example.org").informativeText,
+        "\nA lightweight, completely free clipboard history tool for Linux that helps you "
+        "record, search and reuse what you copy: the core productivity tool of "
+        "copy-and-paste engineers.\n\n\nVersion: 1.2.3\nFeedback: me@example.org\n"
+        "Website: https://example.org");
+
+    ShortcutRecorderView recorder;
+    recorder.setShortcut(9, 768);
+    EXPECT_EQ(recorder.displayedText().toStdString(), "Super+Shift+V") << "key names stay";
 }
 
 TEST(TranslationsTest, TheProcessLocaleVariablesAreRead) {

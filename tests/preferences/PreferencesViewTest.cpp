@@ -49,7 +49,7 @@ TEST_F(PreferencesViewTest, WithNothingStoredShowsEmptyFieldsHalfASecondAndTheDe
     EXPECT_EQ(view->retentionDaysField()->placeholderText(), QStringLiteral("不限"));
     EXPECT_EQ(view->pollingSlider()->value(), 5);
     EXPECT_EQ(view->pollingValueLabel()->text(), QStringLiteral("0.5 秒"));
-    EXPECT_EQ(view->recorderView()->displayedText(), QStringLiteral("⇧⌘V"));
+    EXPECT_EQ(view->recorderView()->displayedText(), QStringLiteral("Super+Shift+V"));
     EXPECT_EQ(view->updateButton()->text(), QStringLiteral("检查更新"));
     EXPECT_EQ(view->width(), 680);
     EXPECT_EQ(settings.writeCount(), 0) << "showing the view writes nothing";
@@ -139,7 +139,7 @@ TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChan
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 11);
     EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 0x1800);
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(recorder->displayedText(), QStringLiteral("⌃⌥B"));
+    EXPECT_EQ(recorder->displayedText(), QStringLiteral("Ctrl+Alt+B"));
 }
 
 TEST_F(PreferencesViewTest, TheLanguageChoiceShowsTheStoredValueAndStoresTheOneChosen) {
