@@ -28,7 +28,7 @@ SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
     sqlite3 python3 openssl
-    dbus-daemon dbus-x11 python3-dbus python3-gi
+    dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
 )
 

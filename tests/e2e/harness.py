@@ -89,28 +89,28 @@ class XServer:
 
 
 class SessionBus:
-    """A private D-Bus session bus (dbus-daemon --session) on a socket of its own folder.
-    With allow_other_users, processes of any user id may connect: for tests that check what
-    the program does with a call from another user."""
+    """A private D-Bus session bus on a socket of its own folder. It starts no service by bus
+    activation, so a test meets only the services it started itself, whatever the machine has
+    installed. With allow_other_users, processes of any user id may connect: for tests that
+    check what the program does with a call from another user."""
 
     def __init__(self, allow_other_users=False):
         # Its own folder, outside the session's private home, which other users cannot enter.
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-bus-"))
         self.socket = self.folder / "bus"
-        args = ["dbus-daemon", "--nofork", "--print-address=1"]
+        users = "<allow user='*'/>" if allow_other_users else ""
+        config = self.folder / "bus.conf"
+        config.write_text(
+            "<busconfig><type>session</type>"
+            f"<listen>unix:path={self.socket}</listen><auth>EXTERNAL</auth>"
+            f"<policy context='default'>{users}<allow send_destination='*' eavesdrop='true'/>"
+            "<allow eavesdrop='true'/><allow own='*'/></policy></busconfig>")
         if allow_other_users:
             os.chmod(self.folder, 0o755)
-            config = self.folder / "bus.conf"
-            config.write_text(
-                "<busconfig><type>session</type>"
-                f"<listen>unix:path={self.socket}</listen><auth>EXTERNAL</auth>"
-                "<policy context='default'><allow user='*'/><allow send_destination='*'/>"
-                "<allow receive_sender='*'/><allow own='*'/></policy></busconfig>")
-            args.append(f"--config-file={config}")
-        else:
-            args += ["--session", f"--address=unix:path={self.socket}"]
-        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
+        self.process = subprocess.Popen(
+            ["dbus-daemon", "--nofork", "--print-address=1", f"--config-file={config}"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address:
             raise RuntimeError("dbus-daemon did not start")

@@ -1,7 +1,8 @@
 """The hotkey in a Wayland session through the desktop portal's global shortcuts, against a
-portal on a private session bus (tools/fake_portal.py): the stored combination is bound as the
-preferred trigger, an activation toggles the window, a changed hotkey is bound again in a new
-session; without the portal, or in an X11 session, the X11 grab stays."""
+portal on a private session bus (tools/fake_portal.py, alone and as a backend behind Debian's
+xdg-desktop-portal): the stored combination is bound as the preferred trigger, an activation
+toggles the window, a changed hotkey is bound again in a new session; without the portal, or
+in an X11 session, the X11 grab stays."""
 
 import json
 import subprocess
@@ -20,16 +21,47 @@ V_KEYCODE = 55  # X11 keycode of the key where V sits
 SUPER_SHIFT = 0x41  # Mod4 | Shift
 
 
+# Debian's portal frontend, for the runs through it.
+FRONTEND = Path("/usr/libexec/xdg-desktop-portal")
+BACKEND_NAME = "org.freedesktop.impl.portal.desktop.snipwelltest"
+
+
 class FakePortal:
-    def __init__(self, session):
-        self.process = subprocess.Popen(
-            [SYSTEM_PYTHON, str(FAKE_PORTAL)], env=session.x.env, stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    """tools/fake_portal.py on the session's bus: the portal itself, or (through_frontend) a
+    backend behind Debian's own frontend, which the program then talks to."""
+
+    def __init__(self, session, through_frontend=False):
+        self.env = session.x.env
+        self.destination = BACKEND_NAME if through_frontend else "org.freedesktop.portal.Desktop"
+        args = [SYSTEM_PYTHON, str(FAKE_PORTAL)] + (["--backend"] if through_frontend else [])
+        self.process = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, bufsize=1)
         session.x.processes.append(self.process)
         self.lines = []
         self._lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
         wait_for(lambda: "portal: ready" in self.output(), what="the fake portal")
+        if through_frontend:
+            self._start_frontend(session)
+
+    def _start_frontend(self, session):
+        portals = Path(session.home) / "portals"
+        portals.mkdir()
+        (portals / "snipwelltest.portal").write_text(
+            f"[portal]\nDBusName={BACKEND_NAME}\n"
+            "Interfaces=org.freedesktop.impl.portal.GlobalShortcuts\nUseIn=snipwelltest\n")
+        env = dict(self.env, XDG_CURRENT_DESKTOP="snipwelltest",
+                   XDG_DESKTOP_PORTAL_DIR=str(portals))
+        session.x.processes.append(subprocess.Popen(
+            [str(FRONTEND)], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        wait_for(lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
+             "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Properties.Get",
+             "string:org.freedesktop.portal.GlobalShortcuts", "string:version"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=DEFAULT_TIMEOUT).returncode == 0, what="the portal frontend")
 
     def _read(self):
         for line in self.process.stdout:
@@ -49,17 +81,11 @@ class FakePortal:
                         what=f"{count} BindShortcuts call(s)")
 
     def activate(self, session_path, shortcut_id="toggle-history"):
-        subprocess.run(["dbus-send", "--session", "--print-reply",
-                        "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                        "app.snipwell.test.FakePortal.Activate", f"objpath:{session_path}",
-                        f"string:{shortcut_id}"],
-                       env=self.env, check=True, stdout=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT)
-
-
-def start_portal(session):
-    portal = FakePortal(session)
-    portal.env = session.x.env
-    return portal
+        subprocess.run(["dbus-send", "--session", "--print-reply", f"--dest={self.destination}",
+                        "/org/freedesktop/portal/desktop", "app.snipwell.test.FakePortal.Activate",
+                        f"objpath:{session_path}", f"string:{shortcut_id}"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       timeout=DEFAULT_TIMEOUT)
 
 
 def grab_is_free(session):
@@ -88,9 +114,14 @@ def change_hotkey_to_super_shift_b(session, desktop):
 
 
 class PortalHotkey(unittest.TestCase):
+    through_frontend = False
+
+    def start_portal(self, session):
+        return FakePortal(session, self.through_frontend)
+
     def test_the_hotkey_is_bound_through_the_portal_and_toggles_the_window(self):
         with Session(bus=True) as s:
-            portal = start_portal(s)
+            portal = self.start_portal(s)
             s.app.start(extra_env=WAYLAND).wait_ready()
             desktop = Desktop(s)
             [bind] = portal.wait_binds(1)
@@ -115,7 +146,7 @@ class PortalHotkey(unittest.TestCase):
 
     def test_a_changed_hotkey_is_bound_again_in_a_new_session(self):
         with Session(bus=True) as s:
-            portal = start_portal(s)
+            portal = self.start_portal(s)
             s.app.start(extra_env=WAYLAND).wait_ready()
             desktop = Desktop(s)
             [first] = portal.wait_binds(1)
@@ -155,13 +186,19 @@ class PortalHotkey(unittest.TestCase):
 
     def test_an_x11_session_keeps_the_x11_grab_beside_a_portal(self):
         with Session(bus=True) as s:
-            portal = start_portal(s)
+            portal = self.start_portal(s)
             s.app.start(extra_env={"XDG_SESSION_TYPE": "x11"}).wait_ready()
             desktop = Desktop(s)
             desktop.wait_history_visible(True)
             desktop.key("super+shift+v")
             desktop.wait_history_visible(False)
             self.assertEqual(portal.events("create"), [])
+
+
+@unittest.skipUnless(FRONTEND.exists(), "xdg-desktop-portal is not installed")
+class PortalHotkeyThroughDebiansFrontend(PortalHotkey):
+    """The same, with Debian's xdg-desktop-portal between the program and the portal."""
+    through_frontend = True
 
 
 if __name__ == "__main__":

@@ -1,10 +1,16 @@
-"""A desktop portal that offers only global shortcuts, on the session bus it is started on:
-org.freedesktop.portal.Desktop with the org.freedesktop.portal.GlobalShortcuts interface as a
-frontend offers it (CreateSession and BindShortcuts answer through Request objects, sessions
-close through their Session object), and a test interface to press a bound shortcut.
+"""A desktop portal that offers only global shortcuts, on the session bus it is started on, in
+one of two forms:
 
-Every call is reported on standard output as one JSON line ({"event": "bind", ...}), and
-"portal: ready" once the name is owned. Run with Debian's Python (python3-dbus, python3-gi).
+- by default, the frontend itself: org.freedesktop.portal.Desktop with the
+  org.freedesktop.portal.GlobalShortcuts interface (CreateSession and BindShortcuts answer
+  through Request objects, sessions close through their Session object);
+- with --backend, a backend for Debian's own frontend (xdg-desktop-portal): the name
+  org.freedesktop.impl.portal.desktop.snipwelltest with org.freedesktop.impl.portal.GlobalShortcuts,
+  which answers directly and whose sessions close through org.freedesktop.impl.portal.Session.
+
+Both offer a test interface to press a shortcut of a session. Every call is reported on
+standard output as one JSON line ({"event": "bind", ...}), and "portal: ready" once the name
+is owned. Run with Debian's Python (python3-dbus, python3-gi).
 """
 
 import json
@@ -18,6 +24,9 @@ from gi.repository import GLib
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+BACKEND_NAME = "org.freedesktop.impl.portal.desktop.snipwelltest"
+IMPL_SHORTCUTS = "org.freedesktop.impl.portal.GlobalShortcuts"
+IMPL_SESSION = "org.freedesktop.impl.portal.Session"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 TEST = "app.snipwell.test.FakePortal"
@@ -108,11 +117,7 @@ class Portal(dbus.service.Object):
             request.answer(2, {})
         else:
             session.shortcuts = plain(shortcuts)
-            bound = [dbus.Struct((id_, dbus.Dictionary(
-                {"description": props.get("description", ""),
-                 "trigger_description": props.get("preferred_trigger", "")},
-                signature="sv"))) for id_, props in session.shortcuts]
-            request.answer(0, {"shortcuts": dbus.Array(bound, signature="(sa{sv})")})
+            request.answer(0, {"shortcuts": bound_shortcuts(session.shortcuts)})
         return request.__dbus_object_path__
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
@@ -134,11 +139,81 @@ class Portal(dbus.service.Object):
                        dbus.Dictionary({}, signature="sv"))
 
 
+def bound_shortcuts(shortcuts):
+    """BindShortcuts' results: each shortcut with the preferred trigger as the one bound."""
+    return dbus.Array([dbus.Struct((id_, dbus.Dictionary(
+        {"description": props.get("description", ""),
+         "trigger_description": props.get("preferred_trigger", "")}, signature="sv")))
+        for id_, props in shortcuts], signature="(sa{sv})")
+
+
+class BackendSession(dbus.service.Object):
+    def __init__(self, backend, bus, path):
+        super().__init__(bus, path)
+        self.backend, self.path, self.shortcuts = backend, path, None
+
+    @dbus.service.method(IMPL_SESSION, in_signature="", out_signature="")
+    def Close(self):
+        report("close", session=self.path)
+        self.backend.sessions.pop(self.path, None)
+        self.remove_from_connection()
+
+
+class Backend(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, PORTAL_PATH)
+        self.bus = bus
+        self.sessions = {}
+
+    @dbus.service.method(IMPL_SHORTCUTS, in_signature="oosa{sv}", out_signature="ua{sv}")
+    def CreateSession(self, handle, session_handle, app_id, options):
+        path = str(session_handle)
+        self.sessions[path] = BackendSession(self, self.bus, path)
+        report("create", session=path)
+        return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
+
+    @dbus.service.method(IMPL_SHORTCUTS, in_signature="ooa(sa{sv})sa{sv}", out_signature="ua{sv}")
+    def BindShortcuts(self, handle, session_handle, shortcuts, parent_window, options):
+        session = self.sessions.get(str(session_handle))
+        report("bind", session=str(session_handle), shortcuts=plain(shortcuts),
+               known=session is not None)
+        if session is None or session.shortcuts is not None:
+            return dbus.UInt32(2), dbus.Dictionary({}, signature="sv")
+        session.shortcuts = plain(shortcuts)
+        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(session.shortcuts)},
+                                               signature="sv")
+
+    @dbus.service.method(IMPL_SHORTCUTS, in_signature="oo", out_signature="ua{sv}")
+    def ListShortcuts(self, handle, session_handle):
+        session = self.sessions.get(str(session_handle))
+        shortcuts = session.shortcuts if session and session.shortcuts else []
+        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(shortcuts)},
+                                               signature="sv")
+
+    @dbus.service.signal(IMPL_SHORTCUTS, signature="osta{sv}")
+    def Activated(self, session_handle, shortcut_id, timestamp, options):
+        pass
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return dbus.UInt32(1)
+
+    @dbus.service.method(TEST, in_signature="os", out_signature="")
+    def Activate(self, session_path, shortcut_id):
+        report("activate", session=str(session_path), id=shortcut_id)
+        self.Activated(dbus.ObjectPath(session_path), shortcut_id, dbus.UInt64(0),
+                       dbus.Dictionary({}, signature="sv"))
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Portal(bus)
-    name = dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)
+    if "--backend" in sys.argv[1:]:
+        portal = Backend(bus)
+        name = dbus.service.BusName(BACKEND_NAME, bus, do_not_queue=True)
+    else:
+        portal = Portal(bus)
+        name = dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)
     print("portal: ready", flush=True)
     loop = GLib.MainLoop()
     GLib.io_add_watch(sys.stdin, GLib.IO_HUP, lambda *args: loop.quit())
