@@ -23,7 +23,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -148,31 +151,119 @@ void BM_ShowWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowWindow)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// One keystroke in the search field over 100,000 entries, through to the repainted shelf.
-// Two texts take turns, both matching every entry (0), about a tenth (1) or none (2: the
-// whole table is read).
+// Resident memory of this process, in megabytes.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// 99 entries and, newest, one text of 200 MB captured through the store; how long that capture
+// took is printed once.
+History& hugeHistory() {
+    static std::unique_ptr<History> history;
+    if (!history) {
+        history = std::make_unique<History>();
+        history->fill(99, false);
+        std::string huge;
+        huge.reserve(200'000'000);
+        for (int line = 0; huge.size() < 200'000'000; ++line)
+            huge += "line " + std::to_string(line) + " of a very long log, copied whole\n";
+        history->clock.set(1'800'000'000);
+        QElapsedTimer timer;
+        timer.start();
+        history->store->insertOrUpdate(huge, "Terminal");
+        std::fprintf(stderr, "capture of a 200 MB text: %lld ms\n",
+                     static_cast<long long>(timer.elapsed()));
+    }
+    return *history;
+}
+
+// show() and hide() of the window over 100 entries, the newest a text of 200 MB, until its
+// shelf has painted.
+void BM_ShowWindowWithHugeEntry(benchmark::State& state) {
+    History& history = hugeHistory();
+    FakeScreenProvider screens = desktop();
+    X11WindowHints hints;
+    HistoryWindowController controller(*history.viewModel,
+                                       {history.settings, history.clock, screens, &hints, nullptr});
+    for (auto _ : state) {
+        PaintWatch watch(controller.view()->shelf()->viewport());
+        controller.show();
+        waitForPaint(watch);
+        controller.hide();
+        QCoreApplication::processEvents();
+    }
+    state.counters["residentMB"] = residentMegabytes();
+}
+BENCHMARK(BM_ShowWindowWithHugeEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of a scrolling shelf over the same 100 entries: moves 24 pixels and repaints.
+void BM_ScrollWithHugeEntry(benchmark::State& state) {
+    History& history = hugeHistory();
+    HistoryView view(*history.viewModel);
+    view.resize(1920, 440);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    history.viewModel->refresh();
+    QScrollBar* bar = view.shelf()->horizontalScrollBar();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + 24) % bar->maximum();
+        bar->setValue(position);
+        view.shelf()->viewport()->repaint();
+    }
+    state.counters["residentMB"] = residentMegabytes();
+}
+BENCHMARK(BM_ScrollWithHugeEntry)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Histories of the keystroke benchmark, filled once per size and dropped before the
+// application ends.
+std::map<int, std::unique_ptr<History>> keystrokeHistories;
+
+History& keystrokeHistory(int entries) {
+    auto& history = keystrokeHistories[entries];
+    if (!history) {
+        history = std::make_unique<History>();
+        history->fill(entries, false);
+        history->viewModel->searchInBackground(history->databasePath());
+    }
+    return *history;
+}
+
+// One keystroke in the search field, as in the running program (the search runs on its own
+// thread), through to the shelf repainted with the answer. Two texts take turns, both matching
+// every entry (0), about a tenth (1) or none (2: the index finds no candidate); the second
+// argument is the number of entries.
 void BM_SearchKeystroke(benchmark::State& state) {
     static const QString texts[3][2] = {{QStringLiteral("fox"), QStringLiteral("dog")},
                                         {QStringLiteral("Entry 7"), QStringLiteral("Entry 3")},
                                         {QStringLiteral("zebra"), QStringLiteral("zebu")}};
-    History history;
-    history.fill(100'000, false);
+    History& history = keystrokeHistory(static_cast<int>(state.range(1)));
     HistoryView view(*history.viewModel);
     view.resize(1920, 440);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
     QLineEdit* field = view.searchField();
     const auto& pair = texts[state.range(0)];
+    bool answered = false;
+    QObject::connect(history.viewModel.get(), &HistoryViewModel::itemsChanged, &view,
+                     [&] { answered = true; });
     int i = 0;
     for (auto _ : state) {
+        answered = false;
         field->setText(pair[++i % 2]);
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view.shelf()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_SearchKeystroke)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgsProduct({{0, 1, 2}, {10'000, 100'000, 1'000'000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
@@ -205,5 +296,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    snipwell::keystrokeHistories.clear();
     return 0;
 }

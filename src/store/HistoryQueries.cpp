@@ -33,6 +33,11 @@ constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT
 // Above this many index candidates a walk from the newest entry finds its rows sooner than
 // sorting all candidates by time.
 constexpr int maxCandidates = 3000;
+// A run of one or two characters that begins more index terms than this is common enough for
+// the walk from the newest entry.
+constexpr std::size_t maxShortRunTerms = 64;
+// How many of the newest entries a search of one or two characters looks at first.
+constexpr int newestWindow = 2000;
 
 TimePoint timePoint(std::int64_t seconds) {
     // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
@@ -144,14 +149,19 @@ std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
     return items;
 }
 
+// Runs a search statement: ?1 the pattern, ?2 the longest literal run, ?3 the limit, then
+// ?4 on the further texts and ?6 the oldest time of a window when given.
 std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sql,
-                                              const std::vector<std::string>& texts, long limit) {
+                                              const std::vector<std::string>& texts, long limit,
+                                              std::optional<std::int64_t> since = std::nullopt) {
     Statement query(db, sql.c_str());
     if (!query.prepared())
         return std::nullopt;
     for (std::size_t i = 0; i < texts.size(); ++i)
         query.bindText(static_cast<int>(i < 2 ? i + 1 : i + 2), texts[i]);
     query.bindInt(3, boundedLimit(limit));
+    if (since)
+        query.bindInt64(6, *since);
     return collect(db, query);
 }
 
@@ -166,41 +176,66 @@ std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
     return collect(db, query);
 }
 
-// The candidates of the trigram index, when there are few enough to sort by time; nothing when
-// the index cannot narrow the search or finds too many.
-std::optional<int> indexCandidates(sqlite3* db, const std::string& indexQuery) {
+// Whether the trigram index finds few enough candidates to sort them by time. An empty query
+// stands for none at all.
+bool fewCandidates(sqlite3* db, const std::string& indexQuery) {
     if (indexQuery.empty())
-        return std::nullopt;
+        return true;
     Statement count(db, "SELECT COUNT(*) FROM (SELECT rowid FROM clipboard_search WHERE "
                         "clipboard_search MATCH ? LIMIT ?)");
     if (!count.prepared())
-        return std::nullopt;
+        return false;
     count.bindText(1, indexQuery);
     count.bindInt(2, maxCandidates + 1);
-    if (count.step() != SQLITE_ROW || count.int32(0) > maxCandidates)
+    return count.step() == SQLITE_ROW && count.int32(0) <= maxCandidates;
+}
+
+// Every indexed text ends in two U+0001, so each of its characters and pairs of characters
+// begins a trigram: the index terms that begin with a run of one or two characters find every
+// entry that holds it. As an FTS5 query: those terms joined by OR; empty when no term begins
+// so (no indexed entry holds the run); nothing when the index cannot narrow.
+std::optional<std::string> shortRunQuery(sqlite3* db, const std::string& run) {
+    const auto folded = foldedShortRun(run);
+    if (!folded)
         return std::nullopt;
-    return count.int32(0);
+    constexpr const char* sql = "SELECT term FROM temp.clipboard_search_terms WHERE term >= ?1 "
+                                "AND term < ?1 || char(1114111) LIMIT ?2";
+    if (!Statement(db, sql).prepared() &&
+        execute(db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.clipboard_search_terms USING "
+                    "fts5vocab(main, clipboard_search, row)"))
+        return std::nullopt;
+    Statement terms(db, sql);
+    if (!terms.prepared())
+        return std::nullopt;
+    terms.bindText(1, *folded);
+    terms.bindInt(2, maxShortRunTerms + 1);
+    std::vector<std::string> found;
+    int result = SQLITE_ROW;
+    while ((result = terms.step()) == SQLITE_ROW)
+        found.push_back(terms.text(0));
+    if (result != SQLITE_DONE || found.size() > maxShortRunTerms)
+        return std::nullopt;
+    return anyOfTerms(found);
 }
 
 // Entries whose source application or type matches: the newest `limit` of each matching name,
 // found through the indexes on those columns, as a JSON array of ids.
 std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit) {
     std::string ids;
-    for (const char* column : {"source_app", "content_type"}) {
-        const std::string c = column;
+    for (const std::string column : {"source_app", "content_type"}) {
         const std::string names =
-            "WITH RECURSIVE names(name) AS (SELECT MIN(" + c +
-            ") FROM clipboard_items UNION ALL "
-            "SELECT (SELECT MIN(" +
-            c + ") FROM clipboard_items WHERE " + c +
-            " > name) FROM "
-            "names WHERE name IS NOT NULL) SELECT name FROM names WHERE name LIKE ?";
+            "WITH RECURSIVE names(name) AS (SELECT MIN(" + column +
+            ") FROM clipboard_items "
+            "UNION ALL SELECT (SELECT MIN(" +
+            column + ") FROM clipboard_items WHERE " + column +
+            " > name) FROM names WHERE name IS NOT NULL) SELECT name FROM names WHERE name "
+            "LIKE ?";
         Statement matching(db, names.c_str());
         if (!matching.prepared())
             continue;
         matching.bindText(1, pattern);
         while (matching.step() == SQLITE_ROW) {
-            Statement newest(db, ("SELECT id FROM clipboard_items WHERE " + c +
+            Statement newest(db, ("SELECT id FROM clipboard_items WHERE " + column +
                                   " = ? ORDER BY last_copied_at DESC, id DESC LIMIT ?")
                                      .c_str());
             newest.bindText(1, matching.text(0));
@@ -212,26 +247,64 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
     return "[" + ids + "]";
 }
 
+// The candidates sorted by time: those of the index query (none when it is empty), the entries
+// too long for the index, and those whose source application or type matches.
+std::optional<std::vector<ClipboardItem>> searchCandidates(sqlite3* db, const std::string& pattern,
+                                                           const SearchTerms& terms,
+                                                           const std::string& indexQuery,
+                                                           long limit) {
+    const std::string indexed =
+        indexQuery.empty()
+            ? ""
+            : "SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 UNION ";
+    const std::string sql = std::string(selectColumns) + "WHERE id IN (" + indexed +
+                            "SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
+                            "json_each(?5)) AND " +
+                            matchCondition + newestFirst;
+    return run(db, sql,
+               {pattern, terms.longestRun, indexQuery, facetCandidates(db, pattern, limit)}, limit);
+}
+
+// The search among the newest entries only: the answer when it is full, or when those are all
+// the entries there are; nothing otherwise.
+std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::string& pattern,
+                                                       const SearchTerms& terms, long limit) {
+    Statement bound(db, "SELECT last_copied_at FROM clipboard_items ORDER BY last_copied_at "
+                        "DESC LIMIT 1 OFFSET ?");
+    if (!bound.prepared())
+        return std::nullopt;
+    bound.bindInt(1, newestWindow - 1);
+    const bool wholeHistory = bound.step() != SQLITE_ROW;
+    // Every entry outside the window is older than every entry in it (ties included in it),
+    // so a full answer from the window is the answer.
+    const std::string sql = std::string(selectColumns) + "WHERE " +
+                            (wholeHistory ? "" : "last_copied_at >= ?6 AND ") + matchCondition +
+                            newestFirst;
+    auto items = run(db, sql, {pattern, terms.longestRun}, limit,
+                     wholeHistory ? std::nullopt : std::optional(bound.int64(0)));
+    if (items && (wholeHistory || static_cast<long>(items->size()) >= limit))
+        return items;
+    return std::nullopt;
+}
+
 std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, long limit) {
     // The query keeps its spaces and its LIKE wildcards.
     const std::string pattern = "%" + searchQuery + "%";
     const SearchTerms terms = searchTermsOf(searchQuery);
-    if (indexCandidates(db, terms.indexQuery)) {
-        const std::string sql =
-            std::string(selectColumns) +
-            "WHERE id IN (SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 "
-            "UNION SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
-            "json_each(?5)) AND " +
-            matchCondition + newestFirst;
-        const auto items =
-            run(db, sql,
-                {pattern, terms.longestRun, terms.indexQuery, facetCandidates(db, pattern, limit)},
-                limit);
-        if (items)
+    std::optional<std::string> indexQuery;
+    if (!terms.indexQuery.empty()) {
+        indexQuery = terms.indexQuery;
+    } else {
+        // One or two characters are mostly found among the newest entries.
+        if (auto items = searchNewest(db, pattern, terms, limit))
+            return *items;
+        indexQuery = shortRunQuery(db, terms.longestRun);
+    }
+    if (indexQuery && fewCandidates(db, *indexQuery)) {
+        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, limit))
             return *items;
     }
-    // A walk from the newest entry: quick when matches are common, and the only way for a text
-    // too short for the index.
+    // A walk from the newest entry: quick when matches are common.
     const std::string sql = std::string(selectColumns) + "WHERE " + matchCondition + newestFirst;
     if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
         return *items;

@@ -18,31 +18,33 @@ const Log log("ClipboardStore");
 // else, so it stays small; the LIKE of the search decides about every candidate.
 constexpr const char* indexSchema =
     "CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, content='', "
-    "detail='none', tokenize='trigram');"
+    "detail='none', columnsize=0, tokenize='trigram');"
     "CREATE TABLE clipboard_search_unindexed (id INTEGER PRIMARY KEY);"
     "CREATE INDEX IF NOT EXISTS idx_source_app ON clipboard_items(source_app, last_copied_at);"
     "CREATE INDEX IF NOT EXISTS idx_content_type ON clipboard_items(content_type, "
     "last_copied_at);";
 
 // A contentless index forgets an entry only when given the very texts it indexed, so the
-// delete and update triggers repeat the insert trigger's expressions.
+// delete and update triggers repeat the insert trigger's expressions. Each text ends in two
+// U+0001, so that every character and pair of characters begins a trigram: the terms that
+// begin with one or two characters find every entry holding them.
 constexpr const char* triggerSchema =
     "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN "
     "INSERT INTO clipboard_search(rowid, content, preview) VALUES (new.id, "
-    "substr(new.content, 1, 1048576), new.preview); "
+    "substr(new.content, 1, 1048576) || char(1, 1), new.preview || char(1, 1)); "
     "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE length(new.content) > "
     "1048576; END;"
     "CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN "
     "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) VALUES ('delete', "
-    "old.id, substr(old.content, 1, 1048576), old.preview); "
+    "old.id, substr(old.content, 1, 1048576) || char(1, 1), old.preview || char(1, 1)); "
     "DELETE FROM clipboard_search_unindexed WHERE id = old.id; END;"
     "CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview ON "
     "clipboard_items BEGIN "
     "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) VALUES ('delete', "
-    "old.id, substr(old.content, 1, 1048576), old.preview); "
+    "old.id, substr(old.content, 1, 1048576) || char(1, 1), old.preview || char(1, 1)); "
     "DELETE FROM clipboard_search_unindexed WHERE id = old.id; "
     "INSERT INTO clipboard_search(rowid, content, preview) VALUES (new.id, "
-    "substr(new.content, 1, 1048576), new.preview); "
+    "substr(new.content, 1, 1048576) || char(1, 1), new.preview || char(1, 1)); "
     "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE length(new.content) > "
     "1048576; END;";
 
@@ -75,7 +77,8 @@ std::optional<std::int64_t> indexRange(sqlite3* db, std::int64_t from, std::int6
     std::int64_t indexed = -1;
     for (const char* sql :
          {"INSERT INTO clipboard_search(rowid, content, preview) SELECT id, substr(content, 1, "
-          "1048576), preview FROM clipboard_items WHERE id > ? AND id <= ?",
+          "1048576) || char(1, 1), preview || char(1, 1) FROM clipboard_items WHERE id > ? AND "
+          "id <= ?",
           "INSERT INTO clipboard_search_unindexed(id) SELECT id FROM clipboard_items WHERE id > ? "
           "AND id <= ? AND length(content) > 1048576"}) {
         Statement insert(db, sql);

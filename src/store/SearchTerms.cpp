@@ -69,6 +69,18 @@ char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The code point of one UTF-8 character; 0xFFFD for a malformed one.
+char32_t codePoint(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    const std::size_t length = character.size();
+    if (length == 1)
+        return byte(0) < 0x80 ? byte(0) : 0xFFFD;
+    char32_t c = byte(0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = (c << 6) | (byte(i) & 0x3F);
+    return length <= 4 ? c : 0xFFFD;
+}
+
 } // namespace
 
 SearchTerms searchTermsOf(std::string_view query) {
@@ -84,6 +96,32 @@ SearchTerms searchTermsOf(std::string_view query) {
         terms.indexQuery += quoted(trigram);
     }
     return terms;
+}
+
+std::optional<std::string> foldedShortRun(std::string_view run) {
+    const auto starts = characterStarts(run);
+    if (run.empty() || starts.size() > 3)
+        return std::nullopt;
+    std::string folded;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        const std::string_view character = run.substr(starts[i], starts[i + 1] - starts[i]);
+        const char32_t c = codePoint(character);
+        const bool caseless = (c >= 0x2000 && c <= 0x206F) || (c >= 0x2E80 && c <= 0x9FFF) ||
+                              (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xFE00 && c <= 0xFE0F) ||
+                              (c >= 0x1F000 && c <= 0x1FAFF);
+        if (c >= 0x80 && !caseless)
+            return std::nullopt;
+        for (char byte : character)
+            folded += foldAscii(byte);
+    }
+    return folded;
+}
+
+std::string anyOfTerms(const std::vector<std::string>& terms) {
+    std::string query;
+    for (const std::string& term : terms)
+        query += (query.empty() ? "" : " OR ") + quoted(term);
+    return query;
 }
 
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {

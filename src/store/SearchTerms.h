@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace snipwell {
 
@@ -19,6 +21,14 @@ struct SearchTerms {
 
 // The search text as typed (untrimmed): '%' and '_' keep their LIKE meaning.
 SearchTerms searchTermsOf(std::string_view query);
+
+// A run of one or two characters as the trigram index spells the start of its terms (ASCII
+// letters in lower case); nothing when the run is longer, empty, or holds a letter whose case
+// the index folds beyond ASCII (only ASCII and caseless scripts such as CJK and emoji qualify).
+std::optional<std::string> foldedShortRun(std::string_view run);
+
+// The terms as an FTS5 query matching any of them; empty for no terms.
+std::string anyOfTerms(const std::vector<std::string>& terms);
 
 // True when `needle` occurs in `text` with ASCII letters compared regardless of case, as LIKE
 // compares them; other bytes must be equal. An empty needle occurs everywhere.

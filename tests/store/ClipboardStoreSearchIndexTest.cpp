@@ -32,6 +32,9 @@ std::string generatedText(std::mt19937& random, int serial) {
     std::string text = serial % 97 == 0 ? "" : "#" + std::to_string(serial) + " ";
     for (int n = length(random); n > 0; --n)
         text += std::string(words[pick(random)]) + (random() % 5 ? " " : "");
+    // Rare short runs, found beyond the newest entries.
+    if (serial % 401 == 5)
+        text += serial % 2 ? " Qz" : "乐";
     return text;
 }
 

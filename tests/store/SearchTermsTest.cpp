@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace snipwell;
@@ -42,6 +43,34 @@ TEST(SearchTerms, ALongQueryNarrowsByTwelveTrigramsIncludingItsLast) {
     for (std::size_t at = 0; (at = terms.indexQuery.find(" AND ", at)) != std::string::npos; ++at)
         ++count;
     EXPECT_EQ(count + 1, 12u);
+}
+
+TEST(SearchTerms, AShortRunIsFoldedAsTheIndexFoldsItOnlyWhereThatIsCertain) {
+    struct Case {
+        std::string run;
+        std::optional<std::string> folded;
+    };
+    const Case cases[] = {
+        {"Q", "q"},
+        {"zQ", "zq"},
+        {"~", "~"},
+        {" a", " a"},
+        {"会", "会"},
+        {"会议", "会议"},
+        {"🎉", "🎉"},
+        {"한", "한"},
+        {"É", std::nullopt},
+        {"ß", std::nullopt},
+        {"Ωx", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        EXPECT_EQ(foldedShortRun(c.run), c.folded);
+    }
+    EXPECT_EQ(anyOfTerms({"ab\x01", "a\"b"}), R"("ab" OR "a""b")");
+    EXPECT_EQ(anyOfTerms({}), "");
 }
 
 TEST(SearchTerms, ContainsComparesAsciiLettersInEitherCaseAndEverythingElseExactly) {

@@ -1,0 +1,232 @@
+// The search of the history store at 10,000, 100,000 and 1,000,000 entries of realistic text:
+// queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss; a capture at 0,
+// 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
+// as a database from before the index and opened once, so the store's migration builds the
+// index and logs how long that took ("Search index built for N entries in S s").
+#include "Utils/Graphemes.h"
+#include "Utils/SHA256Helper.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "fakes/TickingClock.h"
+#include "store/ClipboardStore.h"
+#include "store/EntryPreviews.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace snipwell;
+using testing::InMemorySettingsStore;
+using testing::TickingClock;
+namespace fs = std::filesystem;
+
+// The words of the texts; "quarterly" stands in about one entry in a hundred.
+const char* const words[] = {
+    "the",     "meeting",  "notes",    "from",   "project", "release", "build",
+    "failed",  "with",     "error",    "please", "review",  "attached", "document",
+    "function", "return",  "value",    "customer", "invoice", "address", "password",
+    "reset",   "link",     "https://example.com/a", "SELECT", "FROM", "WHERE", "剪贴板",
+    "历史",    "记录",     "会议",     "明天",   "下午",    "三点",    "TODO:",
+    "fix",     "crash",    "when",     "opening", "large",  "files",   "()",
+    "{",       "}",        ";",
+};
+
+std::string realisticText(std::mt19937& random, std::uint64_t serial) {
+    std::uniform_int_distribution<int> length(200, 500);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int target = length(random);
+    std::string text = "#" + std::to_string(serial) + " ";
+    if (percent(random) == 0)
+        text += "quarterly ";
+    while (static_cast<int>(text.size()) < target) {
+        text += words[pick(random)];
+        text += percent(random) < 8 ? "\n" : " ";
+    }
+    return text;
+}
+
+std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snipwell-bench-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// A history as the store wrote it before the search index: the table and its time index.
+void populateWithoutIndex(const std::string& base, int entries) {
+    fs::create_directories(base + "/Snipwell");
+    sqlite3* db = nullptr;
+    sqlite3_open((base + "/Snipwell/snipwell.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "
+                 "TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, "
+                 "content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL DEFAULT "
+                 "'', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
+                 "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); CREATE "
+                 "INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO clipboard_items (content, content_hash, preview, "
+                       "content_type, source_app, copy_count, first_copied_at, last_copied_at) "
+                       "VALUES (?, ?, ?, 'text', ?, 1, ?, ?)",
+                       -1, &insert, nullptr);
+    std::mt19937 random(42);
+    for (int i = 0; i < entries; ++i) {
+        const std::string text = realisticText(random, i);
+        const std::string hash = sha256(text);
+        const std::string preview = makeTextPreview(text);
+        sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, preview.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, i % 3 ? "Firefox" : "Terminal", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 5, 1'700'000'000 + i);
+        sqlite3_bind_int64(insert, 6, 1'700'000'000 + i);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// One history per size, made once: migrated by a first opening, then kept open for searching.
+struct Prepared {
+    std::string base;
+    InMemorySettingsStore settings;
+    TickingClock clock;
+    std::unique_ptr<ClipboardStore> store;
+};
+
+struct Histories {
+    ~Histories() {
+        for (auto& [entries, history] : prepared) {
+            history->store.reset();
+            std::error_code ignored;
+            fs::remove_all(history->base, ignored);
+        }
+    }
+    std::map<int, std::unique_ptr<Prepared>> prepared;
+};
+
+Prepared& historyOf(int entries) {
+    static Histories histories;
+    auto& history = histories.prepared[entries];
+    if (!history) {
+        history = std::make_unique<Prepared>();
+        history->base = temporaryFolder();
+        populateWithoutIndex(history->base, entries);
+        history->store =
+            std::make_unique<ClipboardStore>(history->base, history->settings, history->clock);
+        // Counts every listed entry once, as the first showing of the window would.
+        history->store->fetchRecent(std::nullopt, 100);
+    }
+    return *history;
+}
+
+struct Query {
+    const char* name;
+    const char* text;
+};
+
+// Hits: in most entries; rare hits: in a few (about one in a thousand for "#12", one entry for
+// "#123456 "); misses: in none.
+const Query queries[] = {
+    {"1 char hit", "e"},          {"1 char miss", "~"},
+    {"2 chars hit", "fi"},        {"2 chars miss", "zq"},
+    {"3 chars hit", "the"},       {"3 chars rare hit", "#12"},
+    {"3 chars miss", "zqx"},      {"8 chars hit", "meeting "},
+    {"8 chars rare hit", "#123456 "}, {"8 chars miss", "zebra ca"},
+    {"9 chars, 1 in 100", "quarterly"},
+};
+
+void search(benchmark::State& state, int entries, const char* text) {
+    ClipboardStore& store = *historyOf(entries).store;
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = store.fetchRecent(text, 100).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// A capture that is new to the history, on a copy of the prepared one.
+void newTextCapture(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Prepared& prepared = historyOf(entries);
+    const std::string base = temporaryFolder();
+    prepared.store.reset();
+    fs::copy(prepared.base, base, fs::copy_options::recursive);
+    prepared.store = std::make_unique<ClipboardStore>(prepared.base, prepared.settings,
+                                                      prepared.clock);
+    {
+        InMemorySettingsStore settings;
+        TickingClock clock;
+        ClipboardStore store(base, settings, clock);
+        std::mt19937 random(7);
+        std::uint64_t serial = 10'000'000;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const std::string text = realisticText(random, serial++);
+            state.ResumeTiming();
+            store.insertOrUpdate(text, "Editor");
+        }
+    }
+    fs::remove_all(base);
+}
+
+// What the index adds to the file, per entry: the trigram index, its side table and the
+// indexes on source application and type.
+void indexBytesPerEntry(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const std::string file = historyOf(entries).base + "/Snipwell/snipwell.sqlite3";
+    double bytes = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* sum = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT SUM(pgsize) FROM dbstat WHERE name LIKE 'clipboard_search%' "
+                           "OR name IN ('idx_source_app', 'idx_content_type')",
+                           -1, &sum, nullptr);
+        if (sqlite3_step(sum) == SQLITE_ROW)
+            bytes = sqlite3_column_double(sum, 0);
+        sqlite3_finalize(sum);
+        sqlite3_close(db);
+    }
+    state.counters["indexBytesPerEntry"] = bytes / entries;
+    state.counters["fileBytesPerEntry"] = static_cast<double>(fs::file_size(file)) / entries;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int entries : {10'000, 100'000, 1'000'000}) {
+        for (const Query& query : queries) {
+            const std::string name =
+                "search/" + std::to_string(entries) + "/" + query.name + " \"" + query.text + "\"";
+            benchmark::RegisterBenchmark(name.c_str(), search, entries, query.text)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RegisterBenchmark("newTextCapture", newTextCapture)
+        ->Arg(0)
+        ->Arg(100'000)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("indexBytesPerEntry", indexBytesPerEntry)
+        ->Arg(100'000)
+        ->Arg(1'000'000)
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

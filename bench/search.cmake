@@ -1,0 +1,1 @@
+snipwell_add_benchmark(NAME SearchBenchmark SOURCES SearchBenchmark.cpp LIBS snipwell_core snipwell_test_fakes)
