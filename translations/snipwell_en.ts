@@ -262,7 +262,7 @@
     </message>
     <message>
         <source>最大条数</source>
-        <translation>Maximum entries</translation>
+        <translation>Max. entries</translation>
     </message>
     <message>
         <source>设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 表示不限制保留条数。</source>
@@ -270,7 +270,7 @@
     </message>
     <message>
         <source>最大天数</source>
-        <translation>Maximum days</translation>
+        <translation>Max. days</translation>
     </message>
     <message>
         <source>设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 表示不限制保留时间。</source>
@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>软件更新</source>
-        <translation>Software update</translation>
+        <translation>Update check</translation>
     </message>
     <message>
         <source>检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。</source>
