@@ -3,6 +3,7 @@
 #include "Utils/Graphemes.h"
 #include "Utils/IntegerParse.h"
 #include "Utils/TranslationMark.h"
+#include "store/EntryPreviews.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -42,20 +43,9 @@ bool isImageFile(std::string_view path) {
 }
 
 std::vector<std::string> cardFilePaths(const ClipboardItem& item) {
-    std::vector<std::string> paths;
     if (item.contentType != "file")
-        return paths;
-    std::string_view rest = item.content;
-    while (!rest.empty()) {
-        const auto newline = rest.find('\n');
-        const std::string_view piece = rest.substr(0, newline);
-        if (!piece.empty())
-            paths.emplace_back(piece);
-        if (newline == std::string_view::npos)
-            break;
-        rest.remove_prefix(newline + 1);
-    }
-    return paths;
+        return {};
+    return splitFilePaths(item.content);
 }
 
 std::optional<std::string> cardImagePath(const ClipboardItem& item) {

@@ -5,6 +5,7 @@
 #include "history/SearchWorker.h"
 #include "platform/Pasteboard.h"
 #include "store/ClipboardStore.h"
+#include "store/EntryPreviews.h"
 
 #include <QImage>
 
@@ -19,17 +20,10 @@ constexpr Log logger("HistoryViewModel");
 
 std::vector<std::string> existingPaths(const std::string& content) {
     std::vector<std::string> paths;
-    std::size_t start = 0;
-    while (start <= content.size()) {
-        const auto newline = content.find('\n', start);
-        const auto end = newline == std::string::npos ? content.size() : newline;
-        const std::string path = content.substr(start, end - start);
+    for (std::string& path : splitFilePaths(content)) {
         std::error_code error;
-        if (!path.empty() && std::filesystem::exists(path, error))
-            paths.push_back(path);
-        if (newline == std::string::npos)
-            break;
-        start = newline + 1;
+        if (std::filesystem::exists(path, error))
+            paths.push_back(std::move(path));
     }
     return paths;
 }

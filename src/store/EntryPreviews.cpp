@@ -42,13 +42,31 @@ std::string makeFilePreview(const std::vector<std::string>& paths) {
 }
 
 std::string joinFilePaths(const std::vector<std::string>& paths) {
+    const bool holdsLineFeed = std::any_of(paths.begin(), paths.end(), [](const std::string& p) {
+        return p.find('\n') != std::string::npos;
+    });
     std::string joined;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i > 0)
+        if (i > 0 && !holdsLineFeed)
             joined.push_back('\n');
         joined += paths[i];
+        if (holdsLineFeed)
+            joined.push_back('\0');
     }
     return joined;
+}
+
+std::vector<std::string> splitFilePaths(const std::string& content) {
+    const char separator = content.find('\0') != std::string::npos ? '\0' : '\n';
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const auto end = std::min(content.find(separator, start), content.size());
+        if (end > start)
+            paths.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
 }
 
 bool isBlankSearchQuery(const std::string& query) {

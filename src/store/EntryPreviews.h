@@ -17,8 +17,15 @@ std::string makeFilePreview(const std::vector<std::string>& paths);
 // The name after the last slash, a trailing slash ignored.
 std::string lastPathComponent(const std::string& path);
 
-// The file paths joined by single line feeds, as a file entry's content.
+// A file entry's content. The paths joined by single line feeds, as earlier versions stored
+// them, unless a path holds a line feed itself; then each path is followed by a NUL byte. No
+// Linux path can hold a NUL, so a content holding one is never an earlier row, and a content
+// without one reads exactly as before.
 std::string joinFilePaths(const std::vector<std::string>& paths);
+
+// The paths of a file entry's content in either form, empty lines of the line-feed form left
+// out.
+std::vector<std::string> splitFilePaths(const std::string& content);
 
 // True when the query holds nothing but space separators and tabs (line breaks are not
 // blank), so that it lists like no query at all.

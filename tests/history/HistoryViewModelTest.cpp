@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 namespace snipwell::testing {
 namespace {
 
@@ -202,6 +205,23 @@ TEST_F(ViewModelTest, CopyBackOfFilesKeepsOnlyThoseThatStillExist) {
     EXPECT_THAT(pasteboard.current().filePaths, ElementsAre(kept, folderPath));
     EXPECT_EQ(copyCountOf(entry.id), entry.copyCount + 1);
     EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(ViewModelTest, AFileNameWithALineFeedIsCopiedBackAsThatOneFile) {
+    namespace fs = std::filesystem;
+    const std::string folderPath = folder.path().toStdString();
+    const std::string secret = folderPath + "/secret.txt";
+    const std::string evil = folderPath + "/evil\n" + secret;
+    const std::string twoLines = folderPath + "/two\nlines.txt";
+    for (const std::string& path : {secret, evil.substr(0, evil.rfind('/')), twoLines})
+        fs::create_directories(path);
+    std::ofstream(evil) << "the copied file";
+    for (const std::string& path : {evil, twoLines}) {
+        addFiles({path});
+        viewModel->refresh();
+        viewModel->copyItem(0);
+        EXPECT_THAT(pasteboard.current().filePaths, ElementsAre(path));
+    }
 }
 
 TEST_F(ViewModelTest, MissingFilesOrPictureOnlyLogAndChangeNothing) {

@@ -56,6 +56,29 @@ TEST(EntryPreviews, FilePreviewNamesTheFirstFileAndCountsTheRest) {
     }
 }
 
+TEST(EntryPreviews, FileListsRoundTripEveryNameAndReadEarlierRowsAsBefore) {
+    using namespace std::string_literals;
+    const std::vector<std::vector<std::string>> lists = {
+        {"/home/u/report.pdf"},
+        {"/home/u/a.txt", "/home/u/b c.txt", "/home/u/folder/"},
+        {"/tmp/x/evil\n/tmp/x/secret.txt"},
+        {"/tmp/two\nlines.txt", "/tmp/plain.txt"},
+        {"/tmp/\n", "/tmp/\r\n\t end "},
+        {"/tmp/not utf-8 \xff\xfe", "/tmp/\xe2\x82"},
+    };
+    for (const auto& paths : lists)
+        EXPECT_EQ(splitFilePaths(joinFilePaths(paths)), paths) << joinFilePaths(paths);
+
+    // Names without a line feed are stored as earlier versions stored them, so their hashes
+    // and their rows stay the same.
+    EXPECT_EQ(joinFilePaths({"/a", "/b"}), "/a\n/b");
+    EXPECT_EQ(joinFilePaths({"/a\n/b"}), "/a\n/b\0"s);
+    // An earlier row: line feeds separate, empty lines are left out.
+    EXPECT_EQ(splitFilePaths("/a\n/b"), (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(splitFilePaths("/a\n\n/b\n"), (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_TRUE(splitFilePaths("").empty());
+}
+
 TEST(EntryPreviews, OnlySpaceSeparatorsAndTabsMakeABlankQuery) {
     struct Case {
         const char* query;
