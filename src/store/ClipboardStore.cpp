@@ -93,6 +93,7 @@ void ClipboardStore::openDatabase() {
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
     ensureImageDirectories();
+    removeOrphanImageFiles();
 }
 
 void ClipboardStore::createTable() {

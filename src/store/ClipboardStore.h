@@ -95,6 +95,11 @@ private:
     void cleanupByDays();
     void cleanupByCount();
     void deleteImageDirectories();
+    // Files in the image folders that no row names and that are older than a minute: what a
+    // crash between writing an image and inserting its row leaves behind. Younger files may
+    // belong to a capture still on its way.
+    void removeOrphanImageFiles();
+    static constexpr std::int64_t orphanMinimumAgeSeconds = 60;
 
     std::optional<std::string> baseFolder;
     const SettingsStore& settings;

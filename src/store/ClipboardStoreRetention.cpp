@@ -4,11 +4,15 @@
 
 #include "Utils/Log.h"
 #include "Utils/TimeUnits.h"
+#include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
 #include "store/Statement.h"
 
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,16 +33,52 @@ ImageFiles collectImageFiles(Statement& statement) {
     return files;
 }
 
-void removeImageFiles(const ImageFiles& files) {
+// The folder of the two that holds the file, when the path names a file directly inside one.
+std::optional<std::string> imageFolderOf(const std::string& path,
+                                         std::initializer_list<std::string> folders) {
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    for (const std::string& folder : folders) {
+        if (!folder.empty() &&
+            normal.parent_path() == std::filesystem::path(folder).lexically_normal())
+            return folder;
+    }
+    return std::nullopt;
+}
+
+// Only files inside the two image folders are removed: a path a row names elsewhere (planted
+// in the database, or left by a history that moved) is not the store's to delete.
+void removeImageFiles(const ImageFiles& files, const std::string& imagesDir,
+                      const std::string& thumbnailsDir) {
     for (const auto& [image, thumbnail] : files) {
         for (const std::string* path : {&image, &thumbnail}) {
-            std::error_code error;
-            if (path->empty() || !std::filesystem::exists(*path, error))
+            if (path->empty())
                 continue;
-            if (!std::filesystem::remove(*path, error) && error)
-                log.info("Failed to delete image file " + *path + ": " + error.message());
+            const auto folder = imageFolderOf(*path, {imagesDir, thumbnailsDir});
+            if (!folder) {
+                log.info("Not deleting " + *path + ": it is outside the image folders");
+                continue;
+            }
+            const std::string name = std::filesystem::path(*path).filename();
+            if (auto failure = removeFromFolder(*folder, name))
+                log.info("Failed to delete image file " + *path + ": " + failure->text);
         }
     }
+}
+
+// The file names that rows of the history name in the image folders.
+std::optional<std::set<std::string>> namedImageFiles(sqlite3* db) {
+    Statement select(db, "SELECT content FROM clipboard_items WHERE content_type = 'image' "
+                         "UNION SELECT thumbnail_path FROM clipboard_items WHERE "
+                         "thumbnail_path IS NOT NULL");
+    if (!select.prepared())
+        return std::nullopt;
+    std::set<std::string> names;
+    int result = SQLITE_ROW;
+    while ((result = select.step()) == SQLITE_ROW)
+        names.insert(std::filesystem::path(select.text(0)).filename());
+    if (result != SQLITE_DONE)
+        return std::nullopt;
+    return names;
 }
 
 } // namespace
@@ -71,7 +111,7 @@ void ClipboardStore::cleanupByDays() {
         log.error("cleanupByDays failed: " + errorMessage(db));
         return;
     }
-    removeImageFiles(files);
+    removeImageFiles(files, imagesDir(), thumbnailsDir());
 }
 
 void ClipboardStore::cleanupByCount() {
@@ -100,7 +140,7 @@ void ClipboardStore::cleanupByCount() {
         log.error("cleanupByCount failed: " + errorMessage(db));
         return;
     }
-    removeImageFiles(files);
+    removeImageFiles(files, imagesDir(), thumbnailsDir());
 }
 
 void ClipboardStore::deleteImageDirectories() {
@@ -109,6 +149,28 @@ void ClipboardStore::deleteImageDirectories() {
         if (!folder.empty())
             std::filesystem::remove_all(folder, ignored);
     }
+}
+
+void ClipboardStore::removeOrphanImageFiles() {
+    // Without the full list of named files nothing is known to be a leftover.
+    const auto named = namedImageFiles(db);
+    if (!named)
+        return;
+    const std::int64_t cutoff = currentSeconds() - orphanMinimumAgeSeconds;
+    int removed = 0;
+    for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
+        for (const FolderEntry& entry : listFolder(folder)) {
+            if (entry.isFolder || named->count(entry.name) || entry.modifiedAt >= cutoff)
+                continue;
+            if (auto failure = removeFromFolder(folder, entry.name))
+                log.info("Failed to delete image file " + folder + "/" + entry.name + ": " +
+                         failure->text);
+            else
+                ++removed;
+        }
+    }
+    if (removed > 0)
+        log.info("Removed " + std::to_string(removed) + " leftover image files");
 }
 
 } // namespace snipwell

@@ -1,5 +1,8 @@
 #include "StoreTestSupport.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 
 namespace snipwell::testing {
@@ -154,7 +157,7 @@ TEST_F(ClipboardStoreRetention, FilesThatCannotBeRemovedAreLoggedAndTheRestStill
     captureAt(200, "new");
     EXPECT_EQ(logs.lines,
               (std::vector<std::string>{"[ClipboardStore] Failed to delete image file " + image +
-                                        ": Directory not empty"}));
+                                        ": Is a directory"}));
     EXPECT_FALSE(fs::exists(thumbnail));
     EXPECT_EQ(all(), (Previews{"new"}));
 }
@@ -213,6 +216,61 @@ TEST_F(ClipboardStoreRetention, AFailedDeleteAllIsLoggedAndStillRemovesTheFolder
               (std::vector<std::string>{"[ClipboardStore] ERROR: deleteAll failed: refused"}));
     EXPECT_FALSE(fs::exists(store->imagesDir()));
     EXPECT_EQ(all(), (Previews{"text"}));
+}
+
+TEST_F(ClipboardStoreRetention, CleanupsAndClearingRemoveOnlyFilesInsideTheImageFolders) {
+    const std::string outside = base + "/important.doc";
+    const std::string sneaky = store->imagesDir() + "/../../important copy.doc";
+    std::ofstream(outside) << "the user's own words";
+    std::ofstream(base + "/important copy.doc") << "more words";
+    // Rows planted in the database, naming the user's files as their pictures.
+    store->insertOrUpdateImage(outside, sneaky, "planted", "Image", "Viewer");
+    fs::create_directories(base + "/outside");
+    std::ofstream(base + "/outside/kept.png") << "png";
+    settings.setInteger("maxItemCount", 1);
+    LogCapture logs;
+    captureAt(clock.now() + 10, "new");
+    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] Not deleting " + outside +
+                                        ": it is outside the image folders",
+                                    "[ClipboardStore] Not deleting " + sneaky +
+                                        ": it is outside the image folders"}));
+    EXPECT_EQ(all(), (Previews{"new"}));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(base + "/important copy.doc"));
+
+    // An images folder replaced by a link to another folder: clearing takes the link only.
+    fs::remove_all(store->imagesDir());
+    fs::create_symlink(base + "/outside", store->imagesDir());
+    store->deleteAll();
+    EXPECT_TRUE(fs::exists(base + "/outside/kept.png"));
+    EXPECT_FALSE(fs::exists(store->imagesDir()));
+}
+
+TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
+    const auto [image, thumbnail] = captureImageAt(clock.now(), "named");
+    closeStore();
+    const std::string images = dataFolder() + "/images";
+    const std::string thumbnails = dataFolder() + "/thumbnails";
+    for (const std::string& path : {images + "/orphan.png", thumbnails + "/orphan.png",
+                                    images + "/.half-written.png.Ab12Cd", images + "/young.png"})
+        std::ofstream(path) << "png";
+    fs::create_directories(images + "/a folder");
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(images))
+        fs::last_write_time(entry.path(), now - std::chrono::minutes(2));
+    fs::last_write_time(thumbnails + "/orphan.png", now - std::chrono::minutes(2));
+    fs::last_write_time(images + "/young.png", now - std::chrono::seconds(5));
+    clock.set(static_cast<double>(std::time(nullptr)));
+
+    LogCapture logs;
+    openStore();
+    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] Removed 3 leftover image files"}));
+    std::vector<std::string> left;
+    for (const std::string& folder : {images, thumbnails})
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Previews{"a folder", "named.png", "named.png", "young.png"}));
 }
 
 } // namespace snipwell::testing
