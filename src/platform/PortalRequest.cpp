@@ -29,7 +29,9 @@ PortalRequest::PortalRequest(QDBusConnection bus, QString path, Done done, QObje
 void PortalRequest::start(QDBusConnection bus, QDBusMessage call, Done done, QObject* parent) {
     const QString token = portalHandleToken();
     QList<QVariant> arguments = call.arguments();
-    QVariantMap options = arguments.isEmpty() ? QVariantMap() : arguments.last().toMap();
+    if (arguments.isEmpty())
+        arguments.append(QVariantMap());
+    QVariantMap options = arguments.last().toMap();
     options.insert(QStringLiteral("handle_token"), token);
     arguments.last() = options;
     call.setArguments(arguments);

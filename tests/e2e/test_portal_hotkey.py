@@ -165,8 +165,11 @@ class PortalHotkey(unittest.TestCase):
             s.app.wait_for_line("(preferred trigger SHIFT+LOGO+b, trigger SHIFT+LOGO+b)")
 
             desktop.wait_history_visible(True)
-            # The old session's shortcut is gone: only the new one toggles.
+            # The preferences window has the keyboard: the new shortcut brings the strip
+            # forward, then hides it. The old session's shortcut is gone: had it toggled, it
+            # would have brought the strip forward first, and the last press would show it.
             portal.activate(first["session"])
+            portal.activate(second["session"])
             portal.activate(second["session"])
             desktop.wait_history_visible(False)
             portal.activate(second["session"])
