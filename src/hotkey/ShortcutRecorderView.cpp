@@ -64,7 +64,7 @@ ShortcutRecorderView::ShortcutRecorderView(QWidget* parent)
       recording(cancelTimer, {
                                  [this] {
                                      updateGeometry();
-                                     update();
+                                     redraw();
                                  },
                                  [this] { setFocus(Qt::MouseFocusReason); },
                                  [this] {
@@ -108,6 +108,8 @@ QSize ShortcutRecorderView::sizeHint() const {
 }
 
 QString ShortcutRecorderView::displayedText() const {
+    if (recording.isRefused())
+        return tr("请加 Ctrl/Alt/Super");
     if (recording.isRecording())
         return tr("Recording...");
     return QString::fromStdString(
@@ -133,6 +135,15 @@ bool ShortcutRecorderView::event(QEvent* event) {
         }
     }
     return QWidget::event(event);
+}
+
+void ShortcutRecorderView::redraw() {
+    // The short text in the control, the whole reason on hovering it.
+    setToolTip(
+        recording.isRefused()
+            ? tr("全局快捷键需要 Ctrl、Alt 或 Super，否则会占用其他程序的按键。按 Esc 取消。")
+            : QString());
+    update();
 }
 
 void ShortcutRecorderView::paintEvent(QPaintEvent*) {

@@ -11,8 +11,9 @@
 namespace snipwell {
 
 // A small clickable control that shows a hotkey (Super+Shift+V) and records a new one: a click
-// starts recording ("Recording..."), the next non-modifier key with the modifiers then held becomes
-// the combination. A second click, losing focus or five idle seconds cancel; the second click of a
+// or Tab starts recording ("Recording..."), the next non-modifier key with the modifiers then
+// held becomes the combination; one without Ctrl, Alt or Super is refused, and the control says
+// so. A second click, Escape, losing focus or five idle seconds cancel; the second click of a
 // double click does not, so that a double click starts recording too.
 class ShortcutRecorderView final : public QWidget {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     };
 
     bool recordKey(QKeyEvent* event);
+    void redraw();
 
     CancelTimer cancelTimer;
     ShortcutRecording recording;

@@ -1,6 +1,7 @@
 #include "hotkey/ShortcutRecording.h"
 
 #include "hotkey/ShortcutText.h"
+#include "platform/VirtualKeys.h"
 
 namespace snipwell {
 
@@ -16,8 +17,11 @@ void ShortcutRecording::mouseDown() {
 
 void ShortcutRecording::focusGained() {
     // The focus that a click's own recording takes does not count as started by focus.
-    if (!recording)
+    if (!recording) {
         startedByFocus = true;
+        refused = false;
+        restartTimer();
+    }
     recording = true;
     call(effects.redraw);
 }
@@ -30,6 +34,18 @@ void ShortcutRecording::focusLost() {
 bool ShortcutRecording::keyPressed(int virtualKeyCode, std::int64_t carbonModifiers) {
     if (!recording || isModifierKeyCode(virtualKeyCode))
         return false;
+    const bool hasModifier = (carbonModifiers & (controlKey | optionKey | cmdKey)) != 0;
+    if (virtualKeyCode == VirtualKey::Escape && !hasModifier) {
+        cancelRecording();
+        return true;
+    }
+    if (!hasModifier) {
+        // The time-out starts again, so that there is time to read why and try again.
+        refused = true;
+        restartTimer();
+        call(effects.redraw);
+        return true;
+    }
     finishRecording(virtualKeyCode, carbonModifiers);
     return true;
 }
@@ -42,14 +58,20 @@ void ShortcutRecording::modifiersChanged() {
 void ShortcutRecording::startRecording() {
     recording = true;
     startedByFocus = false;
+    refused = false;
     call(effects.redraw);
     call(effects.takeFocus);
+    restartTimer();
+}
+
+void ShortcutRecording::restartTimer() {
     cancelTimer.stop();
     cancelTimer.start(cancelInterval, [this] { cancelRecording(); });
 }
 
 void ShortcutRecording::cancelRecording() {
     recording = false;
+    refused = false;
     call(effects.redraw);
     cancelTimer.stop();
     call(effects.dropFocus);
@@ -59,6 +81,7 @@ void ShortcutRecording::finishRecording(std::int64_t newKeyCode, std::int64_t ne
     keyCode = newKeyCode;
     modifiers = newModifiers;
     recording = false;
+    refused = false;
     call(effects.redraw);
     cancelTimer.stop();
     call(effects.dropFocus);

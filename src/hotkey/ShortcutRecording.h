@@ -19,9 +19,11 @@ public:
 };
 
 // The recorder's state machine, without any widget: idle or recording, the combination shown,
-// and the effects it asks of its view (redraw, take or drop keyboard focus). A click starts a
-// recording that cancels itself after five seconds; focus gained through the keyboard starts
-// one without a time limit.
+// and the effects it asks of its view (redraw, take or drop keyboard focus). A click, or focus
+// gained through the keyboard, starts a recording that cancels itself after five seconds
+// without a key. Escape cancels. A key without Control, Option (Alt) or Command (Super) is
+// refused while recording goes on: as a global hotkey it would take that key away from every
+// application (Shift alone does not make a shortcut either).
 class ShortcutRecording final {
 public:
     static constexpr std::chrono::milliseconds cancelInterval{5000};
@@ -39,19 +41,22 @@ public:
     std::function<void(std::int64_t keyCode, std::int64_t modifiers)> onShortcutChanged;
 
     bool isRecording() const { return recording; }
+    // The last key of this recording was refused for want of a modifier.
+    bool isRefused() const { return recording && refused; }
     // A recording that keyboard focus started (not a click), which the view lets Tab leave.
     bool isStartedByFocus() const { return recording && startedByFocus; }
 
     void mouseDown();
     void focusGained();
     void focusLost();
-    // Returns false when the key is not recorded (idle, or a modifier key alone), so the view
-    // passes the event on.
+    // Returns false when the key is none of the recording's business (idle, or a modifier key
+    // alone), so the view passes the event on; a refused key is the recording's.
     bool keyPressed(int virtualKeyCode, std::int64_t carbonModifiers);
     void modifiersChanged();
 
 private:
     void startRecording();
+    void restartTimer();
     void cancelRecording();
     void finishRecording(std::int64_t newKeyCode, std::int64_t newModifiers);
     void call(const std::function<void()>& effect) const;
@@ -60,6 +65,7 @@ private:
     Effects effects;
     bool recording = false;
     bool startedByFocus = false;
+    bool refused = false;
 };
 
 } // namespace snipwell

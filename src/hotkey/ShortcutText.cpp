@@ -78,6 +78,25 @@ constexpr std::pair<std::int32_t, const char*> keyNames[] = {
     {VirtualKey::RightArrow, "Right"},
     {VirtualKey::DownArrow, "Down"},
     {VirtualKey::UpArrow, "Up"},
+    // Keys a Mac keyboard lacks or leaves unnamed, by their X11 key names.
+    {VirtualKey::F13, "F13"},
+    {VirtualKey::F14, "F14"},
+    {VirtualKey::F15, "F15"},
+    {VirtualKey::F16, "F16"},
+    {VirtualKey::F17, "F17"},
+    {VirtualKey::F18, "F18"},
+    {VirtualKey::F19, "F19"},
+    {VirtualKey::F20, "F20"},
+    {VirtualKey::ContextualMenu, "Menu"},
+    {VirtualKey::Print, "Print"},
+    {VirtualKey::ScrollLock, "Scroll_Lock"},
+    {VirtualKey::Pause, "Pause"},
+    {VirtualKey::Help, "Insert"},
+    {VirtualKey::Home, "Home"},
+    {VirtualKey::End, "End"},
+    {VirtualKey::PageUp, "Prior"},
+    {VirtualKey::PageDown, "Next"},
+    {VirtualKey::ForwardDelete, "Delete"},
 };
 
 // In the order Linux desktops name them (Qt's and KDE's order, GNOME's name for the logo key).

@@ -112,7 +112,19 @@ constexpr std::pair<int, unsigned> virtualToEvdev[] = {
     {VirtualKey::RightArrow, 106},
     {VirtualKey::DownArrow, 108},
     {VirtualKey::UpArrow, 103},
+    {VirtualKey::F13, 183},
+    {VirtualKey::F14, 184},
+    {VirtualKey::F15, 185},
+    {VirtualKey::F16, 186},
+    {VirtualKey::F17, 187},
+    {VirtualKey::F18, 188},
+    {VirtualKey::F19, 189},
+    {VirtualKey::F20, 190},
+    {VirtualKey::ContextualMenu, 127},
 };
+
+// Far enough to hold every evdev key code X11 can carry (keycodes up to 255).
+constexpr unsigned largestEvdevCode = 255 - 8;
 
 constexpr unsigned evdevToX11Offset = 8;
 
@@ -123,7 +135,9 @@ std::optional<int> virtualKeyForX11Keycode(unsigned x11Keycode) {
         if (evdev + evdevToX11Offset == x11Keycode)
             return virtualKey;
     }
-    return std::nullopt;
+    if (x11Keycode < evdevToX11Offset || x11Keycode - evdevToX11Offset > largestEvdevCode)
+        return std::nullopt;
+    return VirtualKey::linuxOnlyBase + static_cast<int>(x11Keycode - evdevToX11Offset);
 }
 
 std::optional<unsigned> x11KeycodeForVirtualKey(int virtualKey) {
@@ -131,7 +145,13 @@ std::optional<unsigned> x11KeycodeForVirtualKey(int virtualKey) {
         if (candidate == virtualKey)
             return evdev + evdevToX11Offset;
     }
-    return std::nullopt;
+    const int evdev = virtualKey - VirtualKey::linuxOnlyBase;
+    if (evdev < 0 || evdev > static_cast<int>(largestEvdevCode))
+        return std::nullopt;
+    // A key of the table above keeps its one code.
+    if (virtualKeyForX11Keycode(static_cast<unsigned>(evdev) + evdevToX11Offset) != virtualKey)
+        return std::nullopt;
+    return static_cast<unsigned>(evdev) + evdevToX11Offset;
 }
 
 } // namespace snipwell

@@ -110,6 +110,22 @@ inline constexpr int LeftArrow = 123;
 inline constexpr int RightArrow = 124;
 inline constexpr int DownArrow = 125;
 inline constexpr int UpArrow = 126;
+inline constexpr int F13 = 105;
+inline constexpr int F14 = 107;
+inline constexpr int F15 = 113;
+inline constexpr int F16 = 106;
+inline constexpr int F17 = 64;
+inline constexpr int F18 = 79;
+inline constexpr int F19 = 80;
+inline constexpr int F20 = 90;
+inline constexpr int ContextualMenu = 110;
+
+// Keys of a PC keyboard that the numbering above has no code for take the code
+// linuxOnlyBase + their Linux evdev code; any X11 key can so be recorded and grabbed.
+inline constexpr int linuxOnlyBase = 256;
+inline constexpr int Print = linuxOnlyBase + 99;
+inline constexpr int ScrollLock = linuxOnlyBase + 70;
+inline constexpr int Pause = linuxOnlyBase + 119;
 } // namespace VirtualKey
 
 // Carbon modifier mask bits: the stored form of the hotkey's modifiers, and the form the

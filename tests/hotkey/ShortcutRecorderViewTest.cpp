@@ -3,6 +3,7 @@
 #include "hotkey/ShortcutRecorder.h"
 #include "settings/Preferences.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -56,12 +57,18 @@ struct KeyCase {
 
 TEST_F(ShortcutRecorderViewTest, RecordsTheKeyWithItsModifiersIntoBothSettings) {
     const KeyCase cases[] = {
-        {Qt::Key_A, Qt::ShiftModifier, 0, 512, QStringLiteral("Shift+A")},
+        {Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, 0, 4608,
+         QStringLiteral("Ctrl+Shift+A")},
         {Qt::Key_Space, Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier, 49, 6400,
          QStringLiteral("Super+Ctrl+Alt+Space")},
-        {Qt::Key_Escape, Qt::NoModifier, 53, 0, QStringLiteral("Esc")},
+        {Qt::Key_Escape, Qt::ControlModifier, 53, 4096, QStringLiteral("Ctrl+Esc")},
         {Qt::Key_B, Qt::MetaModifier | Qt::ShiftModifier, 11, 768, QStringLiteral("Super+Shift+B")},
-        {Qt::Key_F5, Qt::KeypadModifier, 96, 0, QStringLiteral("F5")},
+        {Qt::Key_F5, Qt::KeypadModifier | Qt::AltModifier, 96, 2048, QStringLiteral("Alt+F5")},
+        // Keys beyond the Mac keyboard's, by their X11 names.
+        {Qt::Key_F13, Qt::MetaModifier, 105, 256, QStringLiteral("Super+F13")},
+        {Qt::Key_Print, Qt::ControlModifier, 355, 4096, QStringLiteral("Ctrl+Print")},
+        {Qt::Key_Pause, Qt::AltModifier, 375, 2048, QStringLiteral("Alt+Pause")},
+        {Qt::Key_Menu, Qt::MetaModifier, 110, 256, QStringLiteral("Super+Menu")},
     };
     for (const auto& [key, modifiers, keyCode, carbon, shown] : cases) {
         click();
@@ -81,16 +88,39 @@ TEST_F(ShortcutRecorderViewTest, AModifierAloneKeepsRecordingUntilARealKey) {
     QTest::keyClick(view, Qt::Key_Meta, Qt::MetaModifier);
     EXPECT_TRUE(view->isRecording());
     EXPECT_FALSE(settings.hasStoredValue(Preferences::hotkeyKeyCode));
-    QTest::keyClick(view, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_A, Qt::ShiftModifier | Qt::MetaModifier);
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 0);
-    EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 512);
+    EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 768);
 }
 
-TEST_F(ShortcutRecorderViewTest, TabIsRecordedInsteadOfMovingTheFocus) {
+TEST_F(ShortcutRecorderViewTest, ABareKeyIsRefusedWithItsReasonShownAndEscapeCancels) {
     click();
-    QTest::keyClick(view, Qt::Key_Tab);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_End, Qt::NoModifier},
+          std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_A, Qt::ShiftModifier}}) {
+        QTest::keyClick(view, key, modifiers);
+        EXPECT_TRUE(view->isRecording()) << key;
+        EXPECT_TRUE(view->hasFocus()) << "Tab after a click does not move on";
+    }
+    EXPECT_EQ(settings.writeCount(), 0) << "the old hotkey stays";
+    EXPECT_EQ(view->displayedText(), QStringLiteral("请加 Ctrl/Alt/Super"));
+    QFont font = view->font();
+    font.setPixelSize(12);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(view->displayedText()), view->sizeHint().width())
+        << "the reason fits the control";
+    EXPECT_FALSE(view->toolTip().isEmpty());
+
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 48);
-    EXPECT_EQ(view->displayedText(), QStringLiteral("Tab"));
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Ctrl+Tab"));
+    EXPECT_TRUE(view->toolTip().isEmpty());
+
+    click();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isRecording());
+    EXPECT_FALSE(view->hasFocus());
+    EXPECT_EQ(view->displayedText(), QStringLiteral("Ctrl+Tab"));
+    EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 48);
 }
 
 TEST_F(ShortcutRecorderViewTest, ASecondClickCancelsWithoutWriting) {

@@ -1,5 +1,7 @@
 #include "hotkey/ShortcutRecording.h"
 
+#include "platform/VirtualKeys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -73,13 +75,30 @@ TEST_F(ShortcutRecordingTest, AClickStartsRecordingWithFocusAndAFiveSecondTimer)
 
 TEST_F(ShortcutRecordingTest, AKeyWithModifiersFinishesAndReportsTheCombination) {
     recording.mouseDown();
-    EXPECT_TRUE(recording.keyPressed(0, 512));
+    EXPECT_TRUE(recording.keyPressed(0, 768));
     EXPECT_FALSE(recording.isRecording());
     EXPECT_FALSE(hasFocus);
     EXPECT_FALSE(timer.isRunning());
     EXPECT_EQ(recording.keyCode, 0);
-    EXPECT_EQ(recording.modifiers, 512);
-    EXPECT_EQ(reported, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 512}}));
+    EXPECT_EQ(recording.modifiers, 768);
+    EXPECT_EQ(reported, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 768}}));
+}
+
+TEST_F(ShortcutRecordingTest, ControlAltOrSuperMakeAShortcutWithOrWithoutShift) {
+    const std::pair<int, std::int64_t> accepted[] = {
+        {VirtualKey::A, controlKey},
+        {VirtualKey::A, optionKey},
+        {VirtualKey::A, cmdKey},
+        {VirtualKey::Space, controlKey | shiftKey},
+        // Escape with a modifier is a key like any other.
+        {VirtualKey::Escape, controlKey},
+    };
+    for (const auto& [keyCode, modifiers] : accepted) {
+        recording.mouseDown();
+        EXPECT_TRUE(recording.keyPressed(keyCode, modifiers));
+        EXPECT_FALSE(recording.isRecording()) << keyCode << " " << modifiers;
+        EXPECT_EQ(reported.back(), std::make_pair(std::int64_t{keyCode}, modifiers));
+    }
 }
 
 TEST_F(ShortcutRecordingTest, ModifierKeysAloneKeepRecording) {
@@ -90,12 +109,35 @@ TEST_F(ShortcutRecordingTest, ModifierKeysAloneKeepRecording) {
     EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(ShortcutRecordingTest, EscapeAndKeysWithoutModifiersAreRecordedLikeAnyOther) {
+TEST_F(ShortcutRecordingTest, ABareKeyIsRefusedWhileRecordingGoesOnAndEscapeCancels) {
+    // As a global hotkey each of these would take the key from every application.
+    const std::pair<int, std::int64_t> refused[] = {
+        {VirtualKey::Space, 0},      {VirtualKey::End, 0},        {VirtualKey::Return, 0},
+        {VirtualKey::A, shiftKey},   {VirtualKey::F5, 0},         {VirtualKey::Tab, 0},
+        {VirtualKey::F13, shiftKey}, {VirtualKey::RightArrow, 0},
+    };
     recording.mouseDown();
-    EXPECT_TRUE(recording.keyPressed(53, 0));
+    for (const auto& [keyCode, modifiers] : refused) {
+        const int starts = timer.starts;
+        EXPECT_TRUE(recording.keyPressed(keyCode, modifiers)) << "the key is not passed on";
+        EXPECT_TRUE(recording.isRecording()) << keyCode;
+        EXPECT_TRUE(recording.isRefused());
+        EXPECT_EQ(timer.starts, starts + 1) << "time to read why";
+    }
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(recording.keyCode, 9) << "the old hotkey stays";
+
+    EXPECT_TRUE(recording.keyPressed(VirtualKey::Escape, 0));
+    EXPECT_FALSE(recording.isRecording());
+    EXPECT_FALSE(recording.isRefused());
+    EXPECT_FALSE(hasFocus);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(std::make_pair(recording.keyCode, recording.modifiers),
+              std::make_pair(std::int64_t{9}, std::int64_t{768}));
+
+    // The next recording starts without the refusal.
     recording.mouseDown();
-    EXPECT_TRUE(recording.keyPressed(36, 0));
-    EXPECT_EQ(reported, (std::vector<std::pair<std::int64_t, std::int64_t>>{{53, 0}, {36, 0}}));
+    EXPECT_FALSE(recording.isRefused());
 }
 
 TEST_F(ShortcutRecordingTest, ASecondClickCancelsAndKeepsThePreviousCombination) {
@@ -118,12 +160,16 @@ TEST_F(ShortcutRecordingTest, TheTimerCancelsAClickStartedRecording) {
     EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(ShortcutRecordingTest, FocusStartsRecordingWithoutATimeLimit) {
+TEST_F(ShortcutRecordingTest, FocusStartsRecordingWithTheSameTimeLimit) {
     recording.focusGained();
     EXPECT_TRUE(recording.isRecording());
     EXPECT_TRUE(recording.isStartedByFocus());
-    EXPECT_EQ(timer.starts, 0);
-    EXPECT_FALSE(timer.isRunning());
+    EXPECT_TRUE(timer.isRunning());
+    EXPECT_EQ(timer.interval, std::chrono::milliseconds(5000));
+    timer.fire();
+    EXPECT_FALSE(recording.isRecording()) << "tabbing onto the control is no trap";
+
+    recording.focusGained();
     EXPECT_TRUE(recording.keyPressed(11, 4096));
     EXPECT_EQ(reported.back(), std::make_pair(std::int64_t{11}, std::int64_t{4096}));
 }

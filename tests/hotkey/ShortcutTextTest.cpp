@@ -46,9 +46,34 @@ TEST(KeyName, EveryNamedKeyHasAnX11KeycodeThatLeadsBack) {
         ASSERT_TRUE(x11) << "key code " << keyCode;
         EXPECT_EQ(virtualKeyForX11Keycode(*x11), keyCode);
     }
-    EXPECT_EQ(named, 68);
+    EXPECT_EQ(named, 83);
     // V sits on evdev key 47, X11 keycode 55.
     EXPECT_EQ(x11KeycodeForVirtualKey(9), 55u);
+}
+
+TEST(KeyName, KeysOutsideTheMacTableGoByTheirX11KeyNameAndGrabTheirOwnKey) {
+    struct Case {
+        unsigned x11Keycode;
+        std::string name;
+    };
+    const Case cases[] = {
+        {191, "F13"},  {198, "F20"},        {107, "Print"},  {127, "Pause"},
+        {135, "Menu"}, {78, "Scroll_Lock"}, {118, "Insert"}, {110, "Home"},
+        {115, "End"},  {112, "Prior"},      {117, "Next"},   {119, "Delete"},
+    };
+    for (const auto& [x11, name] : cases) {
+        const auto keyCode = virtualKeyForX11Keycode(x11);
+        ASSERT_TRUE(keyCode) << name;
+        EXPECT_EQ(keyName(*keyCode), name);
+        EXPECT_EQ(x11KeycodeForVirtualKey(*keyCode), x11) << name;
+    }
+    // Any other key (here one without a name) still has a code that grabs that key.
+    const auto other = virtualKeyForX11Keycode(200);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(x11KeycodeForVirtualKey(*other), 200u);
+    EXPECT_EQ(virtualKeyForX11Keycode(3), std::nullopt) << "below the X11 range";
+    // A key of the table has one code only: the other form leads nowhere.
+    EXPECT_EQ(x11KeycodeForVirtualKey(256 + 47), std::nullopt);
 }
 
 struct ShortcutCase {
