@@ -43,7 +43,7 @@ bool isImageFile(std::string_view path) {
 }
 
 std::vector<std::string> cardFilePaths(const ClipboardItem& item) {
-    if (item.contentType != "file")
+    if (item.contentType != ContentType::File)
         return {};
     return splitFilePaths(item.content);
 }
@@ -64,31 +64,39 @@ std::optional<std::string> singleImageFile(const ClipboardItem& item) {
 }
 
 CardType cardType(const ClipboardItem& item) {
-    if (item.contentType == "text")
+    switch (item.contentType) {
+    case ContentType::Text:
         return {SNIPWELL_TRANSLATE_NOOP("CardType", "Text"), CardSymbol::None, CardColor::Accent};
-    if (item.contentType == "image")
+    case ContentType::Image:
         return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image"), CardSymbol::PhotoFill,
                 CardColor::Purple};
-    if (item.contentType == "file") {
+    case ContentType::File:
         if (singleImageFile(item))
             return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image File"), CardSymbol::PhotoFill,
                     CardColor::Purple};
         return {SNIPWELL_TRANSLATE_NOOP("CardType", "File"), CardSymbol::DocFill,
                 CardColor::Orange};
+    case ContentType::Other:
+        break;
     }
-    return {capitalizedWords(item.contentType), CardSymbol::QuestionMark, CardColor::Gray};
+    return {capitalizedWords(item.unknownContentType), CardSymbol::QuestionMark, CardColor::Gray};
 }
 
 CardBody cardBody(const ClipboardItem& item) {
-    if (item.contentType == "image")
+    switch (item.contentType) {
+    case ContentType::Image:
         return CardBody::Image;
-    if (item.contentType == "file")
+    case ContentType::File:
         return CardBody::File;
+    case ContentType::Text:
+    case ContentType::Other:
+        break;
+    }
     return CardBody::Text;
 }
 
 std::optional<PixelSize> imagePixelSize(const ClipboardItem& item) {
-    if (item.contentType != "image")
+    if (item.contentType != ContentType::Image)
         return std::nullopt;
     // The image store writes "Image <width>×<height>", the sign being U+00D7.
     constexpr std::string_view prefix = "Image ";
@@ -108,7 +116,7 @@ std::optional<PixelSize> imagePixelSize(const ClipboardItem& item) {
 }
 
 CardSize cardSize(const ClipboardItem& item) {
-    if (item.contentType == "file")
+    if (item.contentType == ContentType::File)
         return {CardSizeUnit::Files, cardFilePaths(item).size()};
     // The count kept with the entry: a listed content may be only its first part.
     const std::size_t count =

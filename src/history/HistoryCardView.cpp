@@ -276,7 +276,7 @@ QString HistoryCardView::badgeTitle(const ClipboardItem& item) {
 }
 
 QString HistoryCardView::sizeText(const ClipboardItem& item) {
-    if (item.contentType != "image")
+    if (item.contentType != ContentType::Image)
         return countText(item);
     if (const auto size = imagePixelSize(item))
         return QCoreApplication::translate("HistoryCardView", "%1×%2 像素")

@@ -174,7 +174,7 @@ void HistoryViewModel::copyItem(long index) {
 }
 
 bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
-    if (item.contentType == "file") {
+    if (item.contentType == ContentType::File) {
         const auto paths = existingPaths(item.content);
         if (paths.empty()) {
             logger.info("All file paths are missing — nothing copied.");
@@ -184,7 +184,7 @@ bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
         pasteboard.writeFileUrls(paths);
         return true;
     }
-    if (item.contentType == "image") {
+    if (item.contentType == ContentType::Image) {
         const auto image = loadImage(item.content);
         if (!image) {
             logger.info("Image file missing — nothing copied.");

@@ -4,21 +4,53 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace snipwell {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
+// What an entry holds. The database keeps it as the text of content_type ("text", "image",
+// "file"); the store reads that once into this type. Other stands for a name this version does
+// not know, which the entry then carries in `unknownContentType`.
+enum class ContentType { Text, Image, File, Other };
+
+// The stored name of a known type; empty for Other.
+constexpr std::string_view contentTypeName(ContentType type) {
+    switch (type) {
+    case ContentType::Text:
+        return "text";
+    case ContentType::Image:
+        return "image";
+    case ContentType::File:
+        return "file";
+    case ContentType::Other:
+        break;
+    }
+    return {};
+}
+
+// Exact and case-sensitive: "Text" is no known name.
+constexpr ContentType contentTypeFromName(std::string_view name) {
+    for (const ContentType type : {ContentType::Text, ContentType::Image, ContentType::File}) {
+        if (contentTypeName(type) == name)
+            return type;
+    }
+    return ContentType::Other;
+}
+
 // One history entry, a plain value identified by `id`.
-// contentType "text": `content` is the copied text; "image": `content` is the absolute path of
-// the stored PNG and `thumbnailPath` that of its thumbnail; "file": `content` is the copied file
-// paths joined by single line feeds.
+// Text: `content` is the copied text; Image: `content` is the absolute path of the stored PNG
+// and `thumbnailPath` that of its thumbnail; File: `content` is the copied file paths joined by
+// single line feeds.
 struct ClipboardItem {
     std::int64_t id = 0;
     std::string content;
     std::string contentHash;
     std::string preview;
-    std::string contentType;
+    ContentType contentType = ContentType::Text;
+    // The stored name when contentType is Other; empty otherwise.
+    std::string unknownContentType;
     std::optional<std::string> thumbnailPath;
     std::string sourceApp;
     long copyCount = 0;

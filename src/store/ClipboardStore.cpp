@@ -170,7 +170,7 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
     insert.bindText(1, capture.content);
     insert.bindText(2, capture.hash);
     insert.bindText(3, capture.preview);
-    insert.bindText(4, capture.contentType);
+    insert.bindText(4, std::string(contentTypeName(capture.contentType)));
     if (capture.thumbnailPath)
         insert.bindText(5, *capture.thumbnailPath);
     else
@@ -196,7 +196,8 @@ void ClipboardStore::recordCapture(const Capture& capture) {
 void ClipboardStore::insertOrUpdate(const std::string& content, const std::string& sourceApp) {
     if (!db)
         return;
-    recordCapture({content, sha256(content), makeTextPreview(content), "text", nullptr, sourceApp,
+    recordCapture({content, sha256(content), makeTextPreview(content), ContentType::Text, nullptr,
+                   sourceApp,
                    "Prepare insert failed: ", "Insert failed: ", graphemeCount(content)});
 }
 
@@ -206,7 +207,7 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
     if (!db)
         return;
     // A known image keeps the files of its first capture; the paths given now are not stored.
-    recordCapture({imagePath, hash, preview, "image", &thumbnailPath, sourceApp,
+    recordCapture({imagePath, hash, preview, ContentType::Image, &thumbnailPath, sourceApp,
                    "Prepare image insert failed: ", "Image insert failed: ", std::nullopt});
 }
 
@@ -215,8 +216,8 @@ void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
     if (!db || paths.empty())
         return;
     const std::string content = joinFilePaths(paths);
-    recordCapture({content, sha256("file|" + content), makeFilePreview(paths), "file", nullptr,
-                   sourceApp,
+    recordCapture({content, sha256("file|" + content), makeFilePreview(paths), ContentType::File,
+                   nullptr, sourceApp,
                    "Prepare file insert failed: ", "File insert failed: ", std::nullopt});
 }
 

@@ -74,7 +74,7 @@ private:
         const std::string& content;
         std::string hash;
         std::string preview;
-        const char* contentType;
+        ContentType contentType;
         const std::string* thumbnailPath;
         const std::string& sourceApp;
         const char* prepareFailure;

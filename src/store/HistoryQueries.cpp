@@ -109,7 +109,10 @@ ClipboardItem rowToItem(const Statement& statement) {
     item.content = statement.text(1);
     item.contentHash = statement.text(2);
     item.preview = statement.text(3);
-    item.contentType = statement.text(4);
+    const std::string typeName = statement.text(4);
+    item.contentType = contentTypeFromName(typeName);
+    if (item.contentType == ContentType::Other)
+        item.unknownContentType = typeName;
     item.thumbnailPath = statement.text(5);
     item.sourceApp = statement.text(6);
     item.copyCount = statement.int32(7);
@@ -131,7 +134,7 @@ std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
         items.push_back(rowToItem(query));
     std::vector<const ClipboardItem*> counted;
     for (ClipboardItem& item : items) {
-        if (item.contentType != "text")
+        if (item.contentType != ContentType::Text)
             continue;
         readPrefix(db, item);
         if (!item.characterCount) {

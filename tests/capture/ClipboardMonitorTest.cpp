@@ -69,18 +69,24 @@ TEST_F(ClipboardMonitorTest, KindsAreTriedFilesThenImageThenText) {
     struct Case {
         const char* name;
         Contents contents;
-        std::optional<std::string> recordedType;
+        std::optional<ContentType> recordedType;
     };
     const std::vector<Case> cases = {
-        {"files, image and text", {false, {"/tmp/a.txt"}, picture, {}, {}, "a.txt"}, "file"},
-        {"image and text", {false, {}, picture, {}, {}, "caption"}, "image"},
-        {"raw PNG and text", {false, {}, {}, {}, encodedPng(picture), "caption"}, "image"},
-        {"text only", {false, {}, {}, {}, {}, "hello"}, "text"},
+        {"files, image and text",
+         {false, {"/tmp/a.txt"}, picture, {}, {}, "a.txt"},
+         ContentType::File},
+        {"image and text", {false, {}, picture, {}, {}, "caption"}, ContentType::Image},
+        {"raw PNG and text",
+         {false, {}, {}, {}, encodedPng(picture), "caption"},
+         ContentType::Image},
+        {"text only", {false, {}, {}, {}, {}, "hello"}, ContentType::Text},
         // The TIFF bytes are chosen over the PNG bytes even when only the PNG would decode.
         {"bad TIFF, good PNG, text",
          {false, {}, {}, "not a tiff", encodedPng(picture), "t"},
-         "text"},
-        {"undecodable PNG and text", {false, {}, {}, {}, QByteArray("\x89PNG junk"), "t"}, "text"},
+         ContentType::Text},
+        {"undecodable PNG and text",
+         {false, {}, {}, {}, QByteArray("\x89PNG junk"), "t"},
+         ContentType::Text},
         {"undecodable PNG only", {false, {}, {}, {}, QByteArray("\x89PNG junk"), {}}, {}},
         {"white space only", {false, {}, {}, {}, {}, " \t\r\n\u00A0\u2003\u3000"}, {}},
         {"empty text", {false, {}, {}, {}, {}, ""}, {}},
@@ -113,7 +119,7 @@ TEST_F(ClipboardMonitorTest, FilesOfferedWithTheirNamesAsTextRecordOnlyTheFileEn
                  "report.pdf\na b.png\nc"});
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].contentType, "file");
+    EXPECT_EQ(recorded[0].contentType, ContentType::File);
     EXPECT_EQ(recorded[0].content, "/home/u/report.pdf\n/home/u/a b.png\n/home/u/c");
     EXPECT_EQ(recorded[0].preview, "report.pdf + 2 more");
 }
@@ -199,7 +205,7 @@ TEST_F(ClipboardMonitorTest, ImageIsStoredAsTwoFilesNamedByItsHash) {
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
     const ClipboardItem& item = recorded[0];
-    EXPECT_EQ(item.contentType, "image");
+    EXPECT_EQ(item.contentType, ContentType::Image);
     EXPECT_EQ(item.copyCount, 2);
     EXPECT_EQ(item.preview, "Image 800\u00D7200");
     EXPECT_EQ(item.contentHash, ClipboardMonitor::imageHash(picture));
@@ -219,7 +225,7 @@ TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
 
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].contentType, "text");
+    EXPECT_EQ(recorded[0].contentType, ContentType::Text);
     EXPECT_EQ(recorded[0].content, "the picture's caption");
     EXPECT_EQ(newItems, 1);
     ASSERT_THAT(log.lines, SizeIs(4));

@@ -8,7 +8,9 @@ namespace {
 ClipboardItem entry(std::string type, std::string content, long copyCount = 1) {
     ClipboardItem item;
     item.id = 1;
-    item.contentType = std::move(type);
+    item.contentType = contentTypeFromName(type);
+    if (item.contentType == ContentType::Other)
+        item.unknownContentType = std::move(type);
     item.content = std::move(content);
     item.copyCount = copyCount;
     return item;
@@ -54,7 +56,7 @@ TEST(CardRules, TypeTableByContentTypeAndSingleImageFile) {
         {entry("Text", "x"), {"Text", CardSymbol::QuestionMark, CardColor::Gray}},
     };
     for (const auto& [item, expected] : cases) {
-        EXPECT_EQ(cardType(item), expected) << item.contentType << " " << item.content;
+        EXPECT_EQ(cardType(item), expected) << item.unknownContentType << " " << item.content;
     }
     EXPECT_EQ(cardBody(entry("rich text", "x")), CardBody::Text);
     EXPECT_EQ(cardBody(entry("file", "/a")), CardBody::File);

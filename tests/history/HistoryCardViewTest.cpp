@@ -152,7 +152,8 @@ TEST_F(CardViewTest, EveryKindOfEntryPaints) {
     viewModel->refresh();
     for (const ClipboardItem& item : viewModel->items())
         EXPECT_FALSE(paintCard(item, false, 9).isNull());
-    odd.contentType = "rich text";
+    odd.contentType = ContentType::Other;
+    odd.unknownContentType = "rich text";
     odd.content = "<b>bold</b>";
     odd.sourceApp = std::string(300, 'A');
     EXPECT_FALSE(paintCard(odd, true, 8).isNull());
@@ -162,15 +163,16 @@ TEST_F(CardViewTest, EveryKindOfEntryPaints) {
 
 TEST_F(CardViewTest, TextsAreTheDesignsWithTheLinuxCopyKey) {
     ClipboardItem text;
-    text.contentType = "text";
+    text.contentType = ContentType::Text;
     text.content = "cafe\xcc\x81";
     text.copyCount = 12345;
     ClipboardItem files;
-    files.contentType = "file";
+    files.contentType = ContentType::File;
     files.content = "/a/one\n/a/two.txt";
     files.copyCount = 1;
     ClipboardItem odd;
-    odd.contentType = "rich text";
+    odd.contentType = ContentType::Other;
+    odd.unknownContentType = "rich text";
     EXPECT_EQ(HistoryCardView::badgeTitle(text), QStringLiteral("Text"));
     EXPECT_EQ(HistoryCardView::badgeTitle(files), QStringLiteral("File"));
     EXPECT_EQ(HistoryCardView::badgeTitle(odd), QStringLiteral("Rich Text"));

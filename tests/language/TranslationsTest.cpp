@@ -84,11 +84,11 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
     EXPECT_EQ(titles(menu), "Show History|Clear All History|Preferences...|About|Quit");
 
     ClipboardItem files;
-    files.contentType = "file";
+    files.contentType = ContentType::File;
     files.content = "/a/one.png";
     files.copyCount = 1;
     ClipboardItem text;
-    text.contentType = "text";
+    text.contentType = ContentType::Text;
     text.content = "abc";
     text.copyCount = 2;
     EXPECT_EQ(HistoryCardView::badgeTitle(files).toStdString(), "Image File");

@@ -22,7 +22,7 @@ TEST_F(ClipboardStoreCapture, TextCaptureStoresContentHashPreviewAndTimes) {
     EXPECT_EQ(item.content, "a\r\nb");
     EXPECT_EQ(item.contentHash, sha256("a\r\nb"));
     EXPECT_EQ(item.preview, "a  b");
-    EXPECT_EQ(item.contentType, "text");
+    EXPECT_EQ(item.contentType, ContentType::Text);
     EXPECT_EQ(item.sourceApp, "Terminal");
     EXPECT_EQ(item.thumbnailPath, std::optional<std::string>(""));
     EXPECT_EQ(item.copyCount, 1);
@@ -70,7 +70,7 @@ TEST_F(ClipboardStoreCapture, FileCaptureJoinsPathsAndHashesThemWithAPrefix) {
     EXPECT_EQ(items[0].contentHash, sha256("file|" + items[0].content));
     EXPECT_NE(items[0].contentHash, sha256(items[0].content));
     EXPECT_EQ(items[0].preview, "report.pdf + 2 more");
-    EXPECT_EQ(items[0].contentType, "file");
+    EXPECT_EQ(items[0].contentType, ContentType::File);
     EXPECT_EQ(scalar("SELECT thumbnail_path FROM clipboard_items"), "NULL");
 }
 
@@ -103,7 +103,7 @@ TEST_F(ClipboardStoreCapture, ImageRecaptureKeepsTheFilesOfTheFirstCapture) {
     EXPECT_EQ(items[0].content, image);
     EXPECT_EQ(items[0].thumbnailPath, std::optional(thumb));
     EXPECT_EQ(items[0].preview, "Image 10x20");
-    EXPECT_EQ(items[0].contentType, "image");
+    EXPECT_EQ(items[0].contentType, ContentType::Image);
     EXPECT_EQ(items[0].contentHash, "h");
     EXPECT_EQ(items[0].sourceApp, "Paint");
     EXPECT_EQ(items[0].copyCount, 2);

@@ -1,6 +1,8 @@
 #include "StoreTestSupport.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace snipwell::testing {
 
@@ -126,6 +128,23 @@ TEST_F(ClipboardStoreFetch, AFailedCopyBackIsLoggedAndChangesNothing) {
     EXPECT_EQ(logs.lines, (std::vector<std::string>{
                               "[ClipboardStore] ERROR: incrementCopyCount failed: refused"}));
     EXPECT_EQ(store->fetchRecent(std::nullopt, 100), before);
+}
+
+TEST_F(ClipboardStoreFetch, EachStoredTypeIsReadIntoItsKindAndAnUnknownOneKeepsItsName) {
+    openStore();
+    captureInOrder({{"plain", "A"}});
+    store->insertOrUpdateFile({"/a/plan.pdf"}, "B");
+    execute("INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
+            "first_copied_at, last_copied_at) VALUES ('x', 'h1', 'link', 'url', 0, 0), "
+            "('y', 'h2', 'upper', 'Text', 0, 0)");
+    std::map<std::string, std::pair<ContentType, std::string>> kinds;
+    for (const ClipboardItem& item : store->fetchRecent(std::nullopt, 100))
+        kinds[item.preview] = {item.contentType, item.unknownContentType};
+    using Kind = std::pair<ContentType, std::string>;
+    EXPECT_EQ(kinds["plain"], Kind(ContentType::Text, ""));
+    EXPECT_EQ(kinds["plan.pdf"], Kind(ContentType::File, ""));
+    EXPECT_EQ(kinds["link"], Kind(ContentType::Other, "url"));
+    EXPECT_EQ(kinds["upper"], Kind(ContentType::Other, "Text"));
 }
 
 } // namespace snipwell::testing
