@@ -1,6 +1,6 @@
 """The Debian package, end to end: built by scripts/package from the build folder into a private
-folder, installed with apt-get, run from /usr/bin, its launcher and metadata checked by the
-desktop's own validators, and purged again without leaving a file behind.
+folder, installed with apt-get, started by its autostart entry and its launcher, its launcher and
+metadata checked by the desktop's own validators, and purged again without leaving a file behind.
 
 It changes the machine's installed packages, so it needs root (CI runs as root on a throw-away
 machine) and skips without it. One such test runs at a time on the machine (a lock file), and
@@ -9,6 +9,7 @@ apt and dpkg wait for their own lock while other programs install packages."""
 import fcntl
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -18,7 +19,8 @@ from contextlib import contextmanager
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import BUILD_DIR, Session  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from harness import BUILD_DIR, DEFAULT_TIMEOUT, Session, Snipwell  # noqa: E402
 
 SOURCE_DIR = Path(os.environ.get("SNIPWELL_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 SKIP_STATUS = 77
@@ -135,13 +137,24 @@ class DebianPackage(unittest.TestCase):
         # man-db's own reader of a page's NAME line (what whatis and apropos show).
         self.assertIn('"snipwell - ', run(["lexgrog", INSTALLED_FILES["manual page"]]).stdout)
 
-    def check_installed_program_runs(self):
-        """The installed binary finds its libraries and plugins, and records a copy."""
-        with Session() as s:
-            s.app.start(program=INSTALLED_FILES["binary"]).wait_ready()
+    def check_installed_entries_start_the_program(self):
+        """As at login and then a click on the launcher: the autostart entry's command starts
+        the installed program (its libraries and plugins found) in the background, recording
+        copies; the launcher's command then brings its history window."""
+        autostart = shlex.split(desktop_entry(INSTALLED_FILES["autostart entry"])["Exec"])
+        launcher = shlex.split(desktop_entry(INSTALLED_FILES["launcher"])["Exec"])
+        with Session(bus=True) as s:
+            s.app.start(program=autostart[0], args=autostart[1:]).wait_monitoring()
             s.clipboard.copy("from the installed package")
             s.app.wait_for_rows(
                 "SELECT id FROM clipboard_items WHERE content = 'from the installed package'")
+            self.assertEqual(s.app.window_ids(), [])
+            click = Snipwell(s.x, s.home).start(program=launcher[0], args=launcher[1:])
+            try:
+                self.assertEqual(click.process.wait(timeout=DEFAULT_TIMEOUT), 0)
+            finally:
+                click.stop()
+            Desktop(s).wait_history_visible(True)
 
     def test_install_run_validate_and_purge_leave_nothing_behind(self):
         with tempfile.TemporaryDirectory(prefix="snipwell-package-") as folder, machine_lock():
@@ -161,7 +174,7 @@ class DebianPackage(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stdout)
                 self.assertEqual(package_state(), "installed")
                 self.check_installed_files()
-                self.check_installed_program_runs()
+                self.check_installed_entries_start_the_program()
             finally:
                 purge = run(APT + ["purge", "snipwell"], check=False)
             self.assertEqual(purge.returncode, 0, purge.stdout)
