@@ -151,15 +151,22 @@ void BM_ShowWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowWindow)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Resident memory of this process, in megabytes.
-double residentMegabytes() {
+// A line of /proc/self/status ("VmRSS", "RssAnon", "RssFile") in megabytes.
+double statusMegabytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024;
     }
     return 0;
+}
+
+// Resident memory: all of it, the program's own, and pages of mapped files (the database).
+void countMemory(benchmark::State& state) {
+    state.counters["residentMB"] = statusMegabytes("VmRSS");
+    state.counters["anonymousMB"] = statusMegabytes("RssAnon");
+    state.counters["mappedFileMB"] = statusMegabytes("RssFile");
 }
 
 // 99 entries and, newest, one text of 200 MB captured through the store; how long that capture
@@ -191,6 +198,10 @@ void BM_ShowWindowWithHugeEntry(benchmark::State& state) {
     X11WindowHints hints;
     HistoryWindowController controller(*history.viewModel,
                                        {history.settings, history.clock, screens, &hints, nullptr});
+    controller.show();
+    (void)QTest::qWaitForWindowExposed(controller.panel());
+    controller.hide();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         PaintWatch watch(controller.view()->shelf()->viewport());
         controller.show();
@@ -198,7 +209,7 @@ void BM_ShowWindowWithHugeEntry(benchmark::State& state) {
         controller.hide();
         QCoreApplication::processEvents();
     }
-    state.counters["residentMB"] = residentMegabytes();
+    countMemory(state);
 }
 BENCHMARK(BM_ShowWindowWithHugeEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -217,7 +228,7 @@ void BM_ScrollWithHugeEntry(benchmark::State& state) {
         bar->setValue(position);
         view.shelf()->viewport()->repaint();
     }
-    state.counters["residentMB"] = residentMegabytes();
+    countMemory(state);
 }
 BENCHMARK(BM_ScrollWithHugeEntry)->Unit(benchmark::kMillisecond)->Iterations(200);
 

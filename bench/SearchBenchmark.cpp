@@ -29,13 +29,14 @@ namespace fs = std::filesystem;
 
 // The words of the texts; "quarterly" stands in about one entry in a hundred.
 const char* const words[] = {
-    "the",     "meeting",  "notes",    "from",   "project", "release", "build",
-    "failed",  "with",     "error",    "please", "review",  "attached", "document",
-    "function", "return",  "value",    "customer", "invoice", "address", "password",
-    "reset",   "link",     "https://example.com/a", "SELECT", "FROM", "WHERE", "剪贴板",
-    "历史",    "记录",     "会议",     "明天",   "下午",    "三点",    "TODO:",
-    "fix",     "crash",    "when",     "opening", "large",  "files",   "()",
-    "{",       "}",        ";",
+    "the",      "meeting",  "notes",    "from",   "project", "release",
+    "build",    "failed",   "with",     "error",  "please",  "review",
+    "attached", "document", "function", "return", "value",   "customer",
+    "invoice",  "address",  "password", "reset",  "link",    "https://example.com/a",
+    "SELECT",   "FROM",     "WHERE",    "剪贴板", "历史",    "记录",
+    "会议",     "明天",     "下午",     "三点",   "TODO:",   "fix",
+    "crash",    "when",     "opening",  "large",  "files",   "()",
+    "{",        "}",        ";",
 };
 
 std::string realisticText(std::mt19937& random, std::uint64_t serial) {
@@ -138,14 +139,18 @@ struct Query {
     const char* text;
 };
 
-// Hits: in most entries; rare hits: in a few (about one in a thousand for "#12", one entry for
-// "#123456 "); misses: in none.
+// Hits: in most entries; rare hits: in about one entry in a thousand; misses: in none.
 const Query queries[] = {
-    {"1 char hit", "e"},          {"1 char miss", "~"},
-    {"2 chars hit", "fi"},        {"2 chars miss", "zq"},
-    {"3 chars hit", "the"},       {"3 chars rare hit", "#12"},
-    {"3 chars miss", "zqx"},      {"8 chars hit", "meeting "},
-    {"8 chars rare hit", "#123456 "}, {"8 chars miss", "zebra ca"},
+    {"1 char hit", "e"},
+    {"1 char miss", "~"},
+    {"2 chars hit", "fi"},
+    {"2 chars miss", "zq"},
+    {"3 chars hit", "the"},
+    {"3 chars rare hit", "#12"},
+    {"3 chars miss", "zqx"},
+    {"8 chars hit", "meeting "},
+    {"8 chars rare hit", "0 quarte"},
+    {"8 chars miss", "zebra ca"},
     {"9 chars, 1 in 100", "quarterly"},
 };
 
@@ -157,6 +162,34 @@ void search(benchmark::State& state, int entries, const char* text) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The same query through the plain statement of four LIKEs, as the store ran it before the
+// index: the old figures beside the new.
+void plainSearch(benchmark::State& state, int entries, const char* text) {
+    const std::string file = historyOf(entries).base + "/Snipwell/snipwell.sqlite3";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, content, content_hash, preview, content_type, thumbnail_path, "
+                       "source_app, copy_count, first_copied_at, last_copied_at FROM "
+                       "clipboard_items WHERE content LIKE ?1 COLLATE NOCASE OR preview LIKE ?1 "
+                       "COLLATE NOCASE OR source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE "
+                       "?1 COLLATE NOCASE ORDER BY last_copied_at DESC LIMIT 100",
+                       -1, &select, nullptr);
+    const std::string pattern = std::string("%") + text + "%";
+    sqlite3_bind_text(select, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        while (sqlite3_step(select) == SQLITE_ROW)
+            ++found;
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    state.counters["found"] = static_cast<double>(found);
+}
+
 // A capture that is new to the history, on a copy of the prepared one.
 void newTextCapture(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
@@ -164,8 +197,8 @@ void newTextCapture(benchmark::State& state) {
     const std::string base = temporaryFolder();
     prepared.store.reset();
     fs::copy(prepared.base, base, fs::copy_options::recursive);
-    prepared.store = std::make_unique<ClipboardStore>(prepared.base, prepared.settings,
-                                                      prepared.clock);
+    prepared.store =
+        std::make_unique<ClipboardStore>(prepared.base, prepared.settings, prepared.clock);
     {
         InMemorySettingsStore settings;
         TickingClock clock;
@@ -213,6 +246,9 @@ int main(int argc, char** argv) {
             const std::string name =
                 "search/" + std::to_string(entries) + "/" + query.name + " \"" + query.text + "\"";
             benchmark::RegisterBenchmark(name.c_str(), search, entries, query.text)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("plain" + name.substr(6)).c_str(), plainSearch, entries,
+                                         query.text)
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -85,6 +85,7 @@ void ClipboardStore::openDatabase() {
     if (!opened.isOpen)
         return;
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
+    execute(db, mapDatabaseStatement);
     createTable();
     migrateAddSourceApp();
     migrateAddContentType();

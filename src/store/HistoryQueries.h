@@ -14,6 +14,11 @@ struct sqlite3;
 
 namespace snipwell {
 
+// Maps the database file into memory for reading. A listing reads the columns stored after a
+// content, which for a text of many megabytes means following its whole chain of overflow
+// pages; mapped, that takes a few milliseconds instead of reading every page.
+constexpr const char* mapDatabaseStatement = "PRAGMA mmap_size = 1073741824";
+
 // Bytes of a text entry's content that a listing loads: more than a card ever draws.
 constexpr std::size_t listedContentBytes = 32 * 1024;
 

@@ -26,6 +26,7 @@ HistoryReader::HistoryReader(const std::string& databaseFile) {
         return;
     }
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
+    execute(db, mapDatabaseStatement);
     registerSearchFunctions(db);
 }
 
