@@ -95,9 +95,10 @@ private:
     void cleanupByDays();
     void cleanupByCount();
     void deleteImageDirectories();
-    // Files in the image folders that no row names and that are older than a minute: what a
-    // crash between writing an image and inserting its row leaves behind. Younger files may
-    // belong to a capture still on its way.
+    // Removes the files in the image folders that no row names and that are older than a
+    // minute: what a crash between writing an image and inserting its row leaves behind
+    // (younger ones may belong to a capture still on its way). The others are tightened to
+    // 0600.
     void removeOrphanImageFiles();
     static constexpr std::int64_t orphanMinimumAgeSeconds = 60;
 

@@ -160,8 +160,13 @@ void ClipboardStore::removeOrphanImageFiles() {
     int removed = 0;
     for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
         for (const FolderEntry& entry : listFolder(folder)) {
-            if (entry.isFolder || named->count(entry.name) || entry.modifiedAt >= cutoff)
+            if (entry.isFolder)
                 continue;
+            if (named->count(entry.name) || entry.modifiedAt >= cutoff) {
+                // An older version wrote its pictures readable by everyone.
+                tightenPrivateFile(folder + "/" + entry.name);
+                continue;
+            }
             if (auto failure = removeFromFolder(folder, entry.name))
                 log.info("Failed to delete image file " + folder + "/" + entry.name + ": " +
                          failure->text);

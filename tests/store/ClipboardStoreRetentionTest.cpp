@@ -254,6 +254,7 @@ TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
     for (const std::string& path : {images + "/orphan.png", thumbnails + "/orphan.png",
                                     images + "/.half-written.png.Ab12Cd", images + "/young.png"})
         std::ofstream(path) << "png";
+    fs::permissions(images + "/young.png", fs::perms(0644));
     fs::create_directories(images + "/a folder");
     const fs::file_time_type now = fs::file_time_type::clock::now();
     for (const auto& entry : fs::directory_iterator(images))
@@ -271,6 +272,9 @@ TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
             left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (Previews{"a folder", "named.png", "named.png", "young.png"}));
+    // What stays is tightened, as an older version left it readable by everyone.
+    EXPECT_EQ(fs::status(images + "/young.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace snipwell::testing

@@ -1,0 +1,185 @@
+"""The history is private and touches nothing outside its folders, end to end with the real
+program: modes under umask 022, planted links and rows, a name with a line feed, a database
+that is not a database, and the leftovers of a crash."""
+
+import os
+import stat
+import subprocess
+import struct
+import time
+import unittest
+import zlib
+from pathlib import Path
+from urllib.parse import quote, unquote
+
+from harness import Session, wait_for
+
+
+def png(width=4, height=3, rgb=(10, 120, 200)):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def mode(path):
+    return stat.S_IMODE(os.lstat(path).st_mode)
+
+
+class PrivateHistory(unittest.TestCase):
+    def setUp(self):
+        self.previous_mask = os.umask(0o022)
+
+    def tearDown(self):
+        os.umask(self.previous_mask)
+
+    def test_folders_and_files_are_owner_only_and_an_older_versions_are_tightened(self):
+        with Session() as s:
+            # An older version's history, readable by every local user.
+            images = s.app.data_dir / "images"
+            images.mkdir(parents=True)
+            (images / "old.png").write_bytes(png())
+            for path, old_mode in ((s.app.data_dir, 0o755), (images, 0o755),
+                                   (images / "old.png", 0o644)):
+                os.chmod(path, old_mode)
+            s.app.start().wait_monitoring()
+            s.clipboard.copy(png(), "image/png")
+            row = s.app.wait_for_rows(
+                "SELECT content, thumbnail_path FROM clipboard_items WHERE content_type = 'image'")
+            folders = [s.app.data_dir, images, s.app.data_dir / "thumbnails"]
+            files = [s.app.database, Path(row[0]["content"]), Path(row[0]["thumbnail_path"]),
+                     images / "old.png", s.app.data_dir / "snipwell.lock"]
+            for folder in folders:
+                wait_for(folder.exists, what=f"{folder}")
+                self.assertEqual(oct(mode(folder)), oct(0o700), folder)
+            for file in files:
+                self.assertEqual(oct(mode(file)), oct(0o600), file)
+            for companion in ("-journal", "-wal", "-shm"):
+                path = Path(str(s.app.database) + companion)
+                if path.exists():
+                    self.assertEqual(oct(mode(path)), oct(0o600), path)
+
+    def test_planted_links_are_not_followed(self):
+        with Session() as s:
+            outside = Path(s.home) / "outside"
+            outside.mkdir()
+            target = outside / "important.doc"
+            target.write_text("the user's own words")
+            os.chmod(target, 0o644)
+            picture = png(5, 5)
+            s.app.start().wait_monitoring()
+            s.clipboard.copy(picture, "image/png")
+            stored = s.app.wait_for_rows(
+                "SELECT content FROM clipboard_items WHERE content_type = 'image'")[0]["content"]
+            # A link planted at the picture's name; the same picture copied again writes there.
+            os.unlink(stored)
+            os.symlink(target, stored)
+            s.clipboard.copy(png(7, 7), "image/png")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE preview = 'Image 7\u00d77'")
+            s.clipboard.copy(picture, "image/png")
+            s.app.wait_for_line("Replacing the symbolic link " + stored)
+            wait_for(lambda: not os.path.islink(stored), what="the link to be replaced")
+            self.assertEqual(Path(stored).read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(target.read_text(), "the user's own words")
+            self.assertEqual(oct(mode(target)), oct(0o644))
+
+            # An images folder that is a link to another folder is not written into.
+            images = Path(stored).parent
+            s.app.stop()
+            for path in images.iterdir():
+                path.unlink()
+            images.rmdir()
+            images.symlink_to(outside, target_is_directory=True)
+            s.app.start().wait_monitoring()
+            s.clipboard.copy(png(8, 8), "image/png")
+            s.app.wait_for_line(f"Cannot create {images}: it is a symbolic link")
+            self.assertEqual(sorted(p.name for p in outside.iterdir()), ["important.doc"])
+            self.assertEqual(oct(mode(outside)), oct(0o755))
+
+    def test_a_planted_row_does_not_make_a_cleanup_delete_a_file_outside(self):
+        with Session() as s:
+            important = Path(s.home) / "important.doc"
+            important.write_text("the user's own words")
+            s.app.start().wait_monitoring()
+            s.app.stop()
+            sql = ("INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
+                   f"thumbnail_path, first_copied_at, last_copied_at) VALUES ('{important}', "
+                   f"'planted', 'Image', 'image', '{important}', 0, 0)")
+            subprocess.run(["sqlite3", str(s.app.database), sql], check=True)
+            s.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+            s.app.settings_file.write_text("[General]\nmaxItemCount=1\n")
+            s.app.start().wait_monitoring()
+            s.app.wait_for_line(f"Not deleting {important}: it is outside the image folders")
+            self.assertFalse(s.app.query("SELECT id FROM clipboard_items WHERE "
+                                         "content_hash = 'planted'"))
+            self.assertEqual(important.read_text(), "the user's own words")
+
+    def test_a_file_name_with_a_line_feed_is_copied_back_exactly(self):
+        with Session() as s:
+            folder = Path(s.home) / "files"
+            secret = folder / "secret.txt"
+            evil = f"{folder}/evil\n{secret}"
+            two_lines = folder / "two\nlines.txt"
+            os.makedirs(os.path.dirname(evil))
+            folder.joinpath("secret.txt").write_text("not the copied file")
+            Path(evil).write_text("the copied file")
+            two_lines.write_text("two lines")
+            s.app.start().wait_ready()
+            for name in (evil, str(two_lines)):
+                s.clipboard.copy("file://" + quote(name) + "\r\n", target="text/uri-list")
+                s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content_type = 'file' "
+                                    f"AND hex(content) = '{(name + chr(0)).encode().hex().upper()}'")
+            # Newest first: the second name's card, then the first's.
+            for name, card in ((str(two_lines), "ctrl+1"), (evil, "ctrl+2")):
+                if not s.app.window_ids():
+                    s.x.run(["xdotool", "key", "super+shift+v"])
+                wait_for(lambda: s.x.run(["xdotool", "getactivewindow"], check=False)
+                         .stdout.strip() in s.app.window_ids(),
+                         what="the history window to take the keyboard")
+                s.x.run(["xdotool", "key", card])
+                wait_for(lambda: not s.app.window_ids(), what="the history window to hide")
+                offered = wait_for(lambda: s.clipboard.paste("text/uri-list"),
+                                   what="the copied-back file list")
+                lines = [line for line in offered.decode().split("\r\n") if line]
+                self.assertEqual([unquote(line[len("file://"):]) for line in lines], [name])
+
+    def test_a_database_that_is_not_a_database_is_moved_aside_and_recording_goes_on(self):
+        with Session() as s:
+            s.app.data_dir.mkdir(parents=True)
+            garbage = os.urandom(20000)
+            s.app.database.write_bytes(garbage)
+            s.app.start().wait_monitoring()
+            line = s.app.wait_for_line("The database is damaged (file is not a database)")
+            aside = line.split("moved it to ")[1].split(" and started")[0]
+            self.assertRegex(aside, r"/snipwell\.sqlite3\.corrupt-\d{8}-\d{6}$")
+            self.assertEqual(Path(aside).read_bytes(), garbage)
+            for text in ("first copy after the move", "second copy after the move"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            self.assertEqual(len([l for l in s.app.output() if "damaged" in l]), 1)
+
+    def test_leftover_pictures_older_than_a_minute_are_removed_at_the_start(self):
+        with Session() as s:
+            s.app.start().wait_monitoring()
+            s.clipboard.copy(png(), "image/png")
+            row = s.app.wait_for_rows("SELECT content, thumbnail_path FROM clipboard_items "
+                                      "WHERE content_type = 'image'")[0]
+            s.app.stop()
+            images = s.app.data_dir / "images"
+            two_minutes_ago = time.time() - 120
+            for name in ("orphan.png", ".orphan.png.Xy12Ab"):
+                (images / name).write_bytes(png())
+                os.utime(images / name, (two_minutes_ago, two_minutes_ago))
+            (images / "young.png").write_bytes(png())
+            s.app.start().wait_monitoring()
+            s.app.wait_for_line("Removed 2 leftover image files")
+            self.assertEqual(sorted(p.name for p in images.iterdir()),
+                             sorted([Path(row["content"]).name, "young.png"]))
+            self.assertTrue(Path(row["thumbnail_path"]).exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
