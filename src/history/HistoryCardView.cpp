@@ -116,7 +116,7 @@ void HistoryCardView::paint(QPainter& painter, QPointF origin, TimePoint now,
     // The rounded corners lie in the header and footer, whose contents keep clear of them,
     // so a rounded background does without a clip path (which would be slow to paint).
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(HistoryStyle::cardBackground());
     painter.drawRoundedRect(card, cornerRadius, cornerRadius);
 
     const QRectF header(card.left(), card.top(), cardWidth, headerH);
@@ -338,7 +338,7 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
         return;
     const QFont hintFont = HistoryStyle::systemFont(11, QFont::Medium);
     painter.setFont(hintFont);
-    painter.setPen(Qt::black);
+    painter.setPen(HistoryStyle::primary());
     const QFontMetricsF hintMetrics(hintFont);
     // Bottom edges aligned with the column beside it.
     const double baseline = top + columnHeight - hintMetrics.descent();

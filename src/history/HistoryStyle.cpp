@@ -6,6 +6,42 @@
 
 namespace snipwell::HistoryStyle {
 
+namespace {
+
+QColor blend(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
+                            from.greenF() + (to.greenF() - from.greenF()) * share,
+                            from.blueF() + (to.blueF() - from.blueF()) * share);
+}
+
+QColor windowColour() {
+    return QGuiApplication::palette().color(QPalette::Window);
+}
+
+} // namespace
+
+bool isDark() {
+    // By the text colour too: a scheme may set a mid-grey window with white text.
+    return windowColour().lightnessF() < 0.5 &&
+           primary().lightnessF() > windowColour().lightnessF();
+}
+
+QColor backdrop() {
+    if (isDark())
+        return windowColour();
+    return QColor::fromRgbF(229 / 255.0, 229 / 255.0, 229 / 255.0);
+}
+
+QColor cardBackground() {
+    if (isDark())
+        return blend(windowColour(), primary(), 0.09);
+    return Qt::white;
+}
+
+QColor separator() {
+    return withOpacity(primary(), isDark() ? 0.16 : 0.1);
+}
+
 QColor primary() {
     return QGuiApplication::palette().color(QPalette::WindowText);
 }

@@ -32,10 +32,15 @@ inline constexpr int fittedCardHeight(int shelfViewportHeight) {
     return room >= cardHeight ? cardHeight : (room <= leastHeight ? leastHeight : room);
 }
 
-// Opaque light grey behind the whole window.
-inline QColor backdrop() {
-    return QColor::fromRgbF(229 / 255.0, 229 / 255.0, 229 / 255.0);
-}
+// Every colour follows the application palette, so that the strip is readable under light and
+// dark colour schemes alike. Under a light scheme (a light window colour) the strip has its
+// opaque light grey backdrop and white cards; under a dark one, the palette's window colour
+// and cards lifted a little from it towards the text colour.
+bool isDark();
+QColor backdrop();
+QColor cardBackground();
+// Thin lines between the rows and along the window's top edge.
+QColor separator();
 QColor primary();
 QColor secondary();
 QColor accent();

@@ -21,23 +21,15 @@ namespace snipwell {
 
 namespace {
 
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
-QWidget* makeSeparator(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, HistoryStyle::withOpacity(Qt::black, 0.1));
-    line->setPalette(palette);
-    return line;
+// The secondary text colour at an opacity.
+QColor faded(double opacity) {
+    return HistoryStyle::withOpacity(HistoryStyle::secondary(), opacity);
 }
 
 } // namespace
@@ -45,7 +37,7 @@ QWidget* makeSeparator(QWidget* parent) {
 HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacity, QWidget* parent)
     : QWidget(parent), viewModel(viewModel) {
     searchRow = buildSearchRow();
-    topSeparator = makeSeparator(this);
+    topSeparator = makeSeparator();
     shelfArea = new QStackedWidget(this);
     cardShelf = new CardShelf(viewModel, pictureCapacity, shelfArea);
     emptyShelf = buildEmptyShelf();
@@ -53,12 +45,10 @@ HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacit
     shelfArea->addWidget(cardShelf);
     shelfArea->addWidget(emptyShelf);
     shelfArea->addWidget(noMatchShelf);
-    bottomSeparator = makeSeparator(this);
+    bottomSeparator = makeSeparator();
     status = new QLabel(this);
     status->setFont(HistoryStyle::systemFont(10));
-    QPalette palette = status->palette();
-    palette.setColor(QPalette::WindowText, HistoryStyle::secondary());
-    status->setPalette(palette);
+    paintWith([this] { setColour(status, QPalette::WindowText, faded(1)); });
     status->setContentsMargins(HistoryStyle::rowInset, 0, HistoryStyle::rowInset, 0);
     connectViewModel();
     itemsChanged();
@@ -67,29 +57,68 @@ HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacit
 
 HistoryView::~HistoryView() = default;
 
+void HistoryView::paintWith(std::function<void()> apply) {
+    apply();
+    recolours.push_back(std::move(apply));
+}
+
+void HistoryView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A colour scheme changed while the program runs: every colour is taken again.
+    if (event->type() == QEvent::PaletteChange) {
+        for (const auto& apply : recolours)
+            apply();
+        update();
+    }
+}
+
+QLabel* HistoryView::makeLabel(const QString& text, const QFont& font, double opacity,
+                               QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    paintWith([label, opacity] { setColour(label, QPalette::WindowText, faded(opacity)); });
+    return label;
+}
+
+QLabel* HistoryView::makeSymbol(HistorySymbol symbol, int size, double opacity, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    paintWith([this, label, symbol, size, opacity] {
+        label->setPixmap(tintedSymbol(symbol, size, faded(opacity), devicePixelRatioF()));
+    });
+    return label;
+}
+
+QWidget* HistoryView::makeSeparator() {
+    auto* line = new QWidget(this);
+    line->setAutoFillBackground(true);
+    paintWith([line] { setColour(line, QPalette::Window, HistoryStyle::separator()); });
+    return line;
+}
+
 QWidget* HistoryView::buildSearchRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(HistoryStyle::rowInset, 0, HistoryStyle::rowInset, 0);
     layout->setSpacing(6);
-    auto* glass = new QLabel(row);
     const int glassSize = QFontMetrics(font()).height();
-    glass->setPixmap(tintedSymbol(HistorySymbol::MagnifyingGlass, glassSize,
-                                  HistoryStyle::secondary(), devicePixelRatioF()));
+    QLabel* glass = makeSymbol(HistorySymbol::MagnifyingGlass, glassSize, 1, row);
     field = new QLineEdit(row);
     field->setFrame(false);
     field->setPlaceholderText(tr("搜索历史记录...Esc 关闭窗口。"));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    field->setPalette(palette);
+    // The field's own background would be a light box on a dark backdrop.
+    paintWith([this] { setColour(field, QPalette::Base, Qt::transparent); });
     field->installEventFilter(this);
     clear = new QToolButton(row);
     clear->setAutoRaise(true);
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setCursor(Qt::ArrowCursor);
     clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    clear->setIcon(QIcon(tintedSymbol(HistorySymbol::ClearField, glassSize,
-                                      HistoryStyle::secondary(), devicePixelRatioF())));
+    paintWith([this, glassSize] {
+        clear->setIcon(QIcon(
+            tintedSymbol(HistorySymbol::ClearField, glassSize, faded(1), devicePixelRatioF())));
+    });
     clear->setIconSize(QSize(glassSize, glassSize));
     layout->addWidget(glass);
     layout->addWidget(field, 1);
@@ -97,46 +126,34 @@ QWidget* HistoryView::buildSearchRow() {
     return row;
 }
 
-QWidget* HistoryView::buildEmptyShelf() {
-    auto* empty = new QWidget(shelfArea);
-    auto* layout = new QVBoxLayout(empty);
+// A symbol over a title and further lines, centred in the shelf area.
+QWidget* HistoryView::buildShelfMessage(HistorySymbol symbol, const QStringList& lines) {
+    auto* message = new QWidget(shelfArea);
+    auto* layout = new QVBoxLayout(message);
     layout->setSpacing(10);
     layout->addStretch(1);
-    auto* symbol = new QLabel(empty);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(tintedSymbol(HistorySymbol::DocOnClipboard, 34,
-                                   HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.45),
-                                   devicePixelRatioF()));
-    layout->addWidget(symbol);
-    const QColor faint = HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.7);
-    layout->addWidget(makeLabel(tr("暂无历史记录"), HistoryStyle::systemFont(16, QFont::Medium),
-                                HistoryStyle::secondary(), empty));
-    layout->addWidget(
-        makeLabel(tr("复制内容后，它们会显示在这里"), HistoryStyle::systemFont(14), faint, empty));
-    layout->addWidget(
-        makeLabel(tr("Esc 可关闭此窗口"), HistoryStyle::systemFont(14), faint, empty));
+    layout->addWidget(makeSymbol(symbol, 34, 0.45, message));
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool title = i == 0;
+        layout->addWidget(makeLabel(
+            lines[i],
+            HistoryStyle::systemFont(title ? 16 : 14, title ? QFont::Medium : QFont::Normal),
+            title ? 1 : 0.7, message));
+    }
     layout->addStretch(1);
-    return empty;
+    return message;
+}
+
+QWidget* HistoryView::buildEmptyShelf() {
+    return buildShelfMessage(
+        HistorySymbol::DocOnClipboard,
+        {tr("暂无历史记录"), tr("复制内容后，它们会显示在这里"), tr("Esc 可关闭此窗口")});
 }
 
 QWidget* HistoryView::buildNoMatchShelf() {
-    auto* noMatch = new QWidget(shelfArea);
-    auto* layout = new QVBoxLayout(noMatch);
-    layout->setSpacing(10);
-    layout->addStretch(1);
-    auto* symbol = new QLabel(noMatch);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(tintedSymbol(HistorySymbol::MagnifyingGlass, 34,
-                                   HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.45),
-                                   devicePixelRatioF()));
-    layout->addWidget(symbol);
-    layout->addWidget(makeLabel(tr("没有匹配的记录"), HistoryStyle::systemFont(16, QFont::Medium),
-                                HistoryStyle::secondary(), noMatch));
-    layout->addWidget(
-        makeLabel(tr("换个关键词试试，或清空搜索框查看全部记录"), HistoryStyle::systemFont(14),
-                  HistoryStyle::withOpacity(HistoryStyle::secondary(), 0.7), noMatch));
-    layout->addStretch(1);
-    return noMatch;
+    return buildShelfMessage(
+        HistorySymbol::MagnifyingGlass,
+        {tr("没有匹配的记录"), tr("换个关键词试试，或清空搜索框查看全部记录")});
 }
 
 void HistoryView::connectViewModel() {
@@ -293,7 +310,7 @@ void HistoryView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), HistoryStyle::backdrop());
     // A faint top edge stands in for the shadow a compositor may not draw.
-    painter.fillRect(QRect(0, 0, width(), 1), HistoryStyle::withOpacity(Qt::black, 0.12));
+    painter.fillRect(QRect(0, 0, width(), 1), HistoryStyle::separator());
 }
 
 QSize HistoryView::minimumSizeHint() const {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "history/HistoryIcons.h"
+
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -49,6 +54,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +62,7 @@ protected:
 
 private:
     QWidget* buildSearchRow();
+    QWidget* buildShelfMessage(HistorySymbol symbol, const QStringList& lines);
     QWidget* buildEmptyShelf();
     QWidget* buildNoMatchShelf();
     bool isShowingCards() const;
@@ -67,6 +74,11 @@ private:
     void updateSearchControls();
     void selectionChanged();
     void addGeneralItems(QMenu& menu);
+    // Applies a colour now and again whenever the palette changes.
+    void paintWith(std::function<void()> apply);
+    QLabel* makeLabel(const QString& text, const QFont& font, double opacity, QWidget* parent);
+    QLabel* makeSymbol(HistorySymbol symbol, int size, double opacity, QWidget* parent);
+    QWidget* makeSeparator();
 
     HistoryViewModel& viewModel;
     QWidget* searchRow = nullptr;
@@ -80,6 +92,7 @@ private:
     QWidget* bottomSeparator = nullptr;
     QLabel* status = nullptr;
     bool hasAppeared = false;
+    std::vector<std::function<void()>> recolours;
 };
 
 } // namespace snipwell

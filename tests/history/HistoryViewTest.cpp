@@ -2,6 +2,7 @@
 
 #include "history/CardPictures.h"
 #include "history/CardShelf.h"
+#include "history/HistoryStyle.h"
 #include "history/HistoryView.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace snipwell::testing {
 namespace {
@@ -188,6 +191,74 @@ TEST_F(HistoryViewTest, TheSearchFieldsMenuHasItsEditActionsThenTheWindowsEntrie
         })) << shortcut;
     }
     EXPECT_TRUE(aboutShown);
+}
+
+// WCAG's contrast ratio of two opaque colours: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+QPalette darkPalette() {
+    // qt6ct's "darker" scheme.
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 128));
+    return palette;
+}
+
+TEST_F(HistoryViewTest, TextStaysReadableUnderLightAndDarkColourSchemes) {
+    addText("hello");
+    addText("world");
+    const QPalette original = QApplication::palette();
+    struct Scheme {
+        const char* name;
+        QPalette palette;
+        bool dark;
+    };
+    for (const auto& scheme :
+         {Scheme{"light", original, false}, Scheme{"dark", darkPalette(), true}}) {
+        SCOPED_TRACE(scheme.name);
+        QApplication::setPalette(scheme.palette);
+        showView();
+        const QImage shown = view->grab().toImage();
+        CardShelf* shelf = view->shelf();
+        const auto at = [&](QPoint inShelf) {
+            return shown.pixelColor(shelf->viewport()->mapTo(view.get(), inShelf));
+        };
+        // Beyond the last card the backdrop shows; below a one-line text, the card.
+        const QColor backdrop = at({shelf->viewport()->width() - 10, 40});
+        const QColor card = at(shelf->cardRect(0).bottomRight() - QPoint(40, 80));
+        EXPECT_EQ(backdrop.rgb(), HistoryStyle::backdrop().rgb());
+        EXPECT_EQ(card.rgb(), HistoryStyle::cardBackground().rgb());
+        EXPECT_EQ(HistoryStyle::isDark(), scheme.dark);
+        EXPECT_EQ(card.lightnessF() < 0.5, scheme.dark) << "cards follow the scheme";
+        EXPECT_GE(contrast(HistoryStyle::primary(), card), 7.0) << "card text";
+        EXPECT_GE(contrast(HistoryStyle::primary(), backdrop), 7.0) << "search text";
+        // The secondary colour, as drawn over the card: footer and source application.
+        QColor drawn = HistoryStyle::secondary();
+        const double a = drawn.alphaF();
+        drawn = QColor::fromRgbF(drawn.redF() * a + card.redF() * (1 - a),
+                                 drawn.greenF() * a + card.greenF() * (1 - a),
+                                 drawn.blueF() * a + card.blueF() * (1 - a));
+        EXPECT_GE(contrast(drawn, card), 3.0) << "footer text";
+        view.reset();
+    }
+    QApplication::setPalette(original);
 }
 
 TEST_F(HistoryViewTest, ClickSelectsAndDoubleClickCopies) {
