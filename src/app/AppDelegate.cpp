@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "Utils/Log.h"
+
 #include "app/AppShortcutFilter.h"
 #include "capture/ClipboardMonitor.h"
 #include "history/HistoryViewModel.h"
@@ -26,7 +28,10 @@ Language programLanguage(const SettingsStore& settings) {
 AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
     : QObject(parent), historyAtStart(historyAtStart), settings(userSettingsFile()),
       store(userDataHome(), settings, clock) {
-    translations = std::make_unique<Translations>(programLanguage(settings));
+    const Language language = programLanguage(settings);
+    Log("AppDelegate")
+        .info(language == Language::English ? "Language: English" : "Language: Chinese");
+    translations = std::make_unique<Translations>(language);
     // The one shared update checker comes to life on its first check.
     UpdateChecker::configureShared(settings, alerts, urlOpener);
 }
