@@ -98,12 +98,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     observeHotkeyChanges();
     // 13. Ctrl+, opens the preferences in every window of the program.
     setupAppShortcuts();
-    // 14. The history window is shown at a start by hand; the autostart entry at login starts
+    // 14. Other processes of the user reach the commands through the session bus; before the
+    // window shows, so that whoever sees the window can reach the remote too.
+    offerRemoteControl();
+    // 15. The history window is shown at a start by hand; the autostart entry at login starts
     // in the background, and the hotkey or the tray brings the window.
     if (historyAtStart == HistoryAtStart::Shown)
         windowController().show();
-    // 15. Other processes of the user reach the commands through the session bus.
-    offerRemoteControl();
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -67,6 +67,10 @@ QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& 
 
 // `snipwell --toggle` and its kind: no display, no lock; only the call on the session bus.
 int sendRemoteCommand(const QString& command) {
+    // Standard error holds our one line alone. Qt's D-Bus thread may still dispatch a message
+    // while the process exits and then warns about types already torn down: noise that is no
+    // business of whoever typed the command.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::string detail;
     const auto result = snipwell::callRemoteCommand(command.toStdString(), &detail);
     if (result == snipwell::RemoteCallResult::done)

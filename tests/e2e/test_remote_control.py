@@ -34,7 +34,7 @@ class RemoteOptions(unittest.TestCase):
             self.assertEqual(s.app.process.wait(timeout=DEFAULT_TIMEOUT), 0)
             not_running = s.app.command("--toggle")
             self.assertEqual(not_running.returncode, 1)
-            self.assertTrue(one_error_line(not_running), not_running.stderr)
+            self.assertTrue(one_error_line(not_running), repr(not_running.stderr))
 
     def test_a_second_plain_start_shows_the_running_programs_window(self):
         with Session(bus=True) as s:
@@ -107,7 +107,7 @@ class WithoutSessionBus(unittest.TestCase):
                 s.app.wait_for_line("[RemoteControl] No session bus; the remote control is off.")
                 completed = s.app.command("--toggle")
                 self.assertEqual(completed.returncode, 1)
-                self.assertTrue(one_error_line(completed), completed.stderr)
+                self.assertTrue(one_error_line(completed), repr(completed.stderr))
                 self.assertTrue(Desktop(s).history_visible())
                 s.app.stop()
                 # An autolaunched bus registers itself in the home folder and outlives the
