@@ -30,13 +30,16 @@ constexpr const char* matchCondition =
 
 constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT ?3";
 
-// Above this many index candidates a walk from the newest entry finds its rows sooner than
-// sorting all candidates by time.
-constexpr int maxCandidates = 3000;
+// Up to this many index candidates are sorted by time at once. More are sorted only when the
+// newest entries do not hold enough matches (the matches are old); more than maxCandidates
+// are common enough for the walk from the newest entry.
+constexpr int quickCandidates = 3000;
+constexpr int maxCandidates = 30000;
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
 constexpr std::size_t maxShortRunTerms = 64;
-// How many of the newest entries a search of one or two characters looks at first.
+// How many of the newest entries a search looks at first when the index cannot narrow it to
+// a few candidates.
 constexpr int newestWindow = 2000;
 
 TimePoint timePoint(std::int64_t seconds) {
@@ -179,9 +182,8 @@ std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
     return collect(db, query);
 }
 
-// Whether the trigram index finds few enough candidates to sort them by time. An empty query
-// stands for none at all.
-bool fewCandidates(sqlite3* db, const std::string& indexQuery) {
+// Whether the trigram index finds at most `most` candidates. An empty query stands for none.
+bool fewCandidates(sqlite3* db, const std::string& indexQuery, int most) {
     if (indexQuery.empty())
         return true;
     Statement count(db, "SELECT COUNT(*) FROM (SELECT rowid FROM clipboard_search WHERE "
@@ -189,8 +191,8 @@ bool fewCandidates(sqlite3* db, const std::string& indexQuery) {
     if (!count.prepared())
         return false;
     count.bindText(1, indexQuery);
-    count.bindInt(2, maxCandidates + 1);
-    return count.step() == SQLITE_ROW && count.int32(0) <= maxCandidates;
+    count.bindInt(2, most + 1);
+    return count.step() == SQLITE_ROW && count.int32(0) <= most;
 }
 
 // Every indexed text ends in two U+0001, so each of its characters and pairs of characters
@@ -295,19 +297,21 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     const std::string pattern = "%" + searchQuery + "%";
     const SearchTerms terms = searchTermsOf(searchQuery);
     std::optional<std::string> indexQuery;
-    if (!terms.indexQuery.empty()) {
+    if (!terms.indexQuery.empty())
         indexQuery = terms.indexQuery;
-    } else {
-        // One or two characters are mostly found among the newest entries.
+    // Few candidates are sorted at once; a common text is mostly found among the newest
+    // entries; the index sorts the candidates of a text found only in older ones.
+    if (!indexQuery || !fewCandidates(db, *indexQuery, quickCandidates)) {
         if (auto items = searchNewest(db, pattern, terms, limit))
             return *items;
-        indexQuery = shortRunQuery(db, terms.longestRun);
+        if (!indexQuery)
+            indexQuery = shortRunQuery(db, terms.longestRun);
     }
-    if (indexQuery && fewCandidates(db, *indexQuery)) {
+    if (indexQuery && fewCandidates(db, *indexQuery, maxCandidates)) {
         if (auto items = searchCandidates(db, pattern, terms, *indexQuery, limit))
             return *items;
     }
-    // A walk from the newest entry: quick when matches are common.
+    // A walk from the newest entry, for a text the index cannot narrow enough.
     const std::string sql = std::string(selectColumns) + "WHERE " + matchCondition + newestFirst;
     if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
         return *items;
