@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Takes the pictures in docs/ of the history strip, the preferences and the tray menu, in
-Chinese and in English: the real program (build/snipwell) under Xvfb, openbox and trayer, as
-the end-to-end tests run it. Usage: python3 scripts/screenshots.py [BUILD_DIR]"""
+Chinese and in English, and of the strip under a light and a dark colour scheme with text,
+image and file cards and with a search that matches nothing: the real program
+(build/snipwell) under Xvfb, openbox and trayer, as the end-to-end tests run it.
+Usage: python3 scripts/screenshots.py [BUILD_DIR]"""
 
 import os
 import struct
@@ -15,7 +17,7 @@ if len(sys.argv) > 1:
     os.environ["SNIPWELL_BUILD_DIR"] = str(Path(sys.argv[1]).resolve())
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, dark_scheme  # noqa: E402
 from harness import Session, wait_for  # noqa: E402
 
 LANGUAGES = {"zh": "zh_CN.UTF-8", "en": "en_US.UTF-8"}
@@ -97,6 +99,62 @@ def take(language, locale):
         shoot(s, box_of(desktop, preferences), f"preferences-{language}.png")
 
 
+def picture_png(width=480, height=320):
+    """A landscape: sky above a hill, as a PNG."""
+    rows = []
+    for y in range(height):
+        row = bytearray(b"\x00")
+        for x in range(width):
+            hill = height * 0.62 + 40 * ((x / width - 0.5) ** 2) * 4
+            if y > hill:
+                row += bytes((60, 140 + (y * 60 // height), 70))
+            else:
+                row += bytes((90 + y * 100 // height, 150 + y * 60 // height, 230))
+        rows.append(bytes(row))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(
+            ">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def copy_every_kind(s):
+    """Texts (emoji among them), a picture and a file list, so that the newest cards on the
+    left show every kind."""
+    for text in ENTRIES[:2] + ["发布啦 🎉👍🏽", ENTRIES[3]]:
+        s.clipboard.copy(text)
+        s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = '"
+                            + text.replace("'", "''") + "'")
+    s.clipboard.copy(picture_png(), target="image/png")
+    s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content_type = 'image'")
+    folder = Path(s.home) / "Documents"
+    folder.mkdir()
+    names = ("季度报告.pdf", "会议纪要.docx")
+    for name in names:
+        (folder / name).write_bytes(b"%PDF-1.4\n")
+    s.clipboard.copy("".join(f"file://{folder / name}\r\n" for name in names),
+                     target="text/uri-list")
+    s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content_type = 'file'")
+
+
+def take_scheme(scheme):
+    """The strip with every kind of card, then with a search that finds nothing."""
+    with Session(width=1600, height=1080) as s:
+        s.app.start(dark_scheme(s.app) if scheme == "dark" else {}).wait_ready()
+        desktop = Desktop(s)
+        copy_every_kind(s)
+        desktop.wait_history_visible(True)
+        strip = desktop.history_window()
+        desktop.activate(strip)
+        settle(s)
+        shoot(s, box_of(desktop, strip), f"history-window-{scheme}.png")
+        s.x.run(["xdotool", "type", "--delay", "20", "kubernetes"])
+        settle(s)
+        shoot(s, box_of(desktop, strip), f"history-window-no-match-{scheme}.png")
+
+
 def settle(session):
     """Lets the program paint: two round trips through the X server after the last event."""
     for _ in range(2):
@@ -106,6 +164,8 @@ def settle(session):
 def main():
     for language, locale in LANGUAGES.items():
         take(language, locale)
+    for scheme in ("light", "dark"):
+        take_scheme(scheme)
 
 
 if __name__ == "__main__":

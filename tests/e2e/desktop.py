@@ -3,8 +3,49 @@ would, through xdotool and xwininfo. Builds on harness.Session; every wait polls
 deadline."""
 
 import re
+import struct
+import subprocess
 
 from harness import BUILD_DIR, wait_for
+
+# A dark colour scheme the program takes from the desktop, as a user of qt6ct would set it.
+DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
+
+
+def dark_scheme(app):
+    """Writes qt6ct's settings for the dark scheme into the program's config folder; returns
+    the environment that makes Qt read them."""
+    folder = app.config_home / "qt6ct"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "qt6ct.conf").write_text(
+        "[Appearance]\n"
+        f"color_scheme_path={DARK_SCHEME}\n"
+        "custom_palette=true\n"
+        "style=Fusion\n")
+    return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
+
+
+class Screenshot:
+    """The whole screen as xwd dumps it (a TrueColor screen of 24 or 32 bits)."""
+
+    def __init__(self, xserver):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=xserver.env, check=True,
+                              stdout=subprocess.PIPE).stdout
+        header = struct.unpack(">25I", data[:100])
+        self.bytes_per_pixel = header[11] // 8
+        self.bytes_per_line = header[12]
+        self.order = "little" if header[7] == 0 else "big"
+        self.pixels = data[header[0] + 12 * header[19]:]
+
+    def pixel(self, x, y):
+        """(red, green, blue) at a point of the screen."""
+        start = y * self.bytes_per_line + self.bytes_per_pixel * x
+        value = int.from_bytes(self.pixels[start:start + self.bytes_per_pixel], self.order)
+        return (value >> 16) & 255, (value >> 8) & 255, value & 255
+
+
+def lightness(rgb):
+    return (max(rgb) + min(rgb)) / 2 / 255
 
 GRAB_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_grab_key"
 
