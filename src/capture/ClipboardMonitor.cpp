@@ -4,6 +4,7 @@
 #include "capture/ImageStorage.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
+#include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
 #include "store/ClipboardStore.h"
 
@@ -157,10 +158,14 @@ bool ClipboardMonitor::captureImage(const std::string& sourceApp) {
     // Encoded once: the hash and the stored file come from the same PNG bytes.
     std::optional<QByteArray> png = ImageStorage::pngData(*image);
     const std::string hash = png ? hashOfEncoding(*png) : imageHash(*image);
+    FileProblem problem;
     const auto saved = ImageStorage::saveImage(*image, hash, store.imagesDir(),
-                                               store.thumbnailsDir(), std::move(png));
-    if (!saved)
+                                               store.thumbnailsDir(), std::move(png), &problem);
+    if (!saved) {
+        if (problem.errorNumber != 0)
+            store.imageFilesFailed(problem);
         return false;
+    }
     store.insertOrUpdateImage(saved->imagePath, saved->thumbnailPath, hash, saved->preview,
                               sourceApp);
     notifyNewItem();

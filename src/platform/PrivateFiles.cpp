@@ -49,8 +49,13 @@ private:
     int fd;
 };
 
-// Checks the owner and sets exactly `mode` on an open item of the expected kind.
-std::optional<FileProblem> tighten(int fd, mode_t kind, mode_t mode) {
+// What happens to the permission bits of an item: a new one gets exactly the private mode
+// (the umask may have taken owner bits too); an existing one loses what group and others
+// had, and keeps what its owner chose for himself (a folder made read-only stays so).
+enum class Bits { Exact, OwnerKept };
+
+// Checks the owner and makes the mode private on an open item of the expected kind.
+std::optional<FileProblem> tighten(int fd, mode_t kind, mode_t mode, Bits bits) {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return problem(errno);
@@ -59,7 +64,9 @@ std::optional<FileProblem> tighten(int fd, mode_t kind, mode_t mode) {
                                : problem(EISDIR, "it is not an ordinary file");
     if (status.st_uid != ::geteuid())
         return problem(EPERM, "it belongs to another user");
-    if ((status.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
+    const mode_t current = status.st_mode & 07777;
+    const mode_t wanted = bits == Bits::Exact ? mode : current & 0700;
+    if (current != wanted && ::fchmod(fd, wanted) != 0)
         return problem(errno);
     return std::nullopt;
 }
@@ -111,25 +118,33 @@ bool isPlainName(const std::string& name) {
 
 std::optional<FileProblem> makePrivateFolder(const std::string& path, FolderLinks links) {
     struct stat status {};
+    Bits bits = Bits::OwnerKept;
     if (::lstat(path.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return problem(errno);
         if (auto failure = createFolder(path))
             return failure;
+        bits = Bits::Exact;
     }
     const int noFollow = links == FolderLinks::Refused ? O_NOFOLLOW : 0;
     Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow));
     if (!folder.isOpen())
         return openProblem(errno, path);
-    return tighten(folder.get(), S_IFDIR, privateFolderMode);
+    return tighten(folder.get(), S_IFDIR, privateFolderMode, bits);
 }
 
 std::optional<FileProblem> makePrivateFile(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                           privateFileMode));
+    constexpr int flags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Bits bits = Bits::Exact;
+    int fd = ::open(path.c_str(), flags | O_EXCL, privateFileMode);
+    if (fd < 0 && errno == EEXIST) {
+        bits = Bits::OwnerKept;
+        fd = ::open(path.c_str(), flags, privateFileMode);
+    }
+    Descriptor file(fd);
     if (!file.isOpen())
         return openProblem(errno, path);
-    return tighten(file.get(), S_IFREG, privateFileMode);
+    return tighten(file.get(), S_IFREG, privateFileMode, bits);
 }
 
 std::optional<FileProblem> tightenPrivateFile(const std::string& path) {
@@ -139,7 +154,7 @@ std::optional<FileProblem> tightenPrivateFile(const std::string& path) {
             return std::nullopt;
         return problem(errno);
     }
-    return tighten(file.get(), S_IFREG, privateFileMode);
+    return tighten(file.get(), S_IFREG, privateFileMode, Bits::OwnerKept);
 }
 
 std::optional<FileProblem> writePrivateFile(const std::string& path, std::string_view bytes) {
@@ -149,7 +164,7 @@ std::optional<FileProblem> writePrivateFile(const std::string& path, std::string
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.isOpen())
         return problem(errno);
-    auto failure = tighten(file.get(), S_IFREG, privateFileMode);
+    auto failure = tighten(file.get(), S_IFREG, privateFileMode, Bits::Exact);
     if (!failure)
         failure = writeAll(file.get(), bytes);
     if (!failure) {

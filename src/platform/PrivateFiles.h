@@ -25,17 +25,18 @@ struct FileProblem {
 // the user made (to keep it on another disk); the image folders never are.
 enum class FolderLinks { Followed, Refused };
 
-// Creates the folder (missing parents with the usual mode) as 0700, or tightens an existing
-// one to 0700. Fails when a file or a refused link stands there or the folder belongs to
-// another user.
+// Creates the folder (missing parents with the usual mode) as 0700, or takes from an existing
+// one every permission of group and others. Fails when a file or a refused link stands there or the
+// folder belongs to another user.
 std::optional<FileProblem> makePrivateFolder(const std::string& path, FolderLinks links);
 
-// Creates an empty file as 0600 when it is missing, or tightens an existing one to 0600.
+// Creates an empty file as 0600 when it is missing, or takes from an existing one every
+// permission of group and others.
 // Fails when a link, a folder or another user's file stands there.
 std::optional<FileProblem> makePrivateFile(const std::string& path);
 
-// Tightens the file to 0600 when it exists; a missing file or a link (left as it is) is no
-// failure.
+// Takes every permission of group and others from the file when it exists; a missing file
+// or a link (left as it is) is no failure.
 std::optional<FileProblem> tightenPrivateFile(const std::string& path);
 
 // Replaces the file with exactly these bytes, atomically: a 0600 file beside it is written,

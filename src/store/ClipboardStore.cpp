@@ -166,6 +166,7 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
     Statement insert(db, insertStatement);
     if (!insert.prepared()) {
         log.error(capture.prepareFailure + errorMessage(db));
+        noteDatabaseFailure();
         return false;
     }
     insert.bindText(1, capture.content);
@@ -183,20 +184,62 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
         insert.bindInt64(9, static_cast<std::int64_t>(*capture.characterCount));
     else
         insert.bindNull(9);
-    if (insert.step() != SQLITE_DONE)
+    if (insert.step() != SQLITE_DONE) {
         log.error(capture.stepFailure + errorMessage(db));
+        noteDatabaseFailure();
+        return true;
+    }
+    noteSaving(savingHealth.succeeded(SavingPart::Database));
     return true;
+}
+
+void ClipboardStore::noteDatabaseFailure() {
+    const int code = sqlite3_extended_errcode(db);
+    // A busy database is waited for, not a reason to alarm the user.
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return;
+    noteSaving(
+        savingHealth.failed(SavingPart::Database, savingCauseOfSqlite(code), errorMessage(db)));
+}
+
+void ClipboardStore::noteNoDatabase() {
+    if (baseFolder)
+        noteSaving(savingHealth.failed(SavingPart::Database, SavingCause::NotWritable,
+                                       "the database could not be opened"));
+}
+
+void ClipboardStore::imageFilesFailed(const FileProblem& problem) {
+    noteSaving(savingHealth.failed(SavingPart::ImageFiles, savingCauseOfErrno(problem.errorNumber),
+                                   problem.text));
+}
+
+void ClipboardStore::noteSaving(const std::optional<SavingNotice>& notice) {
+    if (!notice)
+        return;
+    if (notice->isSaving)
+        log.info("Copies are being saved again");
+    else
+        log.error("Copies are not being saved: " + notice->reason);
+    if (onSavingNotice)
+        onSavingNotice(*notice);
 }
 
 void ClipboardStore::recordCapture(const Capture& capture) {
     const std::int64_t now = currentSeconds();
-    if (renewExisting(capture.hash, capture.sourceApp, now) || insertRow(capture, now))
+    if (capture.contentType == ContentType::Image)
+        noteSaving(savingHealth.succeeded(SavingPart::ImageFiles));
+    if (renewExisting(capture.hash, capture.sourceApp, now)) {
+        noteSaving(savingHealth.succeeded(SavingPart::Database));
+        runRetention();
+        return;
+    }
+    if (insertRow(capture, now))
         runRetention();
 }
 
 void ClipboardStore::insertOrUpdate(const std::string& content, const std::string& sourceApp) {
     if (!db)
-        return;
+        return noteNoDatabase();
     recordCapture({content, sha256(content), makeTextPreview(content), ContentType::Text, nullptr,
                    sourceApp,
                    "Prepare insert failed: ", "Insert failed: ", graphemeCount(content)});
@@ -206,7 +249,7 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
                                          const std::string& thumbnailPath, const std::string& hash,
                                          const std::string& preview, const std::string& sourceApp) {
     if (!db)
-        return;
+        return noteNoDatabase();
     // A known image keeps the files of its first capture; the paths given now are not stored.
     recordCapture({imagePath, hash, preview, ContentType::Image, &thumbnailPath, sourceApp,
                    "Prepare image insert failed: ", "Image insert failed: ", std::nullopt});
@@ -214,8 +257,10 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
 
 void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
                                         const std::string& sourceApp) {
-    if (!db || paths.empty())
+    if (paths.empty())
         return;
+    if (!db)
+        return noteNoDatabase();
     const std::string content = joinFilePaths(paths);
     recordCapture({content, sha256("file|" + content), makeFilePreview(paths), ContentType::File,
                    nullptr, sourceApp,

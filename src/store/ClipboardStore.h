@@ -1,8 +1,10 @@
 #pragma once
 
 #include "store/ClipboardItem.h"
+#include "store/SavingHealth.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace snipwell {
 
 class Clock;
 class SettingsStore;
+struct FileProblem;
 
 // The history database: one SQLite connection, the schema and its migrations, insert-or-update
 // by content hash for text, image and file captures, listing and search, copy counts,
@@ -48,6 +51,13 @@ public:
     void incrementCopyCount(std::int64_t id);
     // Removes every entry and both image folders.
     void deleteAll();
+
+    // Tells the store that a capture's picture files could not be written, so that the user
+    // hears of it as of a failed insert.
+    void imageFilesFailed(const FileProblem& problem);
+    // Called, on the thread that saves, when copies stop being saved for a new cause and when
+    // saving works again (each also logged once).
+    std::function<void(const SavingNotice&)> onSavingNotice;
 
     // Where a damaged database file was moved aside at the start, so that the user can be told.
     const std::optional<std::string>& movedAsideDatabase() const { return movedAsideTo; }
@@ -89,6 +99,10 @@ private:
     // Insert-or-update of one capture: renews the row with its hash, or inserts a new one;
     // retention follows unless the insert could not be prepared.
     void recordCapture(const Capture& capture);
+    void noteDatabaseFailure();
+    // Without a data home nothing was ever saved, and there is nothing to tell.
+    void noteNoDatabase();
+    void noteSaving(const std::optional<SavingNotice>& notice);
     // In ClipboardStoreRetention.cpp: by age, then by count, with the image files of the
     // removed rows.
     void runRetention();
@@ -108,6 +122,7 @@ private:
     // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open.
     sqlite3* db = nullptr;
     std::optional<std::string> movedAsideTo;
+    SavingHealth savingHealth;
 };
 
 } // namespace snipwell

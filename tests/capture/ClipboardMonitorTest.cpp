@@ -228,9 +228,12 @@ TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
     EXPECT_EQ(recorded[0].contentType, ContentType::Text);
     EXPECT_EQ(recorded[0].content, "the picture's caption");
     EXPECT_EQ(newItems, 1);
-    ASSERT_THAT(log.lines, SizeIs(4));
+    // Told once, not for each lost picture.
+    ASSERT_THAT(log.lines, SizeIs(5));
     EXPECT_EQ(log.lines[0],
               "[ImageStorage] ERROR: Cannot create " + store.imagesDir() + ": it is not a folder");
+    EXPECT_EQ(log.lines[2],
+              "[ClipboardStore] ERROR: Copies are not being saved: it is not a folder");
 }
 
 TEST_F(ClipboardMonitorTest, MalformedTextIsRecordedWithoutHarm) {

@@ -1,5 +1,9 @@
 #include "StoreTestSupport.h"
 
+#include "platform/PrivateFiles.h"
+
+#include <cerrno>
+
 #include "Utils/SHA256Helper.h"
 
 #include <sqlite3.h>
@@ -134,7 +138,10 @@ TEST_F(ClipboardStoreCapture, FailedInsertsAreLoggedAndStillRunRetention) {
         refuse("INSERT");
         LogCapture logs;
         c.capture(clipboard);
-        EXPECT_EQ(logs.lines, std::vector<std::string>{c.expectedLog});
+        // The first failure of its kind is also told to the user.
+        EXPECT_EQ(logs.lines, (std::vector<std::string>{
+                                  c.expectedLog,
+                                  "[ClipboardStore] ERROR: Copies are not being saved: refused"}));
         EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
                   std::vector<std::string>{"two"});
     }
@@ -161,6 +168,25 @@ TEST_F(ClipboardStoreCapture, CaptureWaitsForAReaderInAnotherConnection) {
     EXPECT_EQ(logs.lines, std::vector<std::string>{});
     EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
               std::vector<std::string>{"copied while another program reads"});
+}
+
+TEST_F(ClipboardStoreCapture, TheUserHearsOnceThatCopiesAreNotSavedAndOnceThatTheyAreAgain) {
+    ClipboardStore& clipboard = openStore();
+    std::vector<std::string> notices;
+    clipboard.onSavingNotice = [&](const SavingNotice& notice) {
+        notices.push_back(notice.isSaving ? "saving again" : "not saved: " + notice.reason);
+    };
+    refuse("INSERT");
+    clipboard.insertOrUpdate("lost 1", "App");
+    clipboard.insertOrUpdate("lost 2", "App");
+    clipboard.imageFilesFailed({ENOSPC, "No space left on device"});
+    execute("DROP TRIGGER refuse_INSERT");
+    clipboard.insertOrUpdate("saved", "App");
+    EXPECT_EQ(notices, (std::vector<std::string>{"not saved: refused",
+                                                 "not saved: No space left on device"}));
+    clipboard.insertOrUpdateImage("/i.png", "/t.png", "hash", "Image", "App");
+    EXPECT_EQ(notices.back(), "saving again");
+    EXPECT_EQ(notices.size(), 3u);
 }
 
 } // namespace snipwell::testing

@@ -152,7 +152,10 @@ TEST_F(DatabaseFileTest, ADamagedFileThatCannotBeMovedStaysInUseAndEveryCaptureS
                                         "not a database)"));
     logs.lines.clear();
     store->insertOrUpdate("text", "App");
-    EXPECT_THAT(logs.lines, ElementsAre(StartsWith("[ClipboardStore] ERROR: ")));
+    EXPECT_THAT(logs.lines,
+                ElementsAre(StartsWith("[ClipboardStore] ERROR: Prepare insert failed: "),
+                            "[ClipboardStore] ERROR: Copies are not being saved: file is not a "
+                            "database"));
 }
 
 TEST(CorruptDatabaseName, CarriesTheUtcTimeOfTheMove) {
