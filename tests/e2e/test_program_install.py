@@ -5,18 +5,36 @@ where this install put it, whatever prefix the build was configured with."""
 import configparser
 import gzip
 import os
+import re
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
+from xml.etree import ElementTree
 
 from harness import BUILD_DIR
 
+SOURCE_DIR = Path(__file__).resolve().parents[2]
 # Not the prefix the build folder was configured with (/usr/local by default).
 PREFIX = "/opt/snipwell"
 
 
+def project_version():
+    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
+    return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(\S+)$", cache, re.M).group(1)
+
+
 class InstallTest(unittest.TestCase):
+    def check_metainfo(self, component):
+        self.assertEqual(component.findtext("id"), "app.snipwell.Snipwell")
+        self.assertEqual(component.find("releases/release").get("version"), project_version())
+        # Every screenshot is one of docs/, as the website serves that folder.
+        images = [image.text for image in component.iter("image")]
+        self.assertTrue(images)
+        for url in images:
+            self.assertRegex(url, r"^https://[^/]+/docs/[\w.-]+\.png$")
+            self.assertTrue((SOURCE_DIR / "docs" / url.rsplit("/", 1)[1]).is_file(), url)
+
     def test_install_places_every_file_for_the_prefix_of_the_install(self):
         with tempfile.TemporaryDirectory(prefix="snipwell-install-") as root:
             subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", PREFIX],
@@ -32,7 +50,7 @@ class InstallTest(unittest.TestCase):
             page = gzip.decompress((prefix / "share/man/man1/snipwell.1.gz").read_bytes())
             self.assertIn(b".TH \"snipwell\" \"1\"", page)
             metainfo = prefix / "share/metainfo/app.snipwell.Snipwell.metainfo.xml"
-            self.assertIn(b"<id>app.snipwell.Snipwell</id>", metainfo.read_bytes())
+            self.check_metainfo(ElementTree.parse(metainfo).getroot())
             # The autostart entry starts in the background: no window pops up at login.
             for entry, command in (
                     (prefix / "share/applications/snipwell.desktop", f"{PREFIX}/bin/snipwell"),
