@@ -14,7 +14,7 @@ using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 std::string toHex(const unsigned char* bytes, unsigned int length) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(length * 2);
+    hex.reserve(std::size_t{length} * 2);
     for (unsigned int i = 0; i < length; ++i) {
         hex.push_back(digits[bytes[i] >> 4]);
         hex.push_back(digits[bytes[i] & 0x0f]);

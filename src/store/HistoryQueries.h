@@ -20,7 +20,7 @@ namespace snipwell {
 constexpr const char* mapDatabaseStatement = "PRAGMA mmap_size = 1073741824";
 
 // Bytes of a text entry's content that a listing loads: more than a card ever draws.
-constexpr std::size_t listedContentBytes = 32 * 1024;
+constexpr std::size_t listedContentBytes = std::size_t{32} * 1024;
 
 // At most `limit` entries, newest first, filtered by `searchQuery` unless it is absent or
 // blank. Exactly what the plain LIKE statement returns, in its order (ties newest id first):

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int okStatus = 200;
 // Qt stops reading from the connection while this much is waiting to be read.
-constexpr qint64 readBufferSize = 256 * 1024;
+constexpr qint64 readBufferSize = qint64{256} * 1024;
 
 std::string durationText(std::chrono::milliseconds duration) {
     return QString::number(static_cast<double>(duration.count()) / 1000.0).toStdString();

@@ -10,7 +10,7 @@ namespace snipwell {
 
 // A manifest body larger than this is refused before it is decoded, so a hostile server
 // cannot make the program hold an unbounded body.
-inline constexpr std::size_t maxManifestSize = 1024 * 1024;
+inline constexpr std::size_t maxManifestSize = std::size_t{1024} * 1024;
 
 // Decodes a manifest: exactly one JSON object whose "latest_version", "update_log" and
 // "download_url" are strings; other keys are ignored. Anything else is a DecodingErrorDomain

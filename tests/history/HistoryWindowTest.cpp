@@ -300,7 +300,7 @@ TEST_F(HistoryWindowTest, SelectingAFarCardScrollsItToTheCentre) {
     const int centred = shelf->centredScrollValue(20);
     EXPECT_GT(centred, 0);
     QTRY_COMPARE(bar->value(), centred);
-    EXPECT_NEAR(shelf->cardRect(20).left() + 160, shelf->viewport()->width() / 2, 1);
+    EXPECT_NEAR(shelf->cardRect(20).left() + 160, shelf->viewport()->width() / 2.0, 1);
 
     viewModel->setSelectedItemId(viewModel->items()[29].id);
     QTRY_COMPARE(bar->value(), bar->maximum());

@@ -59,8 +59,8 @@ protected:
                 "INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
                 "last_copied_at) SELECT printf('%d %.*c', i, 200, 'x'), i, '', 0, 0 FROM n");
         std::fstream file(databaseFile(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4096 * 3);
-        file << randomBytes(4096 * 4);
+        file.seekp(std::streamoff{4096} * 3);
+        file << randomBytes(std::size_t{4096} * 4);
     }
 };
 
