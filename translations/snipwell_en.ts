@@ -151,6 +151,13 @@
     </message>
 </context>
 <context>
+    <name>QtAlertPresenter</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>StatusMenu</name>
     <message>
         <source>显示历史</source>
@@ -329,6 +336,14 @@
     <message>
         <source>Recording...</source>
         <translation>Recording...</translation>
+    </message>
+    <message>
+        <source>请加 Ctrl/Alt/Super</source>
+        <translation>Add Ctrl/Alt/Super</translation>
+    </message>
+    <message>
+        <source>全局快捷键需要 Ctrl、Alt 或 Super，否则会占用其他程序的按键。按 Esc 取消。</source>
+        <translation>A global shortcut needs Ctrl, Alt or Super, or it would take the key from other programs. Press Esc to cancel.</translation>
     </message>
 </context>
 <context>

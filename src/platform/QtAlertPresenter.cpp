@@ -1,6 +1,7 @@
 #include "platform/QtAlertPresenter.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,7 +63,10 @@ int QtAlertPresenter::runModal(const Alert& alert) {
 
     // An alert without buttons still needs one way out.
     const std::vector<std::string> titles =
-        alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
+        alert.buttons.empty()
+            ? std::vector<std::string>{QCoreApplication::translate("QtAlertPresenter", "确定")
+                                           .toStdString()}
+            : alert.buttons;
     std::vector<QPushButton*> buttons;
     for (const auto& title : titles)
         buttons.push_back(box.addButton(fromUtf8(title), QMessageBox::ActionRole));
