@@ -3,6 +3,7 @@
 #include "Utils/Log.h"
 
 #include "app/AppShortcutFilter.h"
+#include "app/SavingNotices.h"
 #include "capture/ClipboardMonitor.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
@@ -83,8 +84,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 3.-7. The view model and the monitor, linked; the view model's callbacks; the monitor's
     // capture callback.
     wireViewModel();
-    // 8. The tray item and its menu.
+    // 8. The tray item and its menu; through it the user hears when copies are not saved, and
+    // where a damaged database went.
     setupMenuBar();
+    watchSaving();
     // 9. Polling starts; what the clipboard holds now is never recorded.
     monitor().start();
     // 10. The global hotkey, as stored (Super+Shift+V when unset).
@@ -105,6 +108,24 @@ void AppDelegate::applicationDidFinishLaunching() {
     // in the background, and the hotkey or the tray brings the window.
     if (historyAtStart == HistoryAtStart::Shown)
         windowController().show();
+}
+
+void AppDelegate::watchSaving() {
+    trayNotifier = std::make_unique<QtTrayNotifier>(*statusItem);
+    savingNotices = std::make_unique<SavingNotices>(*trayNotifier);
+    const QPointer<AppDelegate> self(this);
+    // Reported on the thread that saves; told on this one.
+    store.onSavingNotice = [self](const SavingNotice& notice) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, notice] {
+                if (self)
+                    self->savingNotices->savingChanged(notice);
+            },
+            Qt::QueuedConnection);
+    };
+    if (const auto& movedAside = store.movedAsideDatabase())
+        savingNotices->databaseMovedAside(*movedAside);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -9,6 +9,7 @@
 #include "platform/QtPasteboard.h"
 #include "platform/QtScreenProvider.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/QtTrayNotifier.h"
 #include "platform/QtUrlOpener.h"
 #include "platform/X11FrontmostApplication.h"
 #include "platform/X11WindowHints.h"
@@ -25,6 +26,7 @@ class QSystemTrayIcon;
 namespace snipwell {
 
 class AppShortcutFilter;
+class SavingNotices;
 class ClipboardMonitor;
 class HistoryViewModel;
 class HistoryWindowController;
@@ -67,6 +69,7 @@ private:
     void hideHistoryWindow();
     void observeHotkeyChanges();
     void offerRemoteControl();
+    void watchSaving();
     // A call of the action that does nothing once the delegate is gone.
     std::function<void()> weakCommand(void (AppDelegate::*action)());
 
@@ -85,6 +88,9 @@ private:
     HistoryAtStart historyAtStart;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::unique_ptr<QMenu> statusMenu;
+    // Messages from the tray item; made with it.
+    std::unique_ptr<QtTrayNotifier> trayNotifier;
+    std::unique_ptr<SavingNotices> savingNotices;
 
     // Platform services, created before the store that reads them.
     QtSettingsStore settings;

@@ -180,6 +180,26 @@ class PrivateHistory(unittest.TestCase):
                              sorted([Path(row["content"]).name, "young.png"]))
             self.assertTrue(Path(row["thumbnail_path"]).exists())
 
+    def test_the_user_is_told_once_when_pictures_cannot_be_saved_and_again_when_they_can(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_monitoring()
+            images = s.app.data_dir / "images"
+            images.rmdir()
+            images.write_text("a file where the images folder belongs")
+            for size in (3, 4):
+                s.clipboard.copy(png(size, size), "image/png")
+                s.app.wait_for_line(f"Cannot create {images}: it is not a folder")
+                s.app.wait_monitoring()
+            told = [line for line in s.app.output() if "Copies are not being saved" in line]
+            self.assertEqual(told, ["[ClipboardStore] ERROR: Copies are not being saved: "
+                                    "it is not a folder"])
+            # A folder that went missing is made again, and saving works.
+            images.unlink()
+            s.clipboard.copy(png(5, 5), "image/png")
+            s.app.wait_for_line("Copies are being saved again")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE preview = 'Image 5\u00d75'")
+            self.assertEqual(oct(mode(images)), oct(0o700))
+
 
 if __name__ == "__main__":
     unittest.main()
