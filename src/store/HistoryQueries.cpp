@@ -30,11 +30,9 @@ constexpr const char* matchCondition =
 
 constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT ?3";
 
-// Up to this many index candidates are sorted by time at once. More are sorted only when the
-// newest entries do not hold enough matches (the matches are old); more than maxCandidates
-// are common enough for the walk from the newest entry.
+// Up to this many index candidates are read and sorted by time; for more, the entries are
+// walked newest first and only the candidates among them are read.
 constexpr int quickCandidates = 3000;
-constexpr int maxCandidates = 30000;
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
 constexpr std::size_t maxShortRunTerms = 64;
@@ -252,17 +250,23 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
     return "[" + ids + "]";
 }
 
-// The candidates sorted by time: those of the index query (none when it is empty), the entries
-// too long for the index, and those whose source application or type matches.
+// How the candidates are brought into time order.
+enum class CandidateOrder { Sorted, Walked };
+
+// The candidates in time order: those of the index query (none when it is empty), the entries
+// too long for the index, and those whose source application or type matches. Sorted reads
+// every candidate; Walked goes down the time index and reads only the candidates it meets
+// (the "+" keeps SQLite from looking the candidates up one by one).
 std::optional<std::vector<ClipboardItem>> searchCandidates(sqlite3* db, const std::string& pattern,
                                                            const SearchTerms& terms,
                                                            const std::string& indexQuery,
-                                                           long limit) {
+                                                           CandidateOrder order, long limit) {
     const std::string indexed =
         indexQuery.empty()
             ? ""
             : "SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 UNION ";
-    const std::string sql = std::string(selectColumns) + "WHERE id IN (" + indexed +
+    const std::string sql = std::string(selectColumns) + "WHERE " +
+                            (order == CandidateOrder::Walked ? "+id" : "id") + " IN (" + indexed +
                             "SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
                             "json_each(?5)) AND " +
                             matchCondition + newestFirst;
@@ -300,18 +304,20 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     if (!terms.indexQuery.empty())
         indexQuery = terms.indexQuery;
     // Few candidates are sorted at once; a common text is mostly found among the newest
-    // entries; the index sorts the candidates of a text found only in older ones.
+    // entries; the candidates of a text found only in older ones are met on a walk.
     if (!indexQuery || !fewCandidates(db, *indexQuery, quickCandidates)) {
         if (auto items = searchNewest(db, pattern, terms, limit))
             return *items;
         if (!indexQuery)
             indexQuery = shortRunQuery(db, terms.longestRun);
     }
-    if (indexQuery && fewCandidates(db, *indexQuery, maxCandidates)) {
-        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, limit))
+    if (indexQuery) {
+        const auto order = fewCandidates(db, *indexQuery, quickCandidates) ? CandidateOrder::Sorted
+                                                                           : CandidateOrder::Walked;
+        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, order, limit))
             return *items;
     }
-    // A walk from the newest entry, for a text the index cannot narrow enough.
+    // A walk from the newest entry, for a text the index cannot narrow.
     const std::string sql = std::string(selectColumns) + "WHERE " + matchCondition + newestFirst;
     if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
         return *items;

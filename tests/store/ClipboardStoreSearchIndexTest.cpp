@@ -35,7 +35,8 @@ std::string generatedText(std::mt19937& random, int serial) {
     // Rare short runs, found beyond the newest entries.
     if (serial % 401 == 5)
         text += serial % 2 ? " Qz" : "乐";
-    return text;
+    // In every entry, so that the index finds too many candidates to sort.
+    return text + " fin.";
 }
 
 } // namespace
@@ -183,6 +184,18 @@ protected:
             "end.",
             "s 1",
             "e m",
+            // Rare short runs beyond the newest entries, found through the index terms.
+            "qz",
+            "QZ",
+            "Q",
+            "乐",
+            "乐 ",
+            "Qz%",
+            // Candidates in every entry: walked, or found among the newest.
+            "fin.",
+            "#1%fin",
+            "fin%#1",
+            "#2_%fin.",
         };
         for (const std::string& query : queries) {
             SCOPED_TRACE("query \"" + query + "\"");
