@@ -154,6 +154,25 @@ class HistoryWindow(unittest.TestCase):
             s.x.run(["xdotool", "key", "super+shift+v"])
             wait_for(lambda: strip not in s.app.window_ids(), what="the strip to hide")
 
+    def test_an_alert_opened_from_the_strip_does_not_hide_it(self):
+        with Session(width=WIDTH, height=HEIGHT) as s:
+            s.app.start().wait_ready()
+            strip = self.wait_active(s)
+            known = set(s.app.window_ids())
+            # The strip's context menu: "清空所有历史", "偏好设置...", "关于".
+            s.x.run(["xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT - 14), "click", "3"])
+            menu = wait_for(lambda: next((w for w in s.app.window_ids() if w not in known),
+                                         None), what="the context menu")
+            s.x.run(["xdotool", "key", "--delay", "30", "Down", "Down", "Down", "Return"])
+            known.add(menu)
+            about = wait_for(lambda: next((w for w in s.app.window_ids() if w not in known),
+                                          None), what="the about panel")
+            s.x.run(["xdotool", "windowactivate", "--sync", about])
+            self.assertIn(strip, s.app.window_ids())
+            s.x.run(["xdotool", "key", "Return"])
+            wait_for(lambda: about not in s.app.window_ids(), what="the about panel to close")
+            self.assertIn(strip, s.app.window_ids())
+
     def test_escape_hides_the_window(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
             s.app.start().wait_ready()
