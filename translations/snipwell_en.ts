@@ -229,6 +229,10 @@
         <source>复制到剪贴板</source>
         <translation>Copy to Clipboard</translation>
     </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PortalHotKeyRegistrar</name>

@@ -260,6 +260,7 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
         const ClipboardItem item = itemAt(*row);
         menu->addAction(tr("复制到剪贴板"), this, [this, item] { viewModel.copyItem(item); });
+        menu->addAction(tr("删除"), this, [this, id = item.id] { viewModel.deleteItem(id); });
         menu->addSeparator();
     }
     addGeneralItems(*menu);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -218,6 +219,31 @@ void HistoryViewModel::copyItem(const ClipboardItem& item) {
     store.incrementCopyCount(item.id);
     if (onDismiss)
         onDismiss();
+}
+
+void HistoryViewModel::deleteSelected() {
+    if (selectedId)
+        deleteItem(*selectedId);
+}
+
+void HistoryViewModel::deleteItem(std::int64_t id) {
+    const auto found = std::find_if(itemList.begin(), itemList.end(),
+                                    [id](const ClipboardItem& item) { return item.id == id; });
+    if (found == itemList.end() || !store.deleteEntry(id))
+        return;
+    std::optional<std::int64_t> neighbour;
+    if (found + 1 != itemList.end())
+        neighbour = (found + 1)->id;
+    else if (found != itemList.begin())
+        neighbour = (found - 1)->id;
+    std::vector<ClipboardItem> rest = itemList;
+    rest.erase(rest.begin() + (found - itemList.begin()));
+    // Without a search the list is read again, so that an older entry moves up into view; the
+    // matches of a search are kept as they are, without waiting for another search.
+    ++latestRequest;
+    setItems(searchTextValue.isEmpty() ? store.fetchRecent(std::nullopt, fetchLimit)
+                                       : std::move(rest));
+    setSelectedItemId(neighbour);
 }
 
 void HistoryViewModel::clearAll() {

@@ -56,6 +56,10 @@ public:
     // A file entry whose paths are all gone, or an image whose file is gone or unreadable,
     // is only logged and changes nothing.
     void copyItem(const ClipboardItem& item);
+    // Removes the entry from the history without asking; the selection moves to its neighbour
+    // (the next older entry, else the newer one). An id not on show does nothing.
+    void deleteItem(std::int64_t id);
+    void deleteSelected();
     // Clears the whole history once `confirmClearAll` (when set) agrees.
     void clearAll();
 

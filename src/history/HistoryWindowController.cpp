@@ -220,6 +220,14 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
     case VirtualKey::Escape:
         hide();
         return true;
+    case VirtualKey::ForwardDelete:
+        // In the search field Delete removes the character after the cursor; where it would
+        // remove nothing (at the end, nothing selected) it removes the selected entry.
+        if (field != nullptr &&
+            (field->hasSelectedText() || field->cursorPosition() < field->text().size()))
+            return false;
+        viewModel.deleteSelected();
+        return true;
     case VirtualKey::LeftArrow:
     case VirtualKey::UpArrow:
         viewModel.moveUp();

@@ -49,6 +49,9 @@ public:
     // there is no such entry.
     std::optional<std::string> fullContent(std::int64_t id) const;
     void incrementCopyCount(std::int64_t id);
+    // Removes one entry; an image entry's files go once its row is gone, and only when they lie
+    // inside the image folders. False when there was no such entry or the delete failed.
+    bool deleteEntry(std::int64_t id);
     // Removes every entry and both image folders.
     void deleteAll();
 

@@ -1,4 +1,5 @@
-// The store's retention (by age, then by count) and the image files it removes with the rows.
+// The store's retention (by age, then by count), the removal of single entries, and the image
+// files it removes with the rows.
 
 #include "store/ClipboardStore.h"
 
@@ -141,6 +142,31 @@ void ClipboardStore::cleanupByCount() {
         return;
     }
     removeImageFiles(files, imagesDir(), thumbnailsDir());
+}
+
+bool ClipboardStore::deleteEntry(std::int64_t id) {
+    if (!db)
+        return false;
+    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id = ? AND "
+                         "content_type = 'image'");
+    if (select.prepared())
+        select.bindInt64(1, id);
+    const ImageFiles files = collectImageFiles(select);
+    Statement remove(db, "DELETE FROM clipboard_items WHERE id = ?");
+    if (!remove.prepared()) {
+        log.error("deleteEntry failed: " + errorMessage(db));
+        return false;
+    }
+    remove.bindInt64(1, id);
+    if (remove.step() != SQLITE_DONE) {
+        // The entry is still there, so its pictures stay as well.
+        log.error("deleteEntry failed: " + errorMessage(db));
+        return false;
+    }
+    if (sqlite3_changes(db) < 1)
+        return false;
+    removeImageFiles(files, imagesDir(), thumbnailsDir());
+    return true;
 }
 
 void ClipboardStore::deleteImageDirectories() {

@@ -106,6 +106,37 @@ TEST_F(ViewModelTest, MovesStopAtBothEndsWithoutWrapping) {
     EXPECT_EQ(viewModel->selectedItemId(), 9999);
 }
 
+TEST_F(ViewModelTest, DeleteRemovesTheEntryAndSelectsItsNeighbour) {
+    for (const char* text : {"A", "B", "C", "D"})
+        addText(text);
+    viewModel->refresh();
+    ASSERT_EQ(viewModel->selectedItemId(), itemNamed("C").id);
+    viewModel->deleteSelected();
+    EXPECT_THAT(contents(), ElementsAre("D", "B", "A"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id) << "the next older one";
+
+    viewModel->setSelectedItemId(itemNamed("A").id);
+    viewModel->deleteSelected();
+    EXPECT_THAT(contents(), ElementsAre("D", "B"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id) << "the last one: the newer one";
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 10).size(), 2u);
+
+    // Under a search the remaining matches stay on show.
+    addText("B2");
+    viewModel->setSearchText("B");
+    viewModel->search();
+    viewModel->deleteItem(itemNamed("B2").id);
+    EXPECT_THAT(contents(), ElementsAre("B"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id);
+    viewModel->deleteSelected();
+    EXPECT_TRUE(contents().empty());
+    EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
+    viewModel->deleteSelected();
+    const auto left = store->fetchRecent(std::nullopt, 10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().content, "D");
+}
+
 // The monitor sees the program's own write as already known, so a copy back raises the copy
 // count once and records nothing new.
 TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {

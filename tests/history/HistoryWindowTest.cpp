@@ -167,6 +167,25 @@ TEST_F(HistoryWindowTest, ArrowsMoveTheSelectionEvenWhileTheFieldHasFocus) {
     EXPECT_EQ(field()->cursorPosition(), cursor);
 }
 
+TEST_F(HistoryWindowTest, DeleteRemovesTheSelectedEntryUnlessTheFieldHasACharacterToDelete) {
+    showWithFiveEntries();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(contents(), (std::vector<std::string>{"e5", "e3", "e2", "e1"}));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e3").id);
+
+    QTest::keyClicks(field(), "e");
+    field()->setCursorPosition(0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(field()->text(), "") << "a character after the cursor goes first";
+    EXPECT_EQ(viewModel->items().size(), 4u);
+    QTest::keyClicks(field(), "e2");
+    ASSERT_EQ(contents(), (std::vector<std::string>{"e2"}));
+    press(Qt::Key_Delete);
+    EXPECT_EQ(field()->text(), "e2") << "at the end of the text the entry goes";
+    EXPECT_TRUE(contents().empty());
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 10).size(), 3u);
+}
+
 TEST_F(HistoryWindowTest, KeysAreLeftAloneWhileTheWindowIsNotActive) {
     showWithFiveEntries();
     QWidget other;

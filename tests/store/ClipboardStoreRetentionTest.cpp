@@ -277,4 +277,48 @@ TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+class ClipboardStoreDeleteEntry : public ClipboardStoreRetention {};
+
+TEST_F(ClipboardStoreDeleteEntry, RemovesExactlyThatRowAndItsFiles) {
+    const auto [image, thumbnail] = captureImageAt(100, "pic");
+    const auto [other, otherThumbnail] = captureImageAt(150, "other");
+    captureAt(200, "text");
+    const std::string imageId = scalar("SELECT id FROM clipboard_items WHERE content_hash='pic'");
+    LogCapture logs;
+    EXPECT_TRUE(store->deleteEntry(std::stoll(imageId)));
+    EXPECT_EQ(all(), (Previews{"text", "Image"}));
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(thumbnail));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(otherThumbnail));
+    EXPECT_TRUE(logs.lines.empty());
+
+    const std::int64_t textId = store->fetchRecent(std::nullopt, 1).front().id;
+    EXPECT_TRUE(store->deleteEntry(textId));
+    EXPECT_FALSE(store->deleteEntry(textId)) << "a second delete finds no entry";
+    EXPECT_EQ(all(), (Previews{"Image"}));
+    EXPECT_EQ(previewsOf(store->fetchRecent("text", 10)), Previews{}) << "gone from the index";
+}
+
+TEST_F(ClipboardStoreDeleteEntry, AFailedDeleteKeepsTheFilesAndFilesOutsideTheFoldersStay) {
+    const auto [image, thumbnail] = captureImageAt(100, "kept");
+    const std::int64_t id = store->fetchRecent(std::nullopt, 1).front().id;
+    refuse("DELETE");
+    LogCapture logs;
+    EXPECT_FALSE(store->deleteEntry(id));
+    EXPECT_EQ(logs.lines,
+              (std::vector<std::string>{"[ClipboardStore] ERROR: deleteEntry failed: refused"}));
+    EXPECT_TRUE(fs::exists(image));
+    EXPECT_TRUE(fs::exists(thumbnail));
+    EXPECT_EQ(all(), (Previews{"Image"}));
+
+    execute("DROP TRIGGER IF EXISTS refuse_delete");
+    const std::string outside = base + "/important.doc";
+    std::ofstream(outside) << "the user's own words";
+    store->insertOrUpdateImage(outside, outside, "planted", "Image", "Viewer");
+    const std::int64_t planted = store->fetchRecent(std::nullopt, 1).front().id;
+    EXPECT_TRUE(store->deleteEntry(planted));
+    EXPECT_TRUE(fs::exists(outside));
+}
+
 } // namespace snipwell::testing

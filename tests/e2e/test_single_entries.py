@@ -1,0 +1,63 @@
+"""Single entries in the real program: Delete on the selected card removes exactly that entry and
+its picture files."""
+
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+from harness import Session, wait_for
+
+sys.path.insert(0, str(Path(__file__).parent))
+from test_capture_files_images import png_bytes  # noqa: E402
+
+
+class SingleEntries(unittest.TestCase):
+    def wait_active(self, s):
+        def active():
+            windows = s.app.window_ids()
+            current = s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+            return current if current in windows else None
+        return wait_for(active, what="the history window to take the keyboard")
+
+    def wait_gone(self, s, condition):
+        def gone():
+            try:
+                return not s.app.query(f"SELECT id FROM clipboard_items WHERE {condition}")
+            except subprocess.CalledProcessError:
+                return False  # the program was writing just then
+        wait_for(gone, what=f"no entry with {condition}")
+
+    def test_delete_removes_exactly_the_selected_entry_and_its_files(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            s.clipboard.copy("older text")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'older text'")
+            s.clipboard.copy(png_bytes(64, 48), target="image/png")
+            image = s.app.wait_for_rows(
+                "SELECT id, content, thumbnail_path FROM clipboard_items "
+                "WHERE content_type = 'image'")[0]
+            s.clipboard.copy("newest text")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'newest text'")
+            picture, thumbnail = Path(image["content"]), Path(image["thumbnail_path"])
+            self.assertTrue(picture.exists() and thumbnail.exists())
+
+            # The strip lists the newest first and selects the second: the picture.
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "Delete"])
+            self.wait_gone(s, f"id = {image['id']}")
+            self.assertEqual([row["content"] for row in s.app.entries("content")],
+                             ["older text", "newest text"])
+            wait_for(lambda: not picture.exists() and not thumbnail.exists(),
+                     what="the picture files to go")
+            self.assertTrue(s.app.window_ids(), "the strip stays open")
+
+            # The selection moved on to the older text, which the next Delete takes.
+            s.x.run(["xdotool", "key", "Delete"])
+            self.wait_gone(s, "content = 'older text'")
+            self.assertEqual([row["content"] for row in s.app.entries("content")],
+                             ["newest text"])
+
+
+if __name__ == "__main__":
+    unittest.main()
