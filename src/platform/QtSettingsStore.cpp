@@ -1,10 +1,13 @@
 #include "platform/QtSettingsStore.h"
 
 #include "Utils/Log.h"
+#include "platform/PrivateFiles.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+
+#include <filesystem>
 
 namespace snipwell {
 
@@ -56,10 +59,22 @@ std::optional<SettingValue> fromVariant(const QVariant& value) {
     }
 }
 
+// The settings tell what the user keeps and excludes; like the history they are the user's
+// alone. Their folder is made 0700 before QSettings first writes (so the file is never
+// readable by others, even in the moment before it is tightened), and an older version's file
+// is tightened. A link the user made (a settings file kept with his dotfiles) is left as is.
+void makeSettingsPrivate(const std::string& filePath) {
+    if (filePath.empty())
+        return;
+    makePrivateFolder(std::filesystem::path(filePath).parent_path(), FolderLinks::Followed);
+    tightenPrivateFile(filePath);
+}
+
 } // namespace
 
 QtSettingsStore::QtSettingsStore(const std::string& filePath)
-    : settings(std::make_unique<QSettings>(toQString(filePath), QSettings::IniFormat)) {}
+    : settings((makeSettingsPrivate(filePath),
+                std::make_unique<QSettings>(toQString(filePath), QSettings::IniFormat))) {}
 
 QtSettingsStore::~QtSettingsStore() = default;
 
@@ -86,6 +101,8 @@ void QtSettingsStore::setObject(const std::string& key, const SettingValue& valu
     settings->sync();
     if (settings->status() != QSettings::NoError)
         log.error("Cannot write settings file " + filePath());
+    // A new file is written with the umask's mode; later rewrites keep the mode it has now.
+    tightenPrivateFile(filePath());
     notifyObservers();
 }
 

@@ -45,13 +45,17 @@ class PrivateHistory(unittest.TestCase):
             for path, old_mode in ((s.app.data_dir, 0o755), (images, 0o755),
                                    (images / "old.png", 0o644)):
                 os.chmod(path, old_mode)
-            s.app.start().wait_monitoring()
+            s.app.start().wait_ready()
+            s.app.wait_monitoring()
             s.clipboard.copy(png(), "image/png")
             row = s.app.wait_for_rows(
                 "SELECT content, thumbnail_path FROM clipboard_items WHERE content_type = 'image'")
-            folders = [s.app.data_dir, images, s.app.data_dir / "thumbnails"]
+            # The window shown at the start counts its showings in the settings file.
+            wait_for(s.app.settings_file.exists, what="the settings file")
+            folders = [s.app.data_dir, images, s.app.data_dir / "thumbnails",
+                       s.app.settings_file.parent]
             files = [s.app.database, Path(row[0]["content"]), Path(row[0]["thumbnail_path"]),
-                     images / "old.png", s.app.data_dir / "snipwell.lock"]
+                     images / "old.png", s.app.data_dir / "snipwell.lock", s.app.settings_file]
             for folder in folders:
                 wait_for(folder.exists, what=f"{folder}")
                 self.assertEqual(oct(mode(folder)), oct(0o700), folder)

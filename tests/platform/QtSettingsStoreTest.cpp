@@ -3,7 +3,9 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -136,6 +138,26 @@ TEST_F(QtSettingsStoreTest, AFileThatCannotBeWrittenIsLoggedAndTheValueStillRead
                                                    file()});
     EXPECT_EQ(settings.integer("maxItemCount"), 5);
     EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(QtSettingsStoreTest, TheFileAndItsFolderAreOwnerOnlyWhateverTheUmask) {
+    const mode_t previousMask = ::umask(022);
+    {
+        QtSettingsStore settings(file());
+        settings.setInteger("maxItemCount", 5);
+        settings.setInteger("maxItemCount", 6);
+    }
+    const auto modeOf = [](const std::string& path) {
+        return static_cast<unsigned>(fs::status(path).permissions());
+    };
+    EXPECT_EQ(modeOf(folder + "/Snipwell"), 0700u);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    // An older version's file is tightened when the program starts.
+    fs::permissions(file(), fs::perms(0644));
+    QtSettingsStore reopened(file());
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(reopened.integer("maxItemCount"), 6);
+    ::umask(previousMask);
 }
 
 } // namespace snipwell
