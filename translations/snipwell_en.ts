@@ -158,6 +158,49 @@
     </message>
 </context>
 <context>
+    <name>SavingNotices</name>
+    <message>
+        <source>磁盘已满。</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>数据文件夹无法写入。</source>
+        <translation>The data folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>图片文件夹不可用。</source>
+        <translation>The image folder is not available.</translation>
+    </message>
+    <message>
+        <source>历史数据库已损坏。</source>
+        <translation>The history database is damaged.</translation>
+    </message>
+    <message>
+        <source>写入失败。</source>
+        <translation>Writing failed.</translation>
+    </message>
+    <message>
+        <source>复制的内容又能保存了</source>
+        <translation>Copies are being saved again</translation>
+    </message>
+    <message>
+        <source>新的复制会照常记录。</source>
+        <translation>New copies are recorded as usual.</translation>
+    </message>
+    <message>
+        <source>复制的内容没有保存</source>
+        <translation>Copies are not being saved</translation>
+    </message>
+    <message>
+        <source>历史数据库已损坏</source>
+        <translation>The history database was damaged</translation>
+    </message>
+    <message>
+        <source>已把它移到 %1，并新建了一个空的历史数据库。</source>
+        <translation>It was moved to %1, and a new, empty history database was created.</translation>
+    </message>
+</context>
+<context>
     <name>StatusMenu</name>
     <message>
         <source>显示历史</source>
