@@ -31,8 +31,10 @@ constexpr const char* matchCondition =
 constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT ?3";
 
 // Up to this many index candidates are read and sorted by time; for more, the entries are
-// walked newest first and only the candidates among them are read.
+// walked newest first and only the candidates among them are read. Candidates that the newest
+// entries do not hold are sorted up to maxCandidates, since a walk would meet them only late.
 constexpr int quickCandidates = 3000;
+constexpr int maxCandidates = 30000;
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
 constexpr std::size_t maxShortRunTerms = 64;
@@ -275,9 +277,10 @@ std::optional<std::vector<ClipboardItem>> searchCandidates(sqlite3* db, const st
 }
 
 // The search among the newest entries only: the answer when it is full, or when those are all
-// the entries there are; nothing otherwise.
+// the entries there are; nothing otherwise, with how many matches the newest entries held.
 std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::string& pattern,
-                                                       const SearchTerms& terms, long limit) {
+                                                       const SearchTerms& terms, long limit,
+                                                       std::size_t& matches) {
     Statement bound(db, "SELECT last_copied_at FROM clipboard_items ORDER BY last_copied_at "
                         "DESC LIMIT 1 OFFSET ?");
     if (!bound.prepared())
@@ -293,6 +296,7 @@ std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::s
                      wholeHistory ? std::nullopt : std::optional(bound.int64(0)));
     if (items && (wholeHistory || static_cast<long>(items->size()) >= limit))
         return items;
+    matches = items ? items->size() : 0;
     return std::nullopt;
 }
 
@@ -301,19 +305,28 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     const std::string pattern = "%" + searchQuery + "%";
     const SearchTerms terms = searchTermsOf(searchQuery);
     std::optional<std::string> indexQuery;
-    if (!terms.indexQuery.empty())
+    bool few = false;
+    if (!terms.indexQuery.empty()) {
         indexQuery = terms.indexQuery;
+        few = fewCandidates(db, *indexQuery, quickCandidates);
+    }
     // Few candidates are sorted at once; a common text is mostly found among the newest
-    // entries; the candidates of a text found only in older ones are met on a walk.
-    if (!indexQuery || !fewCandidates(db, *indexQuery, quickCandidates)) {
-        if (auto items = searchNewest(db, pattern, terms, limit))
+    // entries. Beyond them, candidates are met on a walk when the newest entries held some
+    // matches (more follow soon), and sorted when they held none (the matches are old).
+    if (!few) {
+        std::size_t newestMatches = 0;
+        if (auto items = searchNewest(db, pattern, terms, limit, newestMatches))
             return *items;
-        if (!indexQuery)
+        if (newestMatches == 0 && indexQuery)
+            few = fewCandidates(db, *indexQuery, maxCandidates);
+        if (!indexQuery) {
             indexQuery = shortRunQuery(db, terms.longestRun);
+            few = indexQuery && fewCandidates(db, *indexQuery,
+                                              newestMatches == 0 ? maxCandidates : quickCandidates);
+        }
     }
     if (indexQuery) {
-        const auto order = fewCandidates(db, *indexQuery, quickCandidates) ? CandidateOrder::Sorted
-                                                                           : CandidateOrder::Walked;
+        const auto order = few ? CandidateOrder::Sorted : CandidateOrder::Walked;
         if (auto items = searchCandidates(db, pattern, terms, *indexQuery, order, limit))
             return *items;
     }
