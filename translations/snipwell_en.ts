@@ -117,6 +117,14 @@
         <source>选项：</source>
         <translation>Options:</translation>
     </message>
+    <message>
+        <source>暂停记录：之后的复制不再记下，重启后仍然暂停</source>
+        <translation>Pause recording: later copies are not recorded, also after a restart</translation>
+    </message>
+    <message>
+        <source>继续记录</source>
+        <translation>Resume recording</translation>
+    </message>
 </context>
 <context>
     <name>HistoryCardView</name>
@@ -221,6 +229,14 @@
     <message>
         <source>退出</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>Pause Recording</translation>
+    </message>
+    <message>
+        <source>继续记录</source>
+        <translation>Resume Recording</translation>
     </message>
 </context>
 <context>
@@ -438,6 +454,13 @@ What&apos;s new:
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::AppDelegate</name>
+    <message>
+        <source>Snipwell（已暂停记录）</source>
+        <translation>Snipwell (recording paused)</translation>
     </message>
 </context>
 </TS>

@@ -175,6 +175,8 @@ void AppDelegate::offerRemoteControl() {
         {"Show", weakCommand(&AppDelegate::menuShowHistory)},
         {"Hide", weakCommand(&AppDelegate::hideHistoryWindow)},
         {"Quit", weakCommand(&AppDelegate::menuQuit)},
+        {"Pause", weakCommand(&AppDelegate::pauseRecording)},
+        {"Resume", weakCommand(&AppDelegate::resumeRecording)},
     });
 }
 

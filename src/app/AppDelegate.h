@@ -77,7 +77,13 @@ private:
     void setupMenuBar();
     void setupAppShortcuts();
     void menuShowHistory();
+    void menuTogglePause();
     void menuClearAll();
+    // Recording paused or resumed: the setting, the tray's entry and icon, a log line.
+    void pauseRecording();
+    void resumeRecording();
+    void setRecordingPausedState(bool paused);
+    void showRecordingState();
     void menuOpenPreferences();
     void menuShowAbout();
     void menuQuit();

@@ -1,5 +1,6 @@
 // The tray item, its menu and the application commands of AppDelegate.
 
+#include "Utils/Log.h"
 #include "app/AppAlerts.h"
 #include "app/AppDelegate.h"
 #include "app/AppShortcutFilter.h"
@@ -7,6 +8,7 @@
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
 #include "preferences/PreferencesWindow.h"
+#include "settings/RecordingRules.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,12 +32,14 @@ void AppDelegate::setupMenuBar() {
     };
     buildStatusMenu(*statusMenu, {
                                      command(&AppDelegate::menuShowHistory),
+                                     command(&AppDelegate::menuTogglePause),
                                      command(&AppDelegate::menuClearAll),
                                      command(&AppDelegate::menuOpenPreferences),
                                      command(&AppDelegate::menuShowAbout),
                                      command(&AppDelegate::menuQuit),
                                  });
     statusItem->setContextMenu(statusMenu.get());
+    showRecordingState();
     // A left click opens the menu as well, as a status item does.
     connect(statusItem.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -57,6 +61,37 @@ void AppDelegate::setupAppShortcuts() {
 
 void AppDelegate::menuShowHistory() {
     windowController().show();
+}
+
+void AppDelegate::menuTogglePause() {
+    setRecordingPausedState(!isRecordingPaused(settings));
+}
+
+void AppDelegate::pauseRecording() {
+    setRecordingPausedState(true);
+}
+
+void AppDelegate::resumeRecording() {
+    setRecordingPausedState(false);
+}
+
+void AppDelegate::setRecordingPausedState(bool paused) {
+    if (paused != isRecordingPaused(settings)) {
+        setRecordingPaused(settings, paused);
+        Log("AppDelegate").info(paused ? "Recording paused" : "Recording resumed");
+    }
+    showRecordingState();
+}
+
+void AppDelegate::showRecordingState() {
+    if (!statusItem || !statusMenu)
+        return;
+    const bool paused = isRecordingPaused(settings);
+    showRecordingPaused(*statusMenu, paused);
+    // Paused, the icon is drawn greyed out, as the desktop draws a disabled one.
+    const QIcon icon(QStringLiteral(":/icons/snipwell.svg"));
+    statusItem->setIcon(paused ? QIcon(icon.pixmap(QSize(64, 64), QIcon::Disabled)) : icon);
+    statusItem->setToolTip(paused ? tr("Snipwell（已暂停记录）") : QStringLiteral("Snipwell"));
 }
 
 void AppDelegate::menuClearAll() {

@@ -32,6 +32,8 @@ constexpr char toggleCommand[] = "Toggle";
 constexpr char showCommand[] = "Show";
 constexpr char hideCommand[] = "Hide";
 constexpr char quitCommand[] = "Quit";
+constexpr char pauseCommand[] = "Pause";
+constexpr char resumeCommand[] = "Resume";
 
 constexpr std::array options{
     OptionSpec{'h', "help", QT_TRANSLATE_NOOP("CommandLine", "显示本帮助并退出"),
@@ -54,6 +56,11 @@ constexpr std::array options{
                sendCommand<hideCommand>},
     OptionSpec{'\0', "quit", QT_TRANSLATE_NOOP("CommandLine", "退出正在运行的 Snipwell"),
                sendCommand<quitCommand>},
+    OptionSpec{'\0', "pause",
+               QT_TRANSLATE_NOOP("CommandLine", "暂停记录：之后的复制不再记下，重启后仍然暂停"),
+               sendCommand<pauseCommand>},
+    OptionSpec{'\0', "resume", QT_TRANSLATE_NOOP("CommandLine", "继续记录"),
+               sendCommand<resumeCommand>},
 };
 
 const OptionSpec* findOption(const QString& argument) {

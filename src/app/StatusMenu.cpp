@@ -9,8 +9,10 @@ namespace snipwell {
 
 namespace {
 
-void addEntry(QMenu& menu, const QString& title, std::function<void()> action,
-              const QKeySequence& shortcut = {}) {
+constexpr char pauseEntryName[] = "pauseRecording";
+
+QAction* addEntry(QMenu& menu, const QString& title, std::function<void()> action,
+                  const QKeySequence& shortcut = {}) {
     QAction* entry = menu.addAction(title);
     if (!shortcut.isEmpty())
         entry->setShortcut(shortcut);
@@ -18,6 +20,7 @@ void addEntry(QMenu& menu, const QString& title, std::function<void()> action,
         if (action)
             action();
     });
+    return entry;
 }
 
 } // namespace
@@ -26,6 +29,9 @@ void buildStatusMenu(QMenu& menu, StatusMenuActions actions) {
     addEntry(menu, QCoreApplication::translate("StatusMenu", "显示历史"),
              std::move(actions.showHistory));
     menu.addSeparator();
+    addEntry(menu, QString(), std::move(actions.togglePause))
+        ->setObjectName(QLatin1String(pauseEntryName));
+    showRecordingPaused(menu, false);
     addEntry(menu, QCoreApplication::translate("StatusMenu", "清空所有历史"),
              std::move(actions.clearAll));
     menu.addSeparator();
@@ -35,6 +41,12 @@ void buildStatusMenu(QMenu& menu, StatusMenuActions actions) {
     menu.addSeparator();
     addEntry(menu, QCoreApplication::translate("StatusMenu", "退出"), std::move(actions.quit),
              QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void showRecordingPaused(QMenu& menu, bool paused) {
+    if (auto* entry = menu.findChild<QAction*>(QLatin1String(pauseEntryName)))
+        entry->setText(paused ? QCoreApplication::translate("StatusMenu", "继续记录")
+                              : QCoreApplication::translate("StatusMenu", "暂停记录"));
 }
 
 } // namespace snipwell

@@ -1,11 +1,13 @@
 #include "capture/ClipboardMonitor.h"
 
+#include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "capture/ImageStorage.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
 #include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 #include "store/ClipboardStore.h"
 
 #include <QPointer>
@@ -18,6 +20,8 @@
 namespace snipwell {
 
 namespace {
+
+const Log logger("ClipboardMonitor");
 
 constexpr double minimumInterval = 0.1;
 constexpr double maximumInterval = 5.0;
@@ -133,10 +137,20 @@ void ClipboardMonitor::checkPasteboard() {
     // This state is never examined again, whatever follows finds.
     lastChangeCount = changeCount;
 
+    // Paused, nothing of the change is read, not even who made it.
+    if (isRecordingPaused(settings)) {
+        logger.info("A copy was not recorded: recording is paused");
+        return;
+    }
     // A password manager's copy would otherwise be kept in the clear; it is passed over whole.
     if (pasteboard.isConcealed())
         return;
     const std::string sourceApp = frontmostApplication.frontmostApplicationName();
+    // Copies of an excluded application are kept out like a password manager's secret.
+    if (captureVerdict(settings, sourceApp) != CaptureVerdict::Record) {
+        logger.info("A copy from " + sourceApp + " was not recorded: the application is excluded");
+        return;
+    }
     if (captureFiles(sourceApp) || captureImage(sourceApp))
         return;
     captureText(sourceApp);

@@ -18,9 +18,10 @@ class FrontmostApplication;
 class Pasteboard;
 
 // Watches the clipboard by polling its change counter on a repeating timer and records each new
-// copy once: files first, then an image, then text. Contents that a password manager marks as
-// secret are passed over. Follows the polling-interval setting while running. One instance per
-// process, owned by the application delegate; main thread only.
+// copy once: files first, then an image, then text. Copies made while recording is paused, in
+// an excluded application, or that a password manager marks as secret are passed over. Follows
+// the polling-interval setting while running. One instance per process, owned by the
+// application delegate; main thread only.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 

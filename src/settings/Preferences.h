@@ -16,6 +16,10 @@ inline const std::string hotkeyModifiers = "hotkeyModifiers";
 inline const std::string historyWindowOpenCount = "snipwellHistoryWindowOpenCount";
 inline const std::string lastUpdateCheckAt = "snipwellLastUpdateCheckAt";
 inline const std::string ignoredUpdateVersion = "snipwellIgnoredUpdateVersion";
+// 1 while recording is paused (changes are consumed, nothing is recorded); survives a restart.
+inline const std::string recordingPaused = "recordingPaused";
+// The applications whose copies are not recorded: one name or window class per line.
+inline const std::string excludedApplications = "excludedApplications";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 

@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRemote,
     testing::Values(RemoteCase{{"--toggle"}, send, "Toggle"}, RemoteCase{{"--show"}, send, "Show"},
                     RemoteCase{{"--hide"}, send, "Hide"}, RemoteCase{{"--quit"}, send, "Quit"},
+                    RemoteCase{{"--pause"}, send, "Pause"},
+                    RemoteCase{{"--resume"}, send, "Resume"},
+                    RemoteCase{{"--pause", "--resume"}, send, "Resume"},
                     RemoteCase{{"--show", "--hide"}, send, "Hide"},
                     RemoteCase{{"--background", "--toggle"}, send, "Toggle"},
                     // Help and the version still win; a mistake beside a command sends nothing.
@@ -97,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineHelp, ListsEveryOptionOnItsOwnLineWithADescription) {
     const QString text = commandLineHelpText();
     EXPECT_TRUE(text.startsWith("用法：snipwell [选项]\n")) << text.toStdString();
-    for (const char* names : {"-h, --help", "-v, --version", "    --background", "    --toggle",
-                              "    --show", "    --hide", "    --quit"}) {
+    for (const char* names :
+         {"-h, --help", "-v, --version", "    --background", "    --toggle", "    --show",
+          "    --hide", "    --quit", "    --pause", "    --resume"}) {
         const QRegularExpression line(
             QStringLiteral("\\n  %1 +\\S")
                 .arg(QRegularExpression::escape(QString::fromLatin1(names))));

@@ -15,19 +15,15 @@
 namespace snipwell {
 namespace {
 
-TEST(StatusMenu, HoldsEightEntriesInOrderWithThreeSeparators) {
+TEST(StatusMenu, HoldsNineEntriesInOrderWithThreeSeparators) {
     QMenu menu;
     buildStatusMenu(menu, {});
     const auto actions = menu.actions();
-    ASSERT_EQ(actions.size(), 8);
-    const QStringList titles{QStringLiteral("显示历史"),
-                             QString(),
-                             QStringLiteral("清空所有历史"),
-                             QString(),
-                             QStringLiteral("偏好设置..."),
-                             QStringLiteral("关于"),
-                             QString(),
-                             QStringLiteral("退出")};
+    ASSERT_EQ(actions.size(), 9);
+    const QStringList titles{
+        QStringLiteral("显示历史"),     QString(), QStringLiteral("暂停记录"),
+        QStringLiteral("清空所有历史"), QString(), QStringLiteral("偏好设置..."),
+        QStringLiteral("关于"),         QString(), QStringLiteral("退出")};
     int separators = 0;
     for (int i = 0; i < actions.size(); ++i) {
         EXPECT_EQ(actions[i]->isSeparator(), titles[i].isEmpty()) << i;
@@ -37,12 +33,17 @@ TEST(StatusMenu, HoldsEightEntriesInOrderWithThreeSeparators) {
         }
     }
     EXPECT_EQ(separators, 3);
-    EXPECT_EQ(actions[4]->shortcut().toString(QKeySequence::PortableText),
+    EXPECT_EQ(actions[5]->shortcut().toString(QKeySequence::PortableText),
               QStringLiteral("Ctrl+,"));
-    EXPECT_EQ(actions[7]->shortcut().toString(QKeySequence::PortableText),
+    EXPECT_EQ(actions[8]->shortcut().toString(QKeySequence::PortableText),
               QStringLiteral("Ctrl+Q"));
-    for (int i : {0, 2, 5})
+    for (int i : {0, 2, 3, 6})
         EXPECT_TRUE(actions[i]->shortcut().isEmpty()) << i;
+
+    showRecordingPaused(menu, true);
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("继续记录"));
+    showRecordingPaused(menu, false);
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("暂停记录"));
 }
 
 TEST(StatusMenu, EachEntryRunsItsOwnCommand) {
@@ -50,6 +51,7 @@ TEST(StatusMenu, EachEntryRunsItsOwnCommand) {
     QMenu menu;
     buildStatusMenu(menu, {
                               [&] { ran.push_back("show"); },
+                              [&] { ran.push_back("pause"); },
                               [&] { ran.push_back("clear"); },
                               [&] { ran.push_back("preferences"); },
                               [&] { ran.push_back("about"); },
@@ -59,7 +61,8 @@ TEST(StatusMenu, EachEntryRunsItsOwnCommand) {
         if (!action->isSeparator())
             action->trigger();
     }
-    EXPECT_EQ(ran, (std::vector<std::string>{"show", "clear", "preferences", "about", "quit"}));
+    EXPECT_EQ(ran,
+              (std::vector<std::string>{"show", "pause", "clear", "preferences", "about", "quit"}));
 }
 
 class AppShortcutFilterTest : public ::testing::Test {

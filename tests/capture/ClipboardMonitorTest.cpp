@@ -6,6 +6,7 @@
 #include "fakes/FakePasteboard.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 #include "store/ClipboardStore.h"
 #include "support/LogCapture.h"
 
@@ -139,6 +140,35 @@ TEST_F(ClipboardMonitorTest, SecretFromAPasswordManagerIsConsumedAndNothingIsRec
     const int readsBefore = pasteboard.contentReads();
     monitor.checkPasteboard();
     EXPECT_EQ(pasteboard.contentReads(), readsBefore);
+}
+
+TEST_F(ClipboardMonitorTest, PausedOrExcludedChangesAreConsumedWithoutBeingRead) {
+    const QImage picture = filledImage(4, 3);
+    const Contents copies[] = {Contents{false, {}, {}, {}, {}, "private"},
+                               Contents{false, {"/tmp/plan.txt"}, {}, {}, {}, {}},
+                               Contents{false, {}, picture, {}, {}, {}}};
+    setRecordingPaused(settings, true);
+    for (const Contents& copy : copies)
+        copyAndTick(copy);
+    EXPECT_THAT(entries(), IsEmpty());
+    EXPECT_EQ(frontmost.lookups(), 0) << "paused, not even the source is asked";
+    EXPECT_EQ(pasteboard.contentReads(), 0);
+    setRecordingPaused(settings, false);
+    monitor.checkPasteboard();
+    EXPECT_THAT(entries(), IsEmpty()) << "resuming does not record the change made while paused";
+
+    settings.setString(Preferences::excludedApplications, "Password Safe\ntext editor");
+    for (const Contents& copy : copies)
+        copyAndTick(copy);
+    EXPECT_THAT(entries(), IsEmpty());
+    EXPECT_EQ(pasteboard.contentReads(), 1) << "only the secret mark, never the contents";
+    EXPECT_TRUE(std::filesystem::is_empty(store.imagesDir()));
+
+    frontmost.setName("Terminal");
+    copyAndTick({false, {}, {}, {}, {}, "public"});
+    ASSERT_THAT(entries(), SizeIs(1));
+    EXPECT_EQ(entries().front().content, "public");
+    EXPECT_EQ(newItems, 1);
 }
 
 TEST_F(ClipboardMonitorTest, TickWithoutChangeReadsOnlyTheCounter) {

@@ -81,7 +81,7 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
                                {QStringLiteral(SNIPWELL_TRANSLATIONS_BUILD_DIR)});
     QMenu menu;
     buildStatusMenu(menu, {});
-    EXPECT_EQ(titles(menu), "Show History|Clear All History|Preferences...|About|Quit");
+    EXPECT_EQ(titles(menu), "Show History|Pause Recording|Clear All History|Preferences...|About|Quit");
 
     ClipboardItem files;
     files.contentType = ContentType::File;
