@@ -386,6 +386,14 @@
         <source>检查是否有新版本。自动检查会在历史窗口打开一定次数后触发。</source>
         <translation>Checks whether a new version is available. An automatic check runs after the history window has been opened a number of times.</translation>
     </message>
+    <message>
+        <source>不记录的应用</source>
+        <translation>Excluded apps</translation>
+    </message>
+    <message>
+        <source>每行一个应用名称或窗口类名，与卡片上显示的一致。来自这些应用的复制不会被记录。</source>
+        <translation>One application name or window class per line, as the cards show it. Copies from these applications are not recorded.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -91,6 +92,12 @@ void PreferencesView::showEvent(QShowEvent* event) {
         QString::fromStdString(textForLimit(Preferences::maxItemCount.wrappedValue(settings))));
     retentionDaysText->setText(
         QString::fromStdString(textForLimit(Preferences::maxRetentionDays.wrappedValue(settings))));
+    const QString excluded = QString::fromStdString(
+        settings.string(Preferences::excludedApplications).value_or(std::string()));
+    if (excludedText->toPlainText() != excluded) {
+        const QSignalBlocker quiet(excludedText);
+        excludedText->setPlainText(excluded);
+    }
 }
 
 QLayout* PreferencesView::historySection() {
@@ -144,7 +151,24 @@ QLayout* PreferencesView::pollingSection() {
            "内容，无法通过操作系统钩子实现。建议保持 0.5 "
            "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
         control));
+    layout->addLayout(excludedApplicationsRow());
     return layout;
+}
+
+QLayout* PreferencesView::excludedApplicationsRow() {
+    excludedText = new QPlainTextEdit(this);
+    excludedText->setFixedWidth(controlWidth);
+    excludedText->setFixedHeight(3 * controlHeight);
+    excludedText->setTabChangesFocus(true);
+    excludedText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(excludedText, &QPlainTextEdit::textChanged, this, [this] {
+        settings.setString(Preferences::excludedApplications,
+                           excludedText->toPlainText().toStdString());
+    });
+    return settingRow(tr("不记录的应用"),
+                      tr("每行一个应用名称或窗口类名，与卡片上显示的一致。来自这些应用的复制不会"
+                         "被记录。"),
+                      excludedText);
 }
 
 QLayout* PreferencesView::hotkeySection() {

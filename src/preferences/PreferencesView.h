@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -21,8 +22,8 @@ class ShortcutRecorderView;
 class UpdateChecking;
 
 // The content of the preferences window: the two history limits, the polling interval, the
-// hotkey, the manual update check and the language. Every control writes its setting at once; there
-// is no Apply step.
+// excluded applications, the hotkey, the manual update check and the language. Every control writes
+// its setting at once; there is no Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,7 @@ public:
     ShortcutRecorderView* recorderView() const;
     QPushButton* updateButton() const { return checkButton; }
     QComboBox* languageField() const { return languageBox; }
+    QPlainTextEdit* excludedApplicationsField() const { return excludedText; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +53,7 @@ protected:
 private:
     QLayout* historySection();
     QLayout* pollingSection();
+    QLayout* excludedApplicationsRow();
     QLayout* hotkeySection();
     QLayout* updateSection();
     QLayout* languageSection();
@@ -68,6 +71,7 @@ private:
     QLabel* sliderValue = nullptr;
     QPushButton* checkButton = nullptr;
     QComboBox* languageBox = nullptr;
+    QPlainTextEdit* excludedText = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

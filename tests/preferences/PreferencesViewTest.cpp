@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -161,6 +162,29 @@ TEST_F(PreferencesViewTest, TheLanguageChoiceShowsTheStoredValueAndStoresTheOneC
     EXPECT_EQ(settings.string(Preferences::language), "zh");
     QTest::keyClick(box, Qt::Key_Up);
     EXPECT_EQ(settings.string(Preferences::language), "system");
+}
+
+TEST_F(PreferencesViewTest, TheExcludedApplicationsAreShownAndStoredLineByLine) {
+    settings.setString(Preferences::excludedApplications, "KeePassXC");
+    showView();
+    QPlainTextEdit* field = view->excludedApplicationsField();
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("KeePassXC"));
+    const int writes = settings.writeCount();
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "Bitwarden");
+    EXPECT_EQ(settings.string(Preferences::excludedApplications), "KeePassXC\nBitwarden");
+    EXPECT_GT(settings.writeCount(), writes);
+
+    // Shown again, the field reads the store; filling it writes nothing.
+    view->hide();
+    settings.setString(Preferences::excludedApplications, "");
+    const int before = settings.writeCount();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(field->toPlainText(), QString());
+    EXPECT_EQ(settings.writeCount(), before);
 }
 
 TEST_F(PreferencesViewTest, AnUnknownStoredLanguageShowsFollowTheSystem) {
