@@ -1,17 +1,16 @@
-// How long one polling tick of the clipboard monitor takes when it captures a 3840 × 2160
-// screenshot (PNG encoding, thumbnail, hash, two file writes, store) or a 10 MB text. The tick
-// runs on the main thread: this is how long the interface stalls. The parts of the image
-// capture are measured on their own as well. The store and the image files live in a
+// How long the capture worker takes to store a 3840 × 2160 screenshot (decoding, PNG encoding,
+// thumbnail, hash, two file writes, store) or a 10 MB text, from the bytes the capture thread
+// read. The worker runs on its own thread: this is the capture's cost, not a stall of the
+// interface (bench/capture_e2e.py measures the whole program). The parts of the image capture
+// are measured on their own as well. The store and the image files live in a
 // temporary folder on the disk that holds $TMPDIR (or /tmp).
-#include "capture/ClipboardMonitor.h"
+#include "capture/CaptureProcessing.h"
+#include "capture/CaptureWorker.h"
 #include "capture/ImageStorage.h"
-#include "fakes/FakeFrontmostApplication.h"
-#include "fakes/FakePasteboard.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/TickingClock.h"
 #include "platform/Clock.h"
 #include "platform/FrontmostApplication.h"
-#include "platform/Pasteboard.h"
 #include "platform/SettingsStore.h"
 #include "store/ClipboardStore.h"
 
@@ -32,8 +31,6 @@ namespace {
 using namespace snipwell;
 namespace fs = std::filesystem;
 
-using testing::FakeFrontmostApplication;
-using testing::FakePasteboard;
 using testing::InMemorySettingsStore;
 using testing::TickingClock;
 
@@ -89,28 +86,40 @@ struct Fixture {
         fs::remove_all(folder, error);
     }
 
+    // Hands one capture to the worker and waits until it is stored.
+    void capture(CapturedContent content) {
+        worker.enqueue(std::move(content));
+        worker.waitUntilIdle();
+    }
+
     fs::path folder = fs::temp_directory_path() /
                       ("snipwell-capture-bench-" + std::to_string(std::random_device()()));
     InMemorySettingsStore settings;
     TickingClock clock;
     ClipboardStore store;
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication application{"Screenshot"};
-    ClipboardMonitor monitor{store, pasteboard, application, settings};
+    CaptureWorker worker{folder.string(), settings, clock};
 };
 
-void TickCapturingScreenshot(benchmark::State& state) {
+CapturedContent pngContent(const QByteArray& png) {
+    CapturedContent content;
+    content.imageBytes = png;
+    content.imageTarget = "image/png";
+    content.sourceApp = "Screenshot";
+    return content;
+}
+
+void WorkerStoringScreenshot(benchmark::State& state) {
     Fixture fixture;
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.pasteboard.offer(
-            {false, {}, screenshot(++variant, Alpha(state.range(0))), {}, {}, {}});
+        const CapturedContent content =
+            pngContent(encodedPng(screenshot(++variant, Alpha(state.range(0)))));
         state.ResumeTiming();
-        fixture.monitor.checkPasteboard();
+        fixture.capture(content);
     }
 }
-BENCHMARK(TickCapturingScreenshot)
+BENCHMARK(WorkerStoringScreenshot)
     ->ArgName("alpha")
     ->Arg(0)
     ->Arg(1)
@@ -118,23 +127,7 @@ BENCHMARK(TickCapturingScreenshot)
     ->Iterations(8)
     ->UseRealTime();
 
-// As above, offered as PNG bytes: the tick decodes them first.
-void TickCapturingScreenshotFromPngBytes(benchmark::State& state) {
-    Fixture fixture;
-    int variant = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture.pasteboard.offer({false, {}, {}, {}, encodedPng(screenshot(++variant)), {}});
-        state.ResumeTiming();
-        fixture.monitor.checkPasteboard();
-    }
-}
-BENCHMARK(TickCapturingScreenshotFromPngBytes)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->UseRealTime();
-
-void TickCapturingTenMegabyteText(benchmark::State& state) {
+void WorkerStoringTenMegabyteText(benchmark::State& state) {
     Fixture fixture;
     std::string text;
     const std::string line = "A line of a large log file, 0123456789 abcdefghijklmnopqrstuvwxyz\n";
@@ -145,22 +138,16 @@ void TickCapturingTenMegabyteText(benchmark::State& state) {
         state.PauseTiming();
         text[0] = static_cast<char>('A' + (++variant % 26));
         text[1] = static_cast<char>('a' + (variant / 26 % 26));
-        fixture.pasteboard.offerText(text);
+        CapturedContent content;
+        content.text = text;
         state.ResumeTiming();
-        fixture.monitor.checkPasteboard();
+        fixture.capture(std::move(content));
     }
 }
-BENCHMARK(TickCapturingTenMegabyteText)
+BENCHMARK(WorkerStoringTenMegabyteText)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8)
     ->UseRealTime();
-
-void TickWithoutChange(benchmark::State& state) {
-    Fixture fixture;
-    for (auto _ : state)
-        fixture.monitor.checkPasteboard();
-}
-BENCHMARK(TickWithoutChange);
 
 // The parts of the image capture.
 void ScreenshotPngEncoding(benchmark::State& state) {
@@ -180,7 +167,7 @@ BENCHMARK(ScreenshotThumbnail)->Unit(benchmark::kMillisecond)->Iterations(8)->Us
 void ScreenshotHash(benchmark::State& state) {
     const QImage image = screenshot(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ClipboardMonitor::imageHash(image));
+        benchmark::DoNotOptimize(CaptureProcessing::imageHash(image));
 }
 BENCHMARK(ScreenshotHash)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 

@@ -4,7 +4,9 @@
 
 #include "app/AppShortcutFilter.h"
 #include "app/SavingNotices.h"
+#include "capture/CaptureWorker.h"
 #include "capture/ClipboardMonitor.h"
+#include "capture/SettingsMirror.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
 #include "hotkey/HotKeyManager.h"
@@ -40,9 +42,14 @@ AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
 AppDelegate::~AppDelegate() = default;
 
 ClipboardMonitor& AppDelegate::monitor() {
-    if (!monitorInstance)
-        monitorInstance =
-            std::make_unique<ClipboardMonitor>(store, pasteboard, frontmostApplication, settings);
+    if (monitorInstance)
+        return *monitorInstance;
+    captureSettings = std::make_unique<SettingsMirror>(
+        settings,
+        std::vector<std::string>{Preferences::maxItemCountKey, Preferences::maxRetentionDaysKey});
+    captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock);
+    monitorInstance = std::make_unique<ClipboardMonitor>(clipboardSource, *captureWorker,
+                                                         frontmostApplication, settings);
     return *monitorInstance;
 }
 
@@ -124,12 +131,15 @@ void AppDelegate::watchSaving() {
             },
             Qt::QueuedConnection);
     };
+    // Captures are saved through the worker's own connection.
+    if (captureWorker)
+        captureWorker->setSavingNoticeHandler(store.onSavingNotice);
     if (const auto& movedAside = store.movedAsideDatabase())
         savingNotices->databaseMovedAside(*movedAside);
 }
 
 void AppDelegate::applicationWillTerminate() {
-    // 1. Polling and its settings subscription end.
+    // 1. Watching the clipboard ends; captures still queued are stored.
     monitor().stop();
     // 2. The global hotkey is released.
     hotKeyManager().unregister();
@@ -137,7 +147,6 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::wireViewModel() {
     HistoryViewModel& model = viewModel();
-    model.monitor = &monitor();
     const QPointer<AppDelegate> self(this);
     model.showPreferences = [self] {
         if (self)

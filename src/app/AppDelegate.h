@@ -11,6 +11,7 @@
 #include "platform/QtSettingsStore.h"
 #include "platform/QtTrayNotifier.h"
 #include "platform/QtUrlOpener.h"
+#include "platform/X11ClipboardSource.h"
 #include "platform/X11FrontmostApplication.h"
 #include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
@@ -26,6 +27,7 @@ class QSystemTrayIcon;
 namespace snipwell {
 
 class AppShortcutFilter;
+class CaptureWorker;
 class SavingNotices;
 class ClipboardMonitor;
 class HistoryViewModel;
@@ -33,6 +35,7 @@ class HistoryWindowController;
 class HotKeyManager;
 class HotkeySettingsObserver;
 class PreferencesWindow;
+class SettingsMirror;
 class UpdateChecking;
 
 // The language the program speaks with these settings: the stored choice, else the locale's.
@@ -110,13 +113,17 @@ private:
     // The X11 grab, or the desktop portal's global shortcuts in a Wayland session.
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar = makeSessionHotKeyRegistrar();
     DBusRemoteControl remoteControl;
+    X11ClipboardSource clipboardSource;
 
+    // The view's connection to the history; captures are stored through the worker's own.
     ClipboardStore store;
 
     // Installed before the first widget; the language holds until the program ends.
     std::unique_ptr<Translations> translations;
 
-    // Created on first use, never reset.
+    // Created on first use, never reset; the monitor before the worker it feeds.
+    std::unique_ptr<SettingsMirror> captureSettings;
+    std::unique_ptr<CaptureWorker> captureWorker;
     std::unique_ptr<ClipboardMonitor> monitorInstance;
     std::unique_ptr<HotKeyManager> hotKeyManagerInstance;
     std::unique_ptr<HistoryViewModel> viewModelInstance;

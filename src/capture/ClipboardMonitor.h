@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/SettingsMirror.h"
 #include "platform/SettingsStore.h"
 
 #include <QImage>
@@ -13,35 +14,36 @@ class QTimer;
 
 namespace snipwell {
 
-class ClipboardStore;
+class CaptureWorker;
+class ClipboardSource;
 class FrontmostApplication;
-class Pasteboard;
 
-// Watches the clipboard by polling its change counter on a repeating timer and records each new
-// copy once: files first, then an image, then text. Copies made while recording is paused, in
-// an excluded application, or that a password manager marks as secret are passed over. Follows
-// the polling-interval setting while running. One instance per process, owned by the
-// application delegate; main thread only.
+// Records each new copy once: files first, then an image, then text; copies made while
+// recording is paused, in an excluded application, that a password manager marks as secret, and
+// the program's own copy back, are passed over. The clipboard
+// source reads each change on its capture thread, the capture worker stores it; the monitor
+// wires the two and, for a source that cannot report changes, asks it to look on a timer that
+// follows the polling-interval setting. One instance per process, owned by the application
+// delegate; main thread only.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 
 public:
-    // All four must outlive the monitor. Takes the current change count; does not poll yet.
-    ClipboardMonitor(ClipboardStore& store, Pasteboard& pasteboard,
+    // All four must outlive the monitor. `frontmostApplication` is asked on the capture thread,
+    // for a change whose owner the source cannot tell. Does not watch yet.
+    ClipboardMonitor(ClipboardSource& source, CaptureWorker& worker,
                      FrontmostApplication& frontmostApplication, SettingsStore& settings,
                      QObject* parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Takes the current change count (what the clipboard holds now is never recorded), starts
-    // the timer and follows the interval setting.
+    // Starts the source (what the clipboard holds now is never recorded) and, when it cannot
+    // report changes, the polling timer, which then follows the interval setting.
     void start();
-    // Stops the timer and the settings subscription; safe when already stopped.
+    // Stops the source, the timer and the settings subscription; safe when already stopped.
     void stop();
-    // Takes the current change count, so that the program's own write is not captured.
-    void syncChangeCount();
 
-    // One tick: on a change of the counter, records what the clipboard holds.
-    void checkPasteboard();
+    // True while the polling timer runs.
+    bool isPolling() const { return timer != nullptr; }
 
     // The polling interval in seconds for a stored value: ≤ 0 gives 0.5; otherwise within
     // 0.1 to 5.0.
@@ -50,7 +52,7 @@ public:
     // encoding (of its TIFF encoding, or of its description, when it has no PNG one).
     static std::string imageHash(const QImage& image);
 
-    // Called after each recorded capture.
+    // Called on the main thread after each recorded capture.
     std::function<void()> onNewItem;
 
 private:
@@ -59,19 +61,18 @@ private:
     void retireTimer();
     void observeIntervalChanges();
     void intervalSettingChanged();
-    bool captureFiles(const std::string& sourceApp);
-    bool captureImage(const std::string& sourceApp);
-    bool captureText(const std::string& sourceApp);
     void notifyNewItem();
 
     QTimer* timer = nullptr;
-    long lastChangeCount = 0;
-    ClipboardStore& store;
-    Pasteboard& pasteboard;
+    ClipboardSource& source;
+    CaptureWorker& worker;
     FrontmostApplication& frontmostApplication;
     SettingsStore& settings;
+    // The pause and the excluded applications, read on the capture thread.
+    SettingsMirror recordingRules;
     std::optional<SettingsStore::ObserverId> defaultsObserver;
     double lastSeenInterval = 0;
+    bool isRunning = false;
 };
 
 } // namespace snipwell

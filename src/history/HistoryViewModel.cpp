@@ -1,7 +1,6 @@
 #include "history/HistoryViewModel.h"
 
 #include "Utils/Log.h"
-#include "capture/ClipboardMonitor.h"
 #include "history/SearchWorker.h"
 #include "platform/Pasteboard.h"
 #include "store/ClipboardStore.h"
@@ -214,8 +213,6 @@ bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
 void HistoryViewModel::copyItem(const ClipboardItem& item) {
     if (!writeToPasteboard(item))
         return;
-    if (monitor)
-        monitor->syncChangeCount();
     store.incrementCopyCount(item.id);
     if (onDismiss)
         onDismiss();

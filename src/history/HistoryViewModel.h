@@ -14,7 +14,6 @@
 
 namespace snipwell {
 
-class ClipboardMonitor;
 class ClipboardStore;
 class Pasteboard;
 class SearchWorker;
@@ -62,9 +61,6 @@ public:
     void deleteSelected();
     // Clears the whole history once `confirmClearAll` (when set) agrees.
     void clearAll();
-
-    // Not owned; the monitor skips the clipboard change made by a copy back.
-    QPointer<ClipboardMonitor> monitor;
 
     std::function<void()> onDismiss;
     std::function<void()> showPreferences;

@@ -1,5 +1,6 @@
 #include "platform/QtPasteboard.h"
 
+#include "platform/ClipboardSource.h"
 #include "platform/PasswordManagerHint.h"
 #include "platform/UriList.h"
 
@@ -118,6 +119,10 @@ std::optional<std::string> QtPasteboard::string() const {
 }
 
 void QtPasteboard::replaceContents(QMimeData* data) {
+    // The mark by which the capture knows this change as the program's own, whenever it sees it.
+    if (data)
+        data->setData(QString::fromUtf8(ownOfferTarget.data(), ownOfferTarget.size()),
+                      QByteArray("1"));
     isWriting = true;
     written = data;
     if (data)

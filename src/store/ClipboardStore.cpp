@@ -86,6 +86,10 @@ void ClipboardStore::openDatabase() {
         return;
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
     execute(db, mapDatabaseStatement);
+    // The capture worker writes through a connection of its own while the view reads through
+    // this one; in write-ahead logging readers and the writer do not wait for each other.
+    if (auto error = execute(db, "PRAGMA journal_mode=WAL"))
+        log.error("Failed to switch to write-ahead logging: " + *error);
     createTable();
     migrateAddSourceApp();
     migrateAddContentType();

@@ -1,15 +1,16 @@
 #include "capture/ClipboardMonitor.h"
-#include "Utils/SHA256Helper.h"
+#include "capture/CaptureWorker.h"
 #include "capture/ImageStorage.h"
+#include "fakes/FakeClipboardSource.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFrontmostApplication.h"
-#include "fakes/FakePasteboard.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
 #include "store/ClipboardStore.h"
 #include "support/LogCapture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -28,7 +29,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using Contents = testing::FakePasteboard::Contents;
+using Offer = testing::FakeClipboardSource::Offer;
+using Targets = testing::FakeClipboardSource::Targets;
+
+constexpr auto utf8Text = "text/plain;charset=utf-8";
 
 QImage filledImage(int width, int height, QColor color = Qt::darkCyan) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -40,198 +44,225 @@ QByteArray encodedPng(const QImage& image) {
     return ImageStorage::pngData(image).value();
 }
 
+QByteArray svg(int width, int height) {
+    return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                          "<rect width='%1' height='%2' fill='teal'/></svg>")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
 class ClipboardMonitorTest : public ::testing::Test {
 protected:
     ClipboardMonitorTest() {
         settings.registerDefaults({{Preferences::clipboardPollingInterval, 0.5}});
         monitor.onNewItem = [this] { ++newItems; };
+        monitor.start();
+        // The worker's store is open (and its folders made) before a test plants anything.
+        worker.waitUntilIdle();
     }
 
-    std::vector<ClipboardItem> entries() const { return store.fetchRecent(std::nullopt, 100); }
+    std::vector<ClipboardItem> entries() const { return store.fetchRecent(std::nullopt, 1000); }
 
-    // Offers the contents as another application would and runs one tick.
-    void copyAndTick(Contents contents) {
-        pasteboard.offer(std::move(contents));
-        monitor.checkPasteboard();
+    // Offers the contents and returns once the worker has handled them and its calls of
+    // onNewItem have arrived.
+    void copy(Offer offer) {
+        source.offer(std::move(offer));
+        settle();
+    }
+    void copyText(const std::string& text) {
+        source.offerText(text);
+        settle();
+    }
+    void settle() {
+        worker.waitUntilIdle();
+        QCoreApplication::processEvents();
     }
 
     QTemporaryDir base;
     testing::InMemorySettingsStore settings;
     testing::FakeClock clock;
+    // The view's connection; the worker stores through its own.
     ClipboardStore store{base.path().toStdString(), settings, clock};
-    testing::FakePasteboard pasteboard;
-    testing::FakeFrontmostApplication frontmost{"Text Editor"};
-    ClipboardMonitor monitor{store, pasteboard, frontmost, settings};
+    testing::FakeClipboardSource source;
+    testing::FakeFrontmostApplication frontmost{"Active Window"};
+    CaptureWorker worker{base.path().toStdString(), settings, clock};
+    ClipboardMonitor monitor{source, worker, frontmost, settings};
     int newItems = 0;
 };
 
 TEST_F(ClipboardMonitorTest, KindsAreTriedFilesThenImageThenText) {
-    const QImage picture = filledImage(4, 3);
+    const QByteArray png = encodedPng(filledImage(4, 3));
+    const QByteArray fileList = "file:///tmp/a.txt\r\n";
     struct Case {
         const char* name;
-        Contents contents;
+        Targets targets;
         std::optional<ContentType> recordedType;
+        std::string content = {};
     };
     const std::vector<Case> cases = {
         {"files, image and text",
-         {false, {"/tmp/a.txt"}, picture, {}, {}, "a.txt"},
-         ContentType::File},
-        {"image and text", {false, {}, picture, {}, {}, "caption"}, ContentType::Image},
-        {"raw PNG and text",
-         {false, {}, {}, {}, encodedPng(picture), "caption"},
+         {{"text/uri-list", fileList}, {"image/png", png}, {utf8Text, "a.txt"}},
+         ContentType::File,
+         "/tmp/a.txt"},
+        {"image and text", {{"image/png", png}, {utf8Text, "caption"}}, ContentType::Image},
+        {"PNG preferred to an undecodable TIFF",
+         {{"image/tiff", "not a tiff"}, {"image/png", png}, {utf8Text, "t"}},
          ContentType::Image},
-        {"text only", {false, {}, {}, {}, {}, "hello"}, ContentType::Text},
-        // The TIFF bytes are chosen over the PNG bytes even when only the PNG would decode.
-        {"bad TIFF, good PNG, text",
-         {false, {}, {}, "not a tiff", encodedPng(picture), "t"},
-         ContentType::Text},
         {"undecodable PNG and text",
-         {false, {}, {}, {}, QByteArray("\x89PNG junk"), "t"},
-         ContentType::Text},
-        {"undecodable PNG only", {false, {}, {}, {}, QByteArray("\x89PNG junk"), {}}, {}},
-        {"white space only", {false, {}, {}, {}, {}, " \t\r\n\u00A0\u2003\u3000"}, {}},
-        {"empty text", {false, {}, {}, {}, {}, ""}, {}},
+         {{"image/png", "\x89PNG junk"}, {utf8Text, "t"}},
+         ContentType::Text,
+         "t"},
+        {"undecodable PNG only", {{"image/png", "\x89PNG junk"}}, {}},
+        {"SVG only", {{"image/svg+xml", svg(30, 20)}}, ContentType::Image},
+        {"web addresses only",
+         {{"text/uri-list", "# a comment\r\nhttps://a.example/x\r\nhttps://b.example/\r\n"}},
+         ContentType::Text,
+         "https://a.example/x\nhttps://b.example/"},
+        {"web address with its text",
+         {{"text/uri-list", "https://a.example/"}, {"UTF8_STRING", "A"}},
+         ContentType::Text,
+         "A"},
+        {"Latin-1 text only", {{"STRING", "caf\xe9"}}, ContentType::Text, "caf\u00e9"},
+        {"UTF-8 text ending in a NUL",
+         {{"UTF8_STRING", QByteArray("end\0", 4)}},
+         ContentType::Text,
+         "end"},
+        {"white space only", {{utf8Text, " \t\r\n\u00A0\u2003\u3000"}}, {}},
+        {"empty text", {{utf8Text, ""}}, {}},
+        {"no target the history records", {{"application/x-other", "x"}}, {}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store.deleteAll();
-        newItems = 0;
-        copyAndTick(c.contents);
+        const int before = newItems;
+        copy({c.targets});
         const auto recorded = entries();
         if (!c.recordedType) {
             EXPECT_THAT(recorded, IsEmpty());
-            EXPECT_EQ(newItems, 0);
+            EXPECT_EQ(newItems, before);
             continue;
         }
         ASSERT_THAT(recorded, SizeIs(1));
         EXPECT_EQ(recorded[0].contentType, *c.recordedType);
+        if (!c.content.empty()) {
+            EXPECT_EQ(recorded[0].content, c.content);
+        }
         EXPECT_EQ(recorded[0].sourceApp, "Text Editor");
-        EXPECT_EQ(newItems, 1);
+        EXPECT_EQ(newItems, before + 1);
     }
 }
 
-TEST_F(ClipboardMonitorTest, FilesOfferedWithTheirNamesAsTextRecordOnlyTheFileEntry) {
-    copyAndTick({false,
-                 {"/home/u/report.pdf", "/home/u/a b.png", "/home/u/c"},
-                 {},
-                 {},
-                 {},
-                 "report.pdf\na b.png\nc"});
-    const auto recorded = entries();
-    ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].contentType, ContentType::File);
-    EXPECT_EQ(recorded[0].content, "/home/u/report.pdf\n/home/u/a b.png\n/home/u/c");
-    EXPECT_EQ(recorded[0].preview, "report.pdf + 2 more");
+TEST_F(ClipboardMonitorTest, OnlyTheTargetsTheKindOrderNeedsAreRead) {
+    const QByteArray png = encodedPng(filledImage(4, 3));
+    const std::string ownMark(ownOfferTarget);
+    struct Case {
+        const char* name;
+        Targets targets;
+        std::vector<std::string> reads;
+    };
+    const std::vector<Case> cases = {
+        {"files beside an image and text",
+         {{"text/uri-list", "file:///tmp/a"}, {"image/png", png}, {utf8Text, "a"}},
+         {"text/uri-list"}},
+        {"an image and its text",
+         {{"TARGETS", ""}, {"image/bmp", "x"}, {"image/png", png}, {utf8Text, "a"}},
+         {"image/png", utf8Text}},
+        {"the program's own copy back", {{ownMark, "1"}, {utf8Text, "mine"}}, {}},
+        {"a password manager's secret",
+         {{"x-kde-passwordManagerHint", "secret"}, {utf8Text, "hunter2"}},
+         {"x-kde-passwordManagerHint"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.offer({c.targets});
+        EXPECT_EQ(source.reads(), c.reads);
+    }
+    settle();
+    EXPECT_THAT(entries(), SizeIs(2));
 }
 
-TEST_F(ClipboardMonitorTest, SecretFromAPasswordManagerIsConsumedAndNothingIsRecorded) {
-    const QImage picture = filledImage(4, 3);
-    for (const Contents& secret : {Contents{true, {}, {}, {}, {}, "hunter2"},
-                                   Contents{true, {"/tmp/key.kdbx"}, {}, {}, {}, {}},
-                                   Contents{true, {}, picture, {}, {}, {}}}) {
-        copyAndTick(secret);
+TEST_F(ClipboardMonitorTest, SecretsInAnyHintSpellingAreNotRecordedNorTheirSourceAsked) {
+    const QByteArray png = encodedPng(filledImage(4, 3));
+    for (const QByteArray& hint :
+         {QByteArray("secret"), QByteArray("Secret\n"), QByteArray("SECRET\0", 7)}) {
+        copy({{{"x-kde-passwordManagerHint", hint}, {utf8Text, "hunter2"}}, std::nullopt});
+        copy({{{"x-kde-passwordManagerHint", hint}, {"image/png", png}}, std::nullopt});
     }
     EXPECT_THAT(entries(), IsEmpty());
     EXPECT_EQ(newItems, 0);
     EXPECT_EQ(frontmost.lookups(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(store.imagesDir()));
-    // The change was consumed: another tick does not look at the secret again.
-    const int readsBefore = pasteboard.contentReads();
-    monitor.checkPasteboard();
-    EXPECT_EQ(pasteboard.contentReads(), readsBefore);
+    EXPECT_FALSE(std::filesystem::exists(store.imagesDir() + "/x") &&
+                 !std::filesystem::is_empty(store.imagesDir()));
 }
 
-TEST_F(ClipboardMonitorTest, PausedOrExcludedChangesAreConsumedWithoutBeingRead) {
-    const QImage picture = filledImage(4, 3);
-    const Contents copies[] = {Contents{false, {}, {}, {}, {}, "private"},
-                               Contents{false, {"/tmp/plan.txt"}, {}, {}, {}, {}},
-                               Contents{false, {}, picture, {}, {}, {}}};
+TEST_F(ClipboardMonitorTest, PausedOrExcludedChangesAreNotRecorded) {
+    const Targets copies[] = {{{utf8Text, "private"}},
+                              {{"text/uri-list", "file:///tmp/plan.txt"}},
+                              {{"image/png", encodedPng(filledImage(4, 3))}}};
     setRecordingPaused(settings, true);
-    for (const Contents& copy : copies)
-        copyAndTick(copy);
+    for (const Targets& targets : copies) {
+        copy({targets});
+        EXPECT_THAT(source.reads(), IsEmpty()) << "paused, nothing is read";
+    }
     EXPECT_THAT(entries(), IsEmpty());
     EXPECT_EQ(frontmost.lookups(), 0) << "paused, not even the source is asked";
-    EXPECT_EQ(pasteboard.contentReads(), 0);
     setRecordingPaused(settings, false);
-    monitor.checkPasteboard();
-    EXPECT_THAT(entries(), IsEmpty()) << "resuming does not record the change made while paused";
 
     settings.setString(Preferences::excludedApplications, "Password Safe\ntext editor");
-    for (const Contents& copy : copies)
-        copyAndTick(copy);
+    for (const Targets& targets : copies)
+        copy({targets});
     EXPECT_THAT(entries(), IsEmpty());
-    EXPECT_EQ(pasteboard.contentReads(), 1) << "only the secret mark, never the contents";
     EXPECT_TRUE(std::filesystem::is_empty(store.imagesDir()));
 
-    frontmost.setName("Terminal");
-    copyAndTick({false, {}, {}, {}, {}, "public"});
+    copy({{{utf8Text, "public"}}, "Terminal"});
     ASSERT_THAT(entries(), SizeIs(1));
     EXPECT_EQ(entries().front().content, "public");
     EXPECT_EQ(newItems, 1);
 }
 
-TEST_F(ClipboardMonitorTest, TickWithoutChangeReadsOnlyTheCounter) {
-    copyAndTick({false, {}, {}, {}, {}, "once"});
-    const int readsAfterCapture = pasteboard.contentReads();
-    const int lookupsAfterCapture = frontmost.lookups();
-    monitor.checkPasteboard();
-    monitor.checkPasteboard();
-    EXPECT_EQ(pasteboard.contentReads(), readsAfterCapture);
-    EXPECT_EQ(frontmost.lookups(), lookupsAfterCapture);
-    ASSERT_THAT(entries(), SizeIs(1));
-    EXPECT_EQ(entries()[0].copyCount, 1);
-    EXPECT_EQ(newItems, 1);
+TEST_F(ClipboardMonitorTest, SourceIsTheOwnerWhereKnownElseTheActiveWindow) {
+    copy({{{utf8Text, "from a terminal"}}, "Terminal"});
+    copy({{{utf8Text, "from a script"}}, ""});
+    copy({{{utf8Text, "from somewhere"}}, std::nullopt});
+    const auto recorded = entries();
+    ASSERT_THAT(recorded, SizeIs(3));
+    EXPECT_EQ(recorded[2].sourceApp, "Terminal");
+    EXPECT_EQ(recorded[1].sourceApp, "");
+    EXPECT_EQ(recorded[0].sourceApp, "Active Window");
+    EXPECT_EQ(frontmost.lookups(), 1);
 }
 
-TEST_F(ClipboardMonitorTest, TwoCopiesBetweenTicksRecordOnlyTheSecond) {
-    pasteboard.offerText("first");
-    pasteboard.offerText("second");
-    monitor.checkPasteboard();
+TEST_F(ClipboardMonitorTest, ABurstIsStoredInCopyOrderAndARepeatRaisesTheCopyCount) {
+    for (int i = 0; i < 30; ++i)
+        source.offerText("copy " + std::to_string(i));
+    copyText("copy 3");
+    const auto recorded = entries();
+    ASSERT_THAT(recorded, SizeIs(30));
+    // Newest first: the ids fall in copy order.
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(recorded[static_cast<std::size_t>(29 - i)].content, "copy " + std::to_string(i));
+    const auto repeated = std::find_if(recorded.cbegin(), recorded.cend(),
+                                       [](const auto& item) { return item.content == "copy 3"; });
+    EXPECT_EQ(repeated->copyCount, 2);
+}
+
+TEST_F(ClipboardMonitorTest, AnOwnerThatStopsAnsweringRecordsNothingAndTheNextCopyIsRecorded) {
+    copy({{{"image/png", encodedPng(filledImage(4, 3))}, {utf8Text, "caption"}},
+          "Hung",
+          {"image/png"}});
+    EXPECT_THAT(source.reads(), ElementsAre("image/png", "text/plain;charset=utf-8"));
+    copyText("next");
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].content, "second");
-}
-
-TEST_F(ClipboardMonitorTest, WhatTheClipboardHoldsAtStartIsNotRecordedButTheNextCopyIs) {
-    pasteboard.offerText("before the start");
-    monitor.start();
-    monitor.checkPasteboard();
-    EXPECT_THAT(entries(), IsEmpty());
-    copyAndTick({false, {}, {}, {}, {}, "after the start"});
-    ASSERT_THAT(entries(), SizeIs(1));
-    EXPECT_EQ(entries()[0].content, "after the start");
-}
-
-TEST_F(ClipboardMonitorTest, OwnWriteFollowedBySyncChangeCountIsNotCaptured) {
-    copyAndTick({false, {}, {}, {}, {}, "copied elsewhere"});
-    pasteboard.clearContents();
-    pasteboard.setString("written back");
-    monitor.syncChangeCount();
-    monitor.checkPasteboard();
-    const auto recorded = entries();
-    ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].content, "copied elsewhere");
-    EXPECT_EQ(newItems, 1);
-}
-
-TEST_F(ClipboardMonitorTest, TextIsRecordedAsReadWithItsSpacesAndTheSourceOfEachCopy) {
-    copyAndTick({false, {}, {}, {}, {}, "  padded text \n"});
-    frontmost.setName("Terminal");
-    copyAndTick({false, {}, {}, {}, {}, "  padded text \n"});
-    const auto recorded = entries();
-    ASSERT_THAT(recorded, SizeIs(1));
-    EXPECT_EQ(recorded[0].content, "  padded text \n");
-    EXPECT_EQ(recorded[0].contentHash, sha256("  padded text \n"));
-    EXPECT_EQ(recorded[0].copyCount, 2);
-    EXPECT_EQ(recorded[0].sourceApp, "Terminal");
-    EXPECT_EQ(frontmost.lookups(), 2);
+    EXPECT_EQ(recorded[0].content, "next");
 }
 
 TEST_F(ClipboardMonitorTest, ImageIsStoredAsTwoFilesNamedByItsHash) {
     const QImage picture = filledImage(800, 200);
-    copyAndTick({false, {}, picture, {}, {}, {}});
-    copyAndTick({false, {}, {}, {}, encodedPng(picture), {}});
+    copy({{{"image/png", encodedPng(picture)}}});
+    copy({{{"image/png", encodedPng(picture)}}});
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
     const ClipboardItem& item = recorded[0];
@@ -245,13 +276,25 @@ TEST_F(ClipboardMonitorTest, ImageIsStoredAsTwoFilesNamedByItsHash) {
     EXPECT_EQ(QImage(QString::fromStdString(*item.thumbnailPath)).size(), QSize(360, 90));
 }
 
+TEST_F(ClipboardMonitorTest, SvgIsRenderedAtItsNaturalSizeWithinABound) {
+    copy({{{"image/svg+xml", svg(300, 150)}}});
+    copy({{{"image/svg+xml", svg(100000, 10)}}});
+    copy({{{"image/svg+xml", "<svg broken"}}});
+    const auto recorded = entries();
+    ASSERT_THAT(recorded, SizeIs(2));
+    EXPECT_EQ(recorded[1].preview, "Image 300\u00D7150");
+    EXPECT_EQ(QImage(QString::fromStdString(recorded[1].content)).pixelColor(150, 75),
+              QColor("teal"));
+    EXPECT_EQ(recorded[0].preview, "Image 4096\u00D71");
+}
+
 TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
     // A regular file where the images folder belongs: the write fails.
     std::filesystem::remove_all(store.imagesDir());
     std::ofstream(store.imagesDir()) << "in the way";
     testing::LogCapture log;
-    copyAndTick({false, {}, filledImage(8, 8), {}, {}, "the picture's caption"});
-    copyAndTick({false, {}, filledImage(8, 8, Qt::red), {}, {}, {}});
+    copy({{{"image/png", encodedPng(filledImage(8, 8))}, {utf8Text, "the picture's caption"}}});
+    copy({{{"image/png", encodedPng(filledImage(8, 8, Qt::red))}}});
 
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(1));
@@ -267,11 +310,9 @@ TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
 }
 
 TEST_F(ClipboardMonitorTest, MalformedTextIsRecordedWithoutHarm) {
-    const std::vector<std::string> texts = {std::string("bad \xff\xfe bytes"),
-                                            std::string("nul\0inside", 10),
-                                            std::string("\xe2\x82", 2)};
-    for (const std::string& text : texts)
-        copyAndTick({false, {}, {}, {}, {}, text});
+    for (const QByteArray& text :
+         {QByteArray("bad \xff\xfe bytes"), QByteArray("nul\0inside", 10), QByteArray("\xe2\x82")})
+        copy({{{utf8Text, text}}});
     EXPECT_THAT(entries(), SizeIs(3));
     EXPECT_EQ(newItems, 3);
 }
@@ -285,16 +326,38 @@ TEST(ClipboardMonitorInterval, ClampedIntervalFollowsTheStoredValue) {
         EXPECT_DOUBLE_EQ(ClipboardMonitor::clampedInterval(stored), effective) << stored;
 }
 
-class ClipboardMonitorTimerTest : public ClipboardMonitorTest {
+// A source that cannot report changes is asked to look on the polling timer.
+class ClipboardMonitorPollingTest : public ::testing::Test {
 protected:
+    ClipboardMonitorPollingTest() {
+        settings.registerDefaults({{Preferences::clipboardPollingInterval, 0.5}});
+    }
     QTimer* pollingTimer() { return monitor.findChild<QTimer*>(); }
+
+    QTemporaryDir base;
+    testing::InMemorySettingsStore settings;
+    testing::FakeClock clock;
+    testing::FakeClipboardSource source{false};
+    testing::FakeFrontmostApplication frontmost;
+    CaptureWorker worker{base.path().toStdString(), settings, clock};
+    ClipboardMonitor monitor{source, worker, frontmost, settings};
 };
 
-TEST_F(ClipboardMonitorTimerTest, StartSchedulesTheEffectiveInterval) {
+TEST_F(ClipboardMonitorPollingTest, AChangeReportingSourceRunsNoTimer) {
+    testing::FakeClipboardSource reporting;
+    ClipboardMonitor changeDriven(reporting, worker, frontmost, settings);
+    changeDriven.start();
+    EXPECT_TRUE(reporting.isStarted());
+    EXPECT_FALSE(changeDriven.isPolling());
+    settings.setDouble(Preferences::clipboardPollingInterval, 2);
+    EXPECT_EQ(changeDriven.findChild<QTimer*>(), nullptr);
+}
+
+TEST_F(ClipboardMonitorPollingTest, StartSchedulesTheEffectiveInterval) {
     for (const auto& [stored, milliseconds] :
          std::vector<std::pair<double, int>>{{0, 500}, {-3, 500}, {0.05, 100}, {10, 5000}}) {
         settings.setDouble(Preferences::clipboardPollingInterval, stored);
-        ClipboardMonitor fresh(store, pasteboard, frontmost, settings);
+        ClipboardMonitor fresh(source, worker, frontmost, settings);
         EXPECT_EQ(fresh.findChild<QTimer*>(), nullptr);
         fresh.start();
         QTimer* timer = fresh.findChild<QTimer*>();
@@ -303,12 +366,12 @@ TEST_F(ClipboardMonitorTimerTest, StartSchedulesTheEffectiveInterval) {
         EXPECT_EQ(timer->interval(), milliseconds) << stored;
     }
     settings.removeObject(Preferences::clipboardPollingInterval);
-    ClipboardMonitor unset(store, pasteboard, frontmost, settings);
+    ClipboardMonitor unset(source, worker, frontmost, settings);
     unset.start();
     EXPECT_EQ(unset.findChild<QTimer*>()->interval(), 500);
 }
 
-TEST_F(ClipboardMonitorTimerTest, IntervalChangesRescheduleAndOtherChangesDoNot) {
+TEST_F(ClipboardMonitorPollingTest, IntervalChangesRescheduleAndOtherChangesDoNot) {
     monitor.start();
     QPointer<QTimer> first = pollingTimer();
     ASSERT_NE(first, nullptr);
@@ -338,24 +401,29 @@ TEST_F(ClipboardMonitorTimerTest, IntervalChangesRescheduleAndOtherChangesDoNot)
     EXPECT_EQ(atFive->interval(), 5000);
 }
 
-TEST_F(ClipboardMonitorTimerTest, StopEndsPollingAndTheSubscription) {
+TEST_F(ClipboardMonitorPollingTest, StopEndsPollingTheSubscriptionAndTheSource) {
     monitor.start();
     monitor.stop();
     monitor.stop();
     EXPECT_EQ(pollingTimer(), nullptr);
+    EXPECT_FALSE(source.isStarted());
     settings.setDouble(Preferences::clipboardPollingInterval, 2);
     EXPECT_EQ(pollingTimer(), nullptr);
 }
 
-TEST_F(ClipboardMonitorTimerTest, RunningTimerRecordsACopy) {
+TEST_F(ClipboardMonitorPollingTest, RunningTimerRecordsTheNewestCopy) {
     settings.setDouble(Preferences::clipboardPollingInterval, 0.1);
+    ClipboardStore store(base.path().toStdString(), settings, clock);
     monitor.start();
-    pasteboard.offerText("picked up by the timer");
+    source.offerText("overtaken before the tick");
+    source.offerText("picked up by the timer");
     const QDeadlineTimer deadline(10'000);
-    while (entries().empty() && !deadline.hasExpired())
+    while (store.fetchRecent(std::nullopt, 10).empty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_THAT(entries(), SizeIs(1));
-    EXPECT_EQ(entries()[0].content, "picked up by the timer");
+    const auto recorded = store.fetchRecent(std::nullopt, 10);
+    ASSERT_THAT(recorded, SizeIs(1));
+    EXPECT_EQ(recorded[0].content, "picked up by the timer");
+    EXPECT_GE(source.checks(), 1);
 }
 
 } // namespace

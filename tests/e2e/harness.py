@@ -310,9 +310,11 @@ class Clipboard:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for a reader of "
                                  f"{target}")
 
-    def offer(self, targets):
-        """Offers several targets at once ({mime type: text or bytes}); returns the owner."""
-        return ClipboardOwner(self.xserver, targets=targets)
+    def offer(self, targets, window_class=None):
+        """Offers several targets at once ({mime type: text or bytes}); returns the owner. With
+        window_class the owner also shows a window of that WM_CLASS class, as an application
+        copying from its window does."""
+        return ClipboardOwner(self.xserver, targets=targets, window_class=window_class)
 
     def window(self, window_class):
         """Shows a window of that WM_CLASS class (standing for the copying application)."""

@@ -101,13 +101,14 @@ class FileAndImageCapture(unittest.TestCase):
             f"SELECT * FROM clipboard_items WHERE content_hash = '{file_hash(content)}'")
         self.assertEqual(rows[0]["preview"], "moved\u2013file.txt")
 
-    def test_uri_list_without_local_files_records_nothing(self):
-        before = self.s.app.entries()
+    def test_uri_list_without_local_files_records_the_addresses_as_text(self):
         # xclip offers the list alone (a Qt program would add the URLs as text as well).
-        self.s.clipboard.copy_and_wait_read("https://example.org/a\r\nfile://otherhost/b\r\n",
-                                            target="text/uri-list")
-        self.s.app.wait_monitoring()
-        self.assertEqual(self.s.app.entries(), before)
+        self.s.clipboard.copy("https://example.org/a\r\nfile://otherhost/b\r\n",
+                              target="text/uri-list")
+        text = "https://example.org/a\nfile://otherhost/b"
+        rows = self.s.app.wait_for_rows(
+            f"SELECT * FROM clipboard_items WHERE content = '{text}'")
+        self.assertEqual(rows[0]["content_type"], "text")
 
     def test_image_bytes_that_do_not_decode_fall_through_to_text(self):
         owner = self.s.clipboard.offer({"image/png": b"\x89PNG\r\n\x1a\nnot really",

@@ -49,10 +49,9 @@ class TextCapture(unittest.TestCase):
         self.s.app.wait_monitoring()
         self.assertNotIn("copied before the start", self.contents())
 
-    def test_copy_is_recorded_with_hash_preview_and_the_active_applications_name(self):
-        self.s.clipboard.window("SnipwellTestEditor").activate()
+    def test_copy_is_recorded_with_hash_preview_and_the_copying_applications_name(self):
         text = "first line\nsecond line"
-        self.s.clipboard.copy(text)
+        editor = self.s.clipboard.offer({"text/plain": text}, window_class="SnipwellTestEditor")
         rows = self.s.app.wait_for_rows(
             f"SELECT * FROM clipboard_items WHERE content_hash = '{sha256(text)}'")
         self.assertEqual(rows[0]["content"], text)
@@ -61,15 +60,16 @@ class TextCapture(unittest.TestCase):
         self.assertEqual(rows[0]["copy_count"], 1)
         # The desktop entry's name in the user's language (LANG=de_DE.UTF-8).
         self.assertEqual(rows[0]["source_app"], "Testeditor")
+        editor.stop()
 
-        # Copied again from a window without a desktop entry: its WM_CLASS class names it.
-        self.s.clipboard.window("PlainTool").activate()
-        self.s.clipboard.copy(text)
+        # Copied again by an application without a desktop entry: its WM_CLASS class names it.
+        tool = self.s.clipboard.offer({"text/plain": text}, window_class="PlainTool")
         rows = self.s.app.wait_for_rows(
             f"SELECT * FROM clipboard_items WHERE content_hash = '{sha256(text)}'",
             lambda found: found and found[0]["copy_count"] == 2)
         self.assertEqual(rows[0]["source_app"], "PlainTool")
         self.assertEqual(len(rows), 1)
+        tool.stop()
 
     def test_white_space_alone_records_nothing_and_outer_spaces_are_kept(self):
         before = self.s.app.entries()

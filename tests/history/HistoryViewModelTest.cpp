@@ -1,6 +1,5 @@
 #include "HistoryFixture.h"
 
-#include "capture/ClipboardMonitor.h"
 #include "fakes/FakeFrontmostApplication.h"
 #include "support/LogCapture.h"
 
@@ -137,12 +136,9 @@ TEST_F(ViewModelTest, DeleteRemovesTheEntryAndSelectsItsNeighbour) {
     EXPECT_EQ(left.front().content, "D");
 }
 
-// The monitor sees the program's own write as already known, so a copy back raises the copy
-// count once and records nothing new.
-TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {
-    FakeFrontmostApplication frontmost;
-    ClipboardMonitor monitor(*store, pasteboard, frontmost, settings);
-    viewModel->monitor = &monitor;
+// A copy back raises the copy count once and records nothing new (the capture passes over the
+// program's own offer: ClipboardMonitorTest).
+TEST_F(ViewModelTest, CopyBackOfTextRaisesTheCopyCountOnce) {
     int dismissals = 0;
     viewModel->onDismiss = [&] { ++dismissals; };
     addText("first line\nsecond line");
@@ -152,7 +148,6 @@ TEST_F(ViewModelTest, CopyBackOfTextIsNotCapturedAgain) {
 
     clock.advance(1);
     viewModel->selectAndCopy();
-    monitor.checkPasteboard();
 
     EXPECT_EQ(pasteboard.current().text, "first line\nsecond line");
     EXPECT_EQ(copyCountOf(entry.id), entry.copyCount + 1);
@@ -340,17 +335,6 @@ TEST_F(ViewModelTest, ClearAllAsksFirstAndADeclineKeepsEverything) {
     viewModel->confirmClearAll = nullptr;
     viewModel->clearAll();
     EXPECT_TRUE(store->fetchRecent(std::nullopt, 100).empty());
-}
-
-TEST_F(ViewModelTest, AMonitorThatIsGoneIsSkipped) {
-    FakeFrontmostApplication frontmost;
-    auto monitor = std::make_unique<ClipboardMonitor>(*store, pasteboard, frontmost, settings);
-    viewModel->monitor = monitor.get();
-    monitor.reset();
-    addText("A");
-    viewModel->refresh();
-    viewModel->copyItem(0);
-    EXPECT_EQ(pasteboard.current().text, "A");
 }
 
 } // namespace

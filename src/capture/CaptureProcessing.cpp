@@ -1,0 +1,140 @@
+#include "capture/CaptureProcessing.h"
+
+#include "Utils/SHA256Helper.h"
+#include "capture/ImageStorage.h"
+#include "platform/PrivateFiles.h"
+#include "store/ClipboardStore.h"
+
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace snipwell::CaptureProcessing {
+
+namespace {
+
+using Kind = PreparedCapture::Kind;
+
+std::string hashOfEncoding(const QByteArray& encoded) {
+    return sha256("image|" +
+                  sha256Hex(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+}
+
+std::string imageDescription(const QImage& image) {
+    return "QImage(" + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+           ", format " + std::to_string(static_cast<int>(image.format())) + ", dpr " +
+           std::to_string(image.devicePixelRatio()) + ")";
+}
+
+// Unicode white space and line breaks only (or nothing at all).
+bool isBlank(const std::string& text) {
+    const QString decoded = QString::fromStdString(text);
+    return std::all_of(decoded.cbegin(), decoded.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+std::optional<QImage> renderedSvg(const QByteArray& bytes) {
+    QSvgRenderer renderer(bytes);
+    const QSize natural = renderer.defaultSize();
+    if (!renderer.isValid() || natural.isEmpty())
+        return std::nullopt;
+    const double scale = std::min(1.0, static_cast<double>(svgMaxSide) /
+                                           std::max(natural.width(), natural.height()));
+    const QSize size(std::max(1, static_cast<int>(std::lround(natural.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(natural.height() * scale))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+std::optional<PreparedCapture> preparedImage(const CapturedContent& content,
+                                             ClipboardStore& store) {
+    const std::optional<QImage> image = decodedImage(content.imageBytes, content.imageTarget);
+    if (!image)
+        return std::nullopt;
+    // Encoded once: the hash and the stored file come from the same PNG bytes.
+    std::optional<QByteArray> png = ImageStorage::pngData(*image);
+    const std::string hash = png ? hashOfEncoding(*png) : imageHash(*image);
+    FileProblem problem;
+    const auto saved = ImageStorage::saveImage(*image, hash, store.imagesDir(),
+                                               store.thumbnailsDir(), std::move(png), &problem);
+    if (!saved) {
+        // The user hears of it as of a failed insert.
+        if (problem.errorNumber != 0)
+            store.imageFilesFailed(problem);
+        return std::nullopt;
+    }
+    PreparedCapture capture;
+    capture.kind = Kind::Image;
+    capture.imagePath = saved->imagePath;
+    capture.thumbnailPath = saved->thumbnailPath;
+    capture.hash = hash;
+    capture.preview = saved->preview;
+    return capture;
+}
+
+} // namespace
+
+std::string imageHash(const QImage& image) {
+    if (auto png = ImageStorage::pngData(image))
+        return hashOfEncoding(*png);
+    if (auto tiff = ImageStorage::encoded(image, "tiff"))
+        return hashOfEncoding(*tiff);
+    return sha256("image|" + imageDescription(image));
+}
+
+std::optional<QImage> decodedImage(const QByteArray& bytes, const std::string& target) {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (target == "image/svg+xml")
+        return renderedSvg(bytes);
+    // Qt refuses images above its allocation limit; those come back null like any other
+    // undecodable bytes.
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<PreparedCapture> prepare(const CapturedContent& content, const std::string& imagesDir,
+                                       const std::string& thumbnailsDir) {
+    std::optional<PreparedCapture> capture;
+    if (content.hasFiles()) {
+        capture.emplace();
+        capture->kind = Kind::Files;
+        capture->filePaths = content.filePaths;
+    } else if (content.hasImage()) {
+        capture = preparedImage(content, store);
+    }
+    if (!capture && content.text && !isBlank(*content.text)) {
+        capture.emplace();
+        capture->kind = Kind::Text;
+        capture->text = *content.text;
+    }
+    if (capture)
+        capture->sourceApp = content.sourceApp;
+    return capture;
+}
+
+void insert(ClipboardStore& store, const PreparedCapture& capture) {
+    switch (capture.kind) {
+    case Kind::Files:
+        store.insertOrUpdateFile(capture.filePaths, capture.sourceApp);
+        return;
+    case Kind::Image:
+        store.insertOrUpdateImage(capture.imagePath, capture.thumbnailPath, capture.hash,
+                                  capture.preview, capture.sourceApp);
+        return;
+    case Kind::Text:
+        store.insertOrUpdate(capture.text, capture.sourceApp);
+        return;
+    }
+}
+
+} // namespace snipwell::CaptureProcessing

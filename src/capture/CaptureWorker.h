@@ -1,0 +1,54 @@
+#pragma once
+
+#include "capture/CapturedContent.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace snipwell {
+
+class Clock;
+class SettingsStore;
+class CaptureQueue;
+struct SavingNotice;
+
+// Stores captures one after another, in the order they were copied, on a thread of its own with
+// a store connection of its own: decoding, PNG encoding, hashing, thumbnails, file writes and the
+// store's insert-or-update never run on the UI thread. Created and destroyed on the main thread.
+class CaptureWorker final : public QObject {
+    Q_OBJECT
+
+public:
+    // `baseFolder` as for ClipboardStore. `settings` (the retention limits) is read on the
+    // worker's thread and must allow that; it and `clock` must outlive the worker.
+    CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
+                  const Clock& clock, QObject* parent = nullptr);
+    // Stores what is still queued, then ends the thread.
+    ~CaptureWorker() override;
+
+    // From any thread: queues one capture behind the earlier ones.
+    void enqueue(CapturedContent content);
+
+    // From any thread: `handler` is called, on the worker's thread, when copies stop being saved
+    // for a new cause and when saving works again.
+    void setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler);
+
+    // Blocks until every capture queued so far has been handled, for tests and benchmarks; the
+    // program itself never waits for the worker.
+    void waitUntilIdle();
+
+    // Called on the worker's owner thread after each capture handed to the store.
+    std::function<void()> onStored;
+
+private:
+    void notifyStored();
+
+    QThread thread;
+    CaptureQueue* queue;
+};
+
+} // namespace snipwell

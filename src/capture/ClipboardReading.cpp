@@ -1,0 +1,158 @@
+#include "capture/ClipboardReading.h"
+
+#include "platform/ClipboardSource.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/PasswordManagerHint.h"
+#include "platform/UriList.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+
+namespace snipwell::ClipboardReading {
+
+namespace {
+
+constexpr auto uriListType = "text/uri-list";
+constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
+constexpr auto svgType = "image/svg+xml";
+
+bool offers(const std::vector<std::string>& targets, std::string_view target) {
+    return std::find(targets.cbegin(), targets.cend(), target) != targets.cend();
+}
+
+// Each target is read at most once: a uri-list without local files is read again as text.
+class Reads final {
+public:
+    explicit Reads(ClipboardReader& reader) : reader(reader) {}
+    std::optional<QByteArray> read(const std::string& target) {
+        auto known = cache.find(target);
+        if (known == cache.end())
+            known = cache.emplace(target, reader.read(target)).first;
+        return known->second;
+    }
+
+private:
+    ClipboardReader& reader;
+    std::map<std::string, std::optional<QByteArray>> cache;
+};
+
+bool isSecret(const ClipboardChange& change, Reads& reader) {
+    const std::string hintType(passwordManagerHintType);
+    if (!offers(change.targets, hintType))
+        return false;
+    const auto hint = reader.read(hintType);
+    return hint && isSecretPasswordManagerHint(
+                       std::string_view(hint->constData(), static_cast<std::size_t>(hint->size())));
+}
+
+std::vector<std::string> filePaths(const ClipboardChange& change, Reads& reader) {
+    if (offers(change.targets, uriListType)) {
+        if (auto list = reader.read(uriListType)) {
+            auto paths = localFilePathsFromUriList(*list);
+            if (!paths.empty())
+                return paths;
+        }
+    }
+    if (offers(change.targets, gnomeCopiedFilesType)) {
+        if (auto copied = reader.read(gnomeCopiedFilesType))
+            return localFilePathsFromGnomeCopiedFiles(*copied);
+    }
+    return {};
+}
+
+bool isDecodableImageType(const std::string& target) {
+    static const QList<QByteArray> supported = QImageReader::supportedMimeTypes();
+    return target.rfind("image/", 0) == 0 && target != svgType &&
+           supported.contains(QByteArray::fromStdString(target));
+}
+
+std::optional<std::string> text(const ClipboardChange& change, Reads& reader) {
+    if (auto target = textTarget(change.targets)) {
+        if (auto bytes = reader.read(*target))
+            return decodedText(*target, *bytes);
+    }
+    // A list of web addresses (no local files) is what the user copied, so it is kept as text.
+    if (offers(change.targets, uriListType)) {
+        if (auto list = reader.read(uriListType))
+            return uriListText(*list);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> textTarget(const std::vector<std::string>& targets) {
+    for (const char* target :
+         {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING", "TEXT"}) {
+        if (offers(targets, target))
+            return target;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> imageTarget(const std::vector<std::string>& targets) {
+    for (const char* preferred : {"image/png", "image/tiff"}) {
+        if (offers(targets, preferred))
+            return preferred;
+    }
+    const auto other = std::find_if(targets.cbegin(), targets.cend(), isDecodableImageType);
+    if (other != targets.cend())
+        return *other;
+    if (offers(targets, svgType))
+        return svgType;
+    return std::nullopt;
+}
+
+std::string decodedText(const std::string& target, const QByteArray& bytes) {
+    QByteArray text = bytes;
+    if (text.endsWith('\0'))
+        text.chop(1);
+    if (target == "STRING")
+        return QString::fromLatin1(text).toStdString();
+    // Through QString, so that bytes that are not UTF-8 are replaced as Qt replaces them.
+    return QString::fromUtf8(text).toStdString();
+}
+
+std::string uriListText(const QByteArray& uriList) {
+    std::string lines;
+    for (const QByteArray& rawLine : uriList.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (!lines.empty())
+            lines += '\n';
+        lines += QString::fromUtf8(line).toStdString();
+    }
+    return lines;
+}
+
+std::optional<CapturedContent> read(const ClipboardChange& change, ClipboardReader& reader,
+                                    const FrontmostApplication& activeApplication) {
+    // The program's own copy back is already in the history; its copy count was raised.
+    if (offers(change.targets, ownOfferTarget))
+        return std::nullopt;
+    Reads reads(reader);
+    // A password manager's copy would otherwise be kept in the clear; it is passed over whole.
+    if (isSecret(change, reads))
+        return std::nullopt;
+    CapturedContent content;
+    content.sequence = change.sequence;
+    content.filePaths = filePaths(change, reads);
+    if (!content.hasFiles()) {
+        if (auto target = imageTarget(change.targets)) {
+            content.imageBytes = reads.read(*target).value_or(QByteArray());
+            content.imageTarget = *target;
+        }
+        content.text = text(change, reads);
+    }
+    if (!content.hasFiles() && !content.hasImage() && !content.text)
+        return std::nullopt;
+    content.sourceApp =
+        change.sourceApp ? *change.sourceApp : activeApplication.frontmostApplicationName();
+    return content;
+}
+
+} // namespace snipwell::ClipboardReading

@@ -1,0 +1,404 @@
+#include "platform/X11ClipboardSource.h"
+
+#include "Utils/Log.h"
+#include "platform/X11ClipboardOwner.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("X11ClipboardSource");
+
+using Clock = std::chrono::steady_clock;
+using EventPointer = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+
+template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
+    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+}
+
+// The largest property read at once, in 32-bit units; owners send more through INCR.
+constexpr std::uint32_t maxPropertyLongs = 0x1FFFFFFF;
+
+} // namespace
+
+// Everything that runs on the capture thread: its window, the changes seen and not yet reported,
+// and the conversions of the change being reported.
+class X11ClipboardSource::Session final : public ClipboardReader {
+public:
+    Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
+            std::atomic<bool>& stopRequested, std::atomic<bool>& checkRequested,
+            ChangeHandler handler);
+    ~Session() override;
+
+    void run();
+    std::optional<QByteArray> read(const std::string& target) override;
+
+private:
+    struct Change {
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        xcb_timestamp_t timestamp = XCB_CURRENT_TIME;
+    };
+
+    xcb_atom_t atom(const std::string& name);
+    std::string atomName(xcb_atom_t atom);
+    EventPointer nextEvent(std::optional<Clock::time_point> deadline);
+    void handleEvent(const xcb_generic_event_t& event);
+    void lookForNewOwner();
+    void reportPending();
+    void report(const Change& change);
+    std::optional<std::vector<std::string>> targets();
+    std::optional<QByteArray> convert(xcb_atom_t target);
+    std::optional<QByteArray> awaitConversion(xcb_atom_t target);
+    std::optional<QByteArray> readIncremental();
+    void giveUp(const std::string& target);
+
+    xcb_connection_t* connection;
+    bool hasXFixes;
+    int wakeFd;
+    std::atomic<bool>& stopRequested;
+    std::atomic<bool>& checkRequested;
+    ChangeHandler handler;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::uint8_t xfixesEventBase = 0;
+    xcb_atom_t clipboardAtom = XCB_ATOM_NONE;
+    xcb_atom_t targetsAtom = XCB_ATOM_NONE;
+    xcb_atom_t incrAtom = XCB_ATOM_NONE;
+    xcb_atom_t propertyAtom = XCB_ATOM_NONE;
+    std::map<std::string, xcb_atom_t> atoms;
+    std::map<xcb_atom_t, std::string> atomNames;
+    std::deque<Change> pending;
+    xcb_window_t lastOwner = XCB_WINDOW_NONE;
+    std::unique_ptr<X11ClipboardOwner> owners;
+    // The change being reported.
+    Change current;
+    std::uint64_t sequence = 0;
+    bool abandoned = false;
+};
+
+X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
+                                     std::atomic<bool>& stopRequested,
+                                     std::atomic<bool>& checkRequested, ChangeHandler handler)
+    : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), stopRequested(stopRequested),
+      checkRequested(checkRequested), handler(std::move(handler)) {
+    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    window = xcb_generate_id(connection);
+    const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &eventMask);
+    clipboardAtom = atom("CLIPBOARD");
+    targetsAtom = atom("TARGETS");
+    incrAtom = atom("INCR");
+    propertyAtom = atom("SNIPWELL_CLIPBOARD");
+    if (hasXFixes) {
+        xfixesEventBase = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event;
+        xcb_xfixes_select_selection_input(connection, window, clipboardAtom,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    } else {
+        // Only later owners count: what the clipboard holds at start is never reported.
+        auto reply = owned(xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, clipboardAtom), nullptr));
+        lastOwner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    }
+    xcb_flush(connection);
+    owners =
+        std::make_unique<X11ClipboardOwner>(connection, root, DesktopEntryNames::fromEnvironment());
+}
+
+X11ClipboardSource::Session::~Session() {
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+}
+
+xcb_atom_t X11ClipboardSource::Session::atom(const std::string& name) {
+    if (auto known = atoms.find(name); known != atoms.end())
+        return known->second;
+    auto reply = owned(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    atoms[name] = value;
+    atomNames[value] = name;
+    return value;
+}
+
+std::string X11ClipboardSource::Session::atomName(xcb_atom_t value) {
+    if (auto known = atomNames.find(value); known != atomNames.end())
+        return known->second;
+    auto reply =
+        owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, value), nullptr));
+    if (!reply)
+        return {};
+    std::string name(xcb_get_atom_name_name(reply.get()),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    atomNames[value] = name;
+    atoms[name] = value;
+    return name;
+}
+
+// The next event, or nothing once the deadline passed, a stop was asked for or the connection
+// broke. Sleeps in poll(): no timer wakes the thread while nothing happens.
+EventPointer X11ClipboardSource::Session::nextEvent(std::optional<Clock::time_point> deadline) {
+    while (!stopRequested && !xcb_connection_has_error(connection)) {
+        if (auto* event = xcb_poll_for_event(connection))
+            return EventPointer(event, &std::free);
+        if (checkRequested.exchange(false))
+            lookForNewOwner();
+        if (!pending.empty() && !deadline)
+            return EventPointer(nullptr, &std::free);
+        int timeout = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0)
+                return EventPointer(nullptr, &std::free);
+            timeout = static_cast<int>(left.count());
+        }
+        pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto ignored = ::read(wakeFd, &count, sizeof count);
+        }
+    }
+    return EventPointer(nullptr, &std::free);
+}
+
+void X11ClipboardSource::Session::handleEvent(const xcb_generic_event_t& event) {
+    if (!hasXFixes || (event.response_type & 0x7f) != xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
+        return;
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    // A cleared clipboard holds nothing to record.
+    if (notify.selection == clipboardAtom && notify.owner != XCB_WINDOW_NONE)
+        pending.push_back({notify.owner, notify.selection_timestamp});
+}
+
+void X11ClipboardSource::Session::lookForNewOwner() {
+    if (hasXFixes)
+        return;
+    auto reply = owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboardAtom), nullptr));
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    if (owner == lastOwner)
+        return;
+    lastOwner = owner;
+    if (owner != XCB_WINDOW_NONE)
+        pending.push_back({owner, XCB_CURRENT_TIME});
+}
+
+void X11ClipboardSource::Session::run() {
+    while (!stopRequested && !xcb_connection_has_error(connection)) {
+        if (auto event = nextEvent(std::nullopt))
+            handleEvent(*event);
+        reportPending();
+    }
+}
+
+void X11ClipboardSource::Session::reportPending() {
+    while (!pending.empty() && !stopRequested) {
+        const Change change = pending.front();
+        pending.pop_front();
+        ++sequence;
+        // Once a newer owner has taken the clipboard, the earlier contents cannot be read any
+        // more: a conversion would reach the newer owner.
+        if (!pending.empty())
+            continue;
+        report(change);
+    }
+}
+
+void X11ClipboardSource::Session::report(const Change& change) {
+    current = change;
+    abandoned = false;
+    auto offered = targets();
+    if (!offered)
+        return;
+    ClipboardChange reported;
+    reported.sequence = sequence;
+    reported.targets = std::move(*offered);
+    reported.sourceApp = owners->applicationName(change.owner);
+    handler(reported, *this);
+}
+
+std::optional<std::vector<std::string>> X11ClipboardSource::Session::targets() {
+    const auto bytes = convert(targetsAtom);
+    if (!bytes)
+        return std::nullopt;
+    const auto count = static_cast<std::size_t>(bytes->size()) / sizeof(xcb_atom_t);
+    std::vector<xcb_atom_t> values(count);
+    std::memcpy(values.data(), bytes->constData(), count * sizeof(xcb_atom_t));
+    // All names asked at once: one round trip for the whole list of new names.
+    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+    for (xcb_atom_t value : values) {
+        if (!atomNames.count(value))
+            asked.emplace_back(value, xcb_get_atom_name(connection, value));
+    }
+    for (const auto& [value, cookie] : asked) {
+        auto reply = owned(xcb_get_atom_name_reply(connection, cookie, nullptr));
+        if (reply)
+            atomNames[value] =
+                std::string(xcb_get_atom_name_name(reply.get()),
+                            static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    }
+    std::vector<std::string> names;
+    for (xcb_atom_t value : values) {
+        const std::string name = atomName(value);
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::optional<QByteArray> X11ClipboardSource::Session::read(const std::string& target) {
+    // A newer change replaced these contents; what a conversion returned now would be its.
+    if (!pending.empty())
+        return std::nullopt;
+    return convert(atom(target));
+}
+
+std::optional<QByteArray> X11ClipboardSource::Session::convert(xcb_atom_t target) {
+    if (abandoned || stopRequested)
+        return std::nullopt;
+    xcb_delete_property(connection, window, propertyAtom);
+    xcb_convert_selection(connection, window, clipboardAtom, target, propertyAtom,
+                          current.timestamp);
+    xcb_flush(connection);
+    auto bytes = awaitConversion(target);
+    if (!bytes && abandoned)
+        giveUp(atomName(target));
+    return bytes;
+}
+
+std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_t target) {
+    const auto deadline = Clock::now() + conversionDeadline;
+    while (auto event = nextEvent(deadline)) {
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) {
+            handleEvent(*event);
+            continue;
+        }
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(*event);
+        if (notify.requestor != window || notify.target != target)
+            continue;
+        if (notify.property == XCB_ATOM_NONE)
+            return std::nullopt;
+        auto reply = owned(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 1, window, propertyAtom,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
+                                   nullptr));
+        if (!reply)
+            return std::nullopt;
+        if (reply->type == incrAtom)
+            return readIncremental();
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+    abandoned = !stopRequested;
+    return std::nullopt;
+}
+
+// The owner sends the data in chunks, each after the previous one was deleted (the read above
+// deleted the INCR announcement); a chunk of length zero ends the transfer. The deadline counts
+// from the last chunk, so a slow but steady owner is read to the end.
+std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
+    QByteArray data;
+    auto deadline = Clock::now() + conversionDeadline;
+    while (auto event = nextEvent(deadline)) {
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            handleEvent(*event);
+            continue;
+        }
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+        if (notify.window != window || notify.atom != propertyAtom ||
+            notify.state != XCB_PROPERTY_NEW_VALUE)
+            continue;
+        auto reply = owned(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 1, window, propertyAtom,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
+                                   nullptr));
+        if (!reply)
+            return std::nullopt;
+        const int length = xcb_get_property_value_length(reply.get());
+        if (length == 0)
+            return data;
+        data.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        deadline = Clock::now() + conversionDeadline;
+    }
+    abandoned = !stopRequested;
+    return std::nullopt;
+}
+
+void X11ClipboardSource::Session::giveUp(const std::string& target) {
+    log.error("The clipboard owner did not answer for " + target + " within " +
+              std::to_string(conversionDeadline.count()) +
+              " ms; nothing of this copy is recorded.");
+}
+
+X11ClipboardSource::X11ClipboardSource(const std::string& displayName) {
+    connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        log.error("Cannot connect to the X display; the clipboard is not watched.");
+        return;
+    }
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        // XFixes reports selection owners from version 1 on; the version must be asked first.
+        auto version = owned(xcb_xfixes_query_version_reply(
+            connection, xcb_xfixes_query_version(connection, 1, 0), nullptr));
+        hasXFixes = version && version->major_version >= 1;
+    }
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+X11ClipboardSource::~X11ClipboardSource() {
+    stop();
+    if (connection)
+        xcb_disconnect(connection);
+    if (wakeFd >= 0)
+        close(wakeFd);
+}
+
+void X11ClipboardSource::start(ChangeHandler handler) {
+    if (thread.joinable() || xcb_connection_has_error(connection) || wakeFd < 0)
+        return;
+    stopRequested = false;
+    // The window and the subscription are made before start() returns, so that no change
+    // made right after it is missed.
+    auto session = std::make_shared<Session>(connection, hasXFixes, wakeFd, stopRequested,
+                                             checkRequested, std::move(handler));
+    thread = std::thread([session] { session->run(); });
+}
+
+void X11ClipboardSource::stop() {
+    if (!thread.joinable())
+        return;
+    stopRequested = true;
+    wake();
+    thread.join();
+}
+
+void X11ClipboardSource::checkForChange() {
+    if (hasXFixes)
+        return;
+    checkRequested = true;
+    wake();
+}
+
+void X11ClipboardSource::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto ignored = ::write(wakeFd, &one, sizeof one);
+}
+
+} // namespace snipwell

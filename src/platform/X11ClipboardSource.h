@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ClipboardSource.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+struct xcb_connection_t;
+
+namespace snipwell {
+
+// The X11 CLIPBOARD selection read on a capture thread with an xcb connection and a hidden window
+// of its own. XFixes reports each new owner; the change's TARGETS are read first, then the
+// targets the capture asks for, incremental (INCR) transfers included, each conversion within a
+// deadline. Without XFixes it finds changes only when asked to look (a new owner window).
+class X11ClipboardSource final : public ClipboardSource {
+public:
+    // How long an owner may leave one conversion (or one INCR chunk) unanswered.
+    static constexpr std::chrono::milliseconds conversionDeadline{2000};
+
+    // Connects to `displayName` (the empty text: $DISPLAY). Without a display the source
+    // reports nothing and logs why once.
+    explicit X11ClipboardSource(const std::string& displayName = {});
+    ~X11ClipboardSource() override;
+    X11ClipboardSource(const X11ClipboardSource&) = delete;
+    X11ClipboardSource& operator=(const X11ClipboardSource&) = delete;
+
+    void start(ChangeHandler handler) override;
+    void stop() override;
+    bool reportsChanges() const override { return hasXFixes; }
+    void checkForChange() override;
+
+private:
+    class Session;
+
+    void wake();
+
+    xcb_connection_t* connection = nullptr;
+    bool hasXFixes = false;
+    int wakeFd = -1;
+    std::atomic<bool> stopRequested = false;
+    std::atomic<bool> checkRequested = false;
+    std::thread thread;
+};
+
+} // namespace snipwell
