@@ -355,8 +355,8 @@
         <translation>Check interval</translation>
     </message>
     <message>
-        <source>macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新内容，无法通过操作系统钩子实现。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
-        <translation>macOS offers no clipboard hook. Every program of this kind has to read the clipboard&apos;s state at regular intervals to find new content; the operating system cannot notify it. 0.5 seconds is recommended. A larger value may miss content copied in quick succession; a smaller one may cost needless work.</translation>
+        <source>在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes 扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
+        <translation>On an X11 desktop the system tells Snipwell at once when the clipboard changes (the XFixes extension), so nothing is read on a timer and this interval has no effect. Only where changes cannot be reported is the clipboard checked at this interval. 0.5 seconds is recommended. A longer interval can miss copies made in quick succession; a shorter one can cost needless work.</translation>
     </message>
     <message>
         <source>快捷键</source>

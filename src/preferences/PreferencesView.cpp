@@ -147,8 +147,9 @@ QLayout* PreferencesView::pollingSection() {
     });
     layout->addLayout(settingRow(
         tr("检查间隔"),
-        tr("macOS 未提供剪贴板钩子(Hook)。任何此类软件都需要通过定时读取剪贴板状态来判断是否有新"
-           "内容，无法通过操作系统钩子实现。建议保持 0.5 "
+        tr("在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes "
+           "扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查"
+           "剪贴板。建议保持 0.5 "
            "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
         control));
     layout->addLayout(excludedApplicationsRow());

@@ -310,11 +310,12 @@ class Clipboard:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for a reader of "
                                  f"{target}")
 
-    def offer(self, targets, window_class=None):
+    def offer(self, targets, window_class=None, hang=False):
         """Offers several targets at once ({mime type: text or bytes}); returns the owner. With
         window_class the owner also shows a window of that WM_CLASS class, as an application
-        copying from its window does."""
-        return ClipboardOwner(self.xserver, targets=targets, window_class=window_class)
+        copying from its window does; with hang it never answers a request for them."""
+        return ClipboardOwner(self.xserver, targets=targets, window_class=window_class,
+                              hang=hang)
 
     def window(self, window_class):
         """Shows a window of that WM_CLASS class (standing for the copying application)."""
@@ -341,12 +342,14 @@ class ClipboardOwner:
     """tests/e2e/tools/ClipboardOwner.cpp: owns the CLIPBOARD selection with several targets at
     once and/or shows a window of a chosen WM_CLASS; reports each target a reader asks for."""
 
-    def __init__(self, xserver, targets=None, window_class=None):
+    def __init__(self, xserver, targets=None, window_class=None, hang=False):
         self.xserver = xserver
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-owner-"))
         args = [str(OWNER_TOOL)]
         if window_class:
             args += ["--class", window_class, "--window"]
+        if hang:
+            args += ["--hang"]
         for index, (target, data) in enumerate((targets or {}).items()):
             path = self.folder / f"target{index}"
             path.write_bytes(data.encode("utf-8") if isinstance(data, str) else data)

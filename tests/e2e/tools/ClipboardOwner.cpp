@@ -2,18 +2,20 @@
 // offers one), can show a window of a chosen WM_CLASS to stand for the copying application, and
 // reports every target a reader asks for.
 //
-//   snipwell_clipboard_owner [--class NAME] [--window] [MIME FILE]...
+//   snipwell_clipboard_owner [--class NAME] [--window] [--hang] [MIME FILE]...
 //
 // With MIME FILE pairs it takes the CLIPBOARD selection with the files' bytes, prints
 // "owner: ready" and ends once another client takes the selection over. It prints
 // "owner: served MIME" for each target read. With --window it shows a small window whose
-// WM_CLASS class is NAME and stays until it is terminated.
+// WM_CLASS class is NAME and stays until it is terminated. With --hang it takes the selection
+// and then never answers a request (an owner that stopped responding) until it is terminated.
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRasterWindow>
+#include <QThread>
 
 #include <cstdio>
 
@@ -35,6 +37,7 @@ protected:
 struct Options {
     QString className;
     bool showWindow = false;
+    bool hang = false;
     QList<QPair<QString, QString>> offers;
 };
 
@@ -45,6 +48,8 @@ Options parse(const QStringList& arguments) {
             options.className = arguments[++i];
         else if (arguments[i] == "--window")
             options.showWindow = true;
+        else if (arguments[i] == "--hang")
+            options.hang = true;
         else if (i + 1 < arguments.size())
             options.offers.append({arguments[i], arguments[i + 1]}), ++i;
     }
@@ -91,6 +96,9 @@ int main(int argc, char** argv) {
                 QCoreApplication::quit();
         });
         say("ready");
+        // The event loop never runs again: requests for the selection stay unanswered.
+        while (options.hang)
+            QThread::sleep(60);
     } else if (options.showWindow) {
         say("ready");
     }
