@@ -5,6 +5,8 @@
 #include "store/Statement.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -73,14 +75,33 @@ std::optional<std::string> moveDamagedFile(const std::string& path, std::int64_t
     return std::nullopt;
 }
 
+// True when the file is already a regular file of the user's with mode 0600 (not a link).
+bool isAlreadyPrivate(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & 07777) == 0600 && status.st_uid == ::geteuid();
+}
+
+// A missing file counts as private: SQLite creates the companions with the database's mode.
+bool needsTightening(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && !isAlreadyPrivate(path);
+}
+
 // Makes the file 0600 (and its companions), then opens it; false after logging a failure.
-// A link in its place is refused, never followed.
+// A link in its place is refused, never followed. Files that are already private are left
+// alone: closing a descriptor of the database or its -shm file releases every lock this
+// process holds on it, including those of another connection open in this process (the
+// capture worker's, the search's), and a reader that then finds the -shm unlocked rebuilds it
+// under their feet.
 bool openPrivately(const std::string& path, sqlite3*& db) {
-    const auto failure = makePrivateFile(path);
+    const auto failure = isAlreadyPrivate(path) ? std::nullopt : makePrivateFile(path);
     if (failure)
         log.error("Failed to open database: " + path + ": " + failure->text);
-    for (const char* suffix : companionSuffixes)
-        tightenPrivateFile(path + suffix);
+    for (const char* suffix : companionSuffixes) {
+        if (needsTightening(path + suffix))
+            tightenPrivateFile(path + suffix);
+    }
     // Opened even after a failure above, so that every operation reports its own failure.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
