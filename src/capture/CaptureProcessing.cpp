@@ -102,8 +102,7 @@ std::optional<QImage> decodedImage(const QByteArray& bytes, const std::string& t
     return image;
 }
 
-std::optional<PreparedCapture> prepare(const CapturedContent& content, const std::string& imagesDir,
-                                       const std::string& thumbnailsDir) {
+std::optional<PreparedCapture> prepare(const CapturedContent& content, ClipboardStore& store) {
     std::optional<PreparedCapture> capture;
     if (content.hasFiles()) {
         capture.emplace();
