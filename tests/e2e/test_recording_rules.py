@@ -46,13 +46,13 @@ class RecordingRules(unittest.TestCase):
                 '[General]\nexcludedApplications="Other App\\n  SnipwellSecretApp "\n')
             s.app.start(args=["--background"])
             s.app.wait_monitoring()
-            secret = s.clipboard.window("SnipwellSecretApp")
-            secret.activate()
-            s.clipboard.copy("from the excluded application")
+            # The application that owns the copy is the one excluded.
+            s.clipboard.offer({"text/plain": "from the excluded application"},
+                              window_class="SnipwellSecretApp")
             s.app.wait_for_line("A copy from SnipwellSecretApp was not recorded")
 
-            s.clipboard.window("SnipwellTestEditor").activate()
-            s.clipboard.copy("from another application")
+            s.clipboard.offer({"text/plain": "from another application"},
+                              window_class="SnipwellTestEditor")
             rows = s.app.wait_for_rows(
                 "SELECT source_app FROM clipboard_items WHERE content = 'from another application'")
             self.assertEqual(rows[0]["source_app"], "SnipwellTestEditor")
