@@ -240,6 +240,13 @@
     </message>
 </context>
 <context>
+    <name>snipwell::AppDelegate</name>
+    <message>
+        <source>Snipwell（已暂停记录）</source>
+        <translation>Snipwell (recording paused)</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::HistoryView</name>
     <message>
         <source>搜索历史记录...Esc 关闭窗口。</source>
@@ -462,13 +469,6 @@ What&apos;s new:
     <message>
         <source>确定</source>
         <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>snipwell::AppDelegate</name>
-    <message>
-        <source>Snipwell（已暂停记录）</source>
-        <translation>Snipwell (recording paused)</translation>
     </message>
 </context>
 </TS>

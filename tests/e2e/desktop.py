@@ -50,7 +50,7 @@ def lightness(rgb):
 GRAB_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_grab_key"
 
 # The tray menu's entries that can be chosen, in order (separators are skipped by the keys).
-MENU_ENTRIES = ["显示历史", "清空所有历史", "偏好设置...", "关于", "退出"]
+MENU_ENTRIES = ["显示历史", "暂停记录", "清空所有历史", "偏好设置...", "关于", "退出"]
 
 
 class Desktop:
