@@ -4,7 +4,7 @@
 SNIPWELL_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
-    libxcb1-dev libxcb-xfixes0-dev libxcb-res0-dev libxkbcommon-dev
+    libxcb1-dev libxcb-xfixes0-dev libxcb-res0-dev libxkbcommon-dev libwayland-dev
     libsqlite3-dev libssl-dev libicu-dev
     qt6-l10n-tools qt6-tools-dev
     scdoc
@@ -28,6 +28,8 @@ SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
     sqlite3 python3 openssl
+    # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
+    sway xwayland wl-clipboard wtype grim
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
 )

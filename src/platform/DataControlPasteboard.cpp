@@ -1,0 +1,48 @@
+#include "platform/DataControlPasteboard.h"
+
+#include "platform/ClipboardSource.h"
+#include "platform/UriList.h"
+#include "platform/WaylandDataControlSource.h"
+
+namespace snipwell {
+
+namespace {
+
+// Every offer of ours carries the mark by which the capture knows it as the program's own.
+OfferedTypes marked(OfferedTypes types) {
+    types.emplace_back(std::string(ownOfferTarget), QByteArray("1"));
+    return types;
+}
+
+} // namespace
+
+DataControlPasteboard::DataControlPasteboard(Pasteboard& x11, WaylandDataControlSource& dataControl)
+    : x11(x11), dataControl(dataControl) {}
+
+void DataControlPasteboard::clearContents() {
+    x11.clearContents();
+    dataControl.offer({});
+}
+
+void DataControlPasteboard::setString(const std::string& text) {
+    x11.setString(text);
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    dataControl.offer(marked({{"text/plain;charset=utf-8", bytes},
+                              {"text/plain", bytes},
+                              {"UTF8_STRING", bytes},
+                              {"TEXT", bytes},
+                              {"STRING", bytes}}));
+}
+
+void DataControlPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
+    x11.writeFileUrls(paths);
+    dataControl.offer(marked({{"text/uri-list", uriListFromPaths(paths)},
+                              {"x-special/gnome-copied-files", gnomeCopiedFilesFromPaths(paths)}}));
+}
+
+void DataControlPasteboard::writeImage(const QImage& image) {
+    x11.writeImage(image);
+    dataControl.offer(marked({{"image/png", image}}));
+}
+
+} // namespace snipwell

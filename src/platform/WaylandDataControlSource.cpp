@@ -1,0 +1,430 @@
+#include "platform/WaylandDataControlSource.h"
+
+#include "Utils/Log.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+
+#include <QBuffer>
+
+#include <wayland-client.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("WaylandDataControlSource");
+
+using Clock = std::chrono::steady_clock;
+
+// The highest versions this program speaks.
+constexpr std::uint32_t managerVersion = 2;
+constexpr std::uint32_t seatVersion = 1;
+
+QByteArray encoded(const OfferedData& data) {
+    if (const auto* bytes = std::get_if<QByteArray>(&data))
+        return *bytes;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::get<QImage>(data).save(&buffer, "PNG");
+    return png;
+}
+
+// Writes one type of our offer to a reader on a thread of its own, so that a reader that is slow
+// or never reads holds neither the capture thread nor the UI.
+void writeDetached(OfferedData data, int fd) {
+    std::thread([data = std::move(data), fd] {
+        // A reader that closes its end early must not end the program with SIGPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const QByteArray bytes = encoded(data);
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        ::close(fd);
+    }).detach();
+}
+
+} // namespace
+
+// Everything that belongs to the Wayland connection: the globals, the offers being introduced,
+// the changes not yet reported and the offers of our own. Used on the capture thread only,
+// after the constructor's first round trip.
+class WaylandDataControlSource::Session final : public ClipboardReader {
+public:
+    explicit Session(wl_display* display);
+    ~Session() override;
+
+    bool isAvailable() const { return manager && seat; }
+    void bindDevice(ChangeHandler changeHandler);
+    bool dispatchAndReport(int wakeFd,
+                           const std::function<std::vector<OfferedTypes>()>& takeOffers);
+    void setSelection(OfferedTypes types);
+    std::optional<QByteArray> read(const std::string& target) override;
+
+private:
+    struct PendingChange {
+        zwlr_data_control_offer_v1* offer = nullptr;
+        std::vector<std::string> targets;
+    };
+    struct OwnSource {
+        Session* session = nullptr;
+        zwlr_data_control_source_v1* source = nullptr;
+        OfferedTypes types;
+    };
+
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void dataOffer(void* data, zwlr_data_control_device_v1*,
+                          zwlr_data_control_offer_v1* offer);
+    static void selection(void* data, zwlr_data_control_device_v1*,
+                          zwlr_data_control_offer_v1* offer);
+    static void finished(void* data, zwlr_data_control_device_v1*);
+    static void primarySelection(void* data, zwlr_data_control_device_v1*,
+                                 zwlr_data_control_offer_v1* offer);
+    static void offerType(void* data, zwlr_data_control_offer_v1* offer, const char* mimeType);
+    static void send(void* data, zwlr_data_control_source_v1*, const char* mimeType, int fd);
+    static void cancelled(void* data, zwlr_data_control_source_v1* source);
+
+    void reportPending();
+    void discardOffer(zwlr_data_control_offer_v1* offer);
+
+    wl_display* display;
+    wl_registry* registry = nullptr;
+    wl_seat* seat = nullptr;
+    zwlr_data_control_manager_v1* manager = nullptr;
+    zwlr_data_control_device_v1* device = nullptr;
+    ChangeHandler handler;
+    std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> introducedOffers;
+    std::deque<PendingChange> pending;
+    std::vector<std::unique_ptr<OwnSource>> ownSources;
+    bool sawFirstSelection = false;
+    bool deviceFinished = false;
+    std::uint64_t sequence = 0;
+    // The change being reported.
+    zwlr_data_control_offer_v1* current = nullptr;
+    bool abandoned = false;
+};
+
+WaylandDataControlSource::Session::Session(wl_display* display) : display(display) {
+    static const wl_registry_listener registryListener{&Session::global, &Session::globalRemove};
+    registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, this);
+    wl_display_roundtrip(display);
+}
+
+WaylandDataControlSource::Session::~Session() {
+    for (auto& change : pending)
+        discardOffer(change.offer);
+    for (auto& [offer, types] : introducedOffers)
+        zwlr_data_control_offer_v1_destroy(offer);
+    for (auto& own : ownSources)
+        zwlr_data_control_source_v1_destroy(own->source);
+    if (device)
+        zwlr_data_control_device_v1_destroy(device);
+    if (manager)
+        zwlr_data_control_manager_v1_destroy(manager);
+    if (seat)
+        wl_seat_destroy(seat);
+    if (registry)
+        wl_registry_destroy(registry);
+    wl_display_flush(display);
+}
+
+void WaylandDataControlSource::Session::global(void* data, wl_registry* registry,
+                                               std::uint32_t name, const char* interface,
+                                               std::uint32_t version) {
+    auto* self = static_cast<Session*>(data);
+    const std::string_view offered(interface);
+    if (offered == zwlr_data_control_manager_v1_interface.name && !self->manager) {
+        self->manager = static_cast<zwlr_data_control_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface,
+                             std::min(version, managerVersion)));
+    } else if (offered == wl_seat_interface.name && !self->seat) {
+        // The first seat: desktops have one.
+        self->seat = static_cast<wl_seat*>(
+            wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, seatVersion)));
+    }
+}
+
+void WaylandDataControlSource::Session::bindDevice(ChangeHandler changeHandler) {
+    static const zwlr_data_control_device_v1_listener deviceListener{
+        &Session::dataOffer, &Session::selection, &Session::finished, &Session::primarySelection};
+    handler = std::move(changeHandler);
+    device = zwlr_data_control_manager_v1_get_data_device(manager, seat);
+    zwlr_data_control_device_v1_add_listener(device, &deviceListener, this);
+    wl_display_flush(display);
+}
+
+void WaylandDataControlSource::Session::dataOffer(void* data, zwlr_data_control_device_v1*,
+                                                  zwlr_data_control_offer_v1* offer) {
+    static const zwlr_data_control_offer_v1_listener offerListener{&Session::offerType};
+    auto* self = static_cast<Session*>(data);
+    self->introducedOffers[offer];
+    zwlr_data_control_offer_v1_add_listener(offer, &offerListener, self);
+}
+
+void WaylandDataControlSource::Session::offerType(void* data, zwlr_data_control_offer_v1* offer,
+                                                  const char* mimeType) {
+    auto* self = static_cast<Session*>(data);
+    self->introducedOffers[offer].emplace_back(mimeType);
+}
+
+void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_device_v1*,
+                                                  zwlr_data_control_offer_v1* offer) {
+    auto* self = static_cast<Session*>(data);
+    std::vector<std::string> targets;
+    if (offer) {
+        auto introduced = self->introducedOffers.find(offer);
+        if (introduced != self->introducedOffers.end()) {
+            targets = std::move(introduced->second);
+            self->introducedOffers.erase(introduced);
+        }
+    }
+    // What the clipboard held when we bound is not a copy; an emptied clipboard is none either.
+    const bool isFirst = !self->sawFirstSelection;
+    self->sawFirstSelection = true;
+    if (isFirst || !offer) {
+        self->discardOffer(offer);
+        return;
+    }
+    self->pending.push_back({offer, std::move(targets)});
+}
+
+void WaylandDataControlSource::Session::primarySelection(void* data, zwlr_data_control_device_v1*,
+                                                         zwlr_data_control_offer_v1* offer) {
+    // Only the clipboard is recorded.
+    auto* self = static_cast<Session*>(data);
+    self->introducedOffers.erase(offer);
+    self->discardOffer(offer);
+}
+
+void WaylandDataControlSource::Session::finished(void* data, zwlr_data_control_device_v1*) {
+    auto* self = static_cast<Session*>(data);
+    self->deviceFinished = true;
+}
+
+void WaylandDataControlSource::Session::discardOffer(zwlr_data_control_offer_v1* offer) {
+    if (offer)
+        zwlr_data_control_offer_v1_destroy(offer);
+}
+
+void WaylandDataControlSource::Session::reportPending() {
+    while (!pending.empty()) {
+        PendingChange change = std::move(pending.front());
+        pending.pop_front();
+        current = change.offer;
+        abandoned = false;
+        ClipboardChange reported;
+        reported.sequence = ++sequence;
+        reported.targets = std::move(change.targets);
+        // Data control does not name the owner: the capture asks for the active window.
+        if (handler)
+            handler(reported, *this);
+        current = nullptr;
+        discardOffer(change.offer);
+    }
+}
+
+std::optional<QByteArray> WaylandDataControlSource::Session::read(const std::string& target) {
+    if (!current || abandoned)
+        return std::nullopt;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        log.error(std::string("Cannot make a pipe for the clipboard: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    zwlr_data_control_offer_v1_receive(current, target.c_str(), fds[1]);
+    wl_display_flush(display);
+    ::close(fds[1]);
+    QByteArray bytes;
+    const auto deadline = Clock::now() + transferDeadline;
+    char chunk[65536];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd readable{fds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&readable, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ::close(fds[0]);
+            abandoned = true;
+            log.error("The clipboard owner did not answer for " + target + " within " +
+                      std::to_string(transferDeadline.count()) +
+                      " ms; nothing of this copy is recorded.");
+            return std::nullopt;
+        }
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    ::close(fds[0]);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+void WaylandDataControlSource::Session::setSelection(OfferedTypes types) {
+    static const zwlr_data_control_source_v1_listener sourceListener{&Session::send,
+                                                                     &Session::cancelled};
+    if (!device)
+        return;
+    if (types.empty()) {
+        zwlr_data_control_device_v1_set_selection(device, nullptr);
+        return;
+    }
+    auto own = std::make_unique<OwnSource>();
+    own->session = this;
+    own->source = zwlr_data_control_manager_v1_create_data_source(manager);
+    own->types = std::move(types);
+    zwlr_data_control_source_v1_add_listener(own->source, &sourceListener, own.get());
+    for (const auto& [mimeType, data] : own->types)
+        zwlr_data_control_source_v1_offer(own->source, mimeType.c_str());
+    zwlr_data_control_device_v1_set_selection(device, own->source);
+    ownSources.push_back(std::move(own));
+}
+
+void WaylandDataControlSource::Session::send(void* data, zwlr_data_control_source_v1*,
+                                             const char* mimeType, int fd) {
+    auto* own = static_cast<OwnSource*>(data);
+    const auto type = std::find_if(own->types.cbegin(), own->types.cend(),
+                                   [&](const auto& offered) { return offered.first == mimeType; });
+    if (type == own->types.cend()) {
+        ::close(fd);
+        return;
+    }
+    writeDetached(type->second, fd);
+}
+
+void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_source_v1* source) {
+    auto* own = static_cast<OwnSource*>(data);
+    Session* self = own->session;
+    zwlr_data_control_source_v1_destroy(source);
+    std::erase_if(self->ownSources, [own](const auto& kept) { return kept.get() == own; });
+}
+
+// One turn of the capture thread: waits for Wayland events or a wake-up, dispatches them, sets
+// the offers queued by other threads, and reports the new selections. False once the
+// connection or the device has ended.
+bool WaylandDataControlSource::Session::dispatchAndReport(
+    int wakeFd, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0)
+            return false;
+    }
+    wl_display_flush(display);
+    pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    if (fds[0].revents & POLLIN) {
+        if (wl_display_read_events(display) < 0)
+            return false;
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0 || (fds[0].revents & (POLLERR | POLLHUP)))
+        return false;
+    if (fds[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+    }
+    for (OfferedTypes& types : takeOffers())
+        setSelection(std::move(types));
+    reportPending();
+    return !deviceFinished;
+}
+
+WaylandDataControlSource::WaylandDataControlSource() {
+    display = wl_display_connect(nullptr);
+    if (!display) {
+        log.info("No Wayland display; the clipboard is read through X11.");
+        return;
+    }
+    session = std::make_unique<Session>(display);
+    available = session->isAvailable();
+    if (!available)
+        log.info("The compositor offers no data control; the clipboard is read through X11.");
+}
+
+WaylandDataControlSource::~WaylandDataControlSource() {
+    stop();
+    session.reset();
+    if (display)
+        wl_display_disconnect(display);
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+}
+
+void WaylandDataControlSource::start(ChangeHandler handler) {
+    if (!available || thread.joinable())
+        return;
+    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    stopRequested = false;
+    session->bindDevice(std::move(handler));
+    log.info("Watching the Wayland clipboard through data control.");
+    thread = std::thread([this] {
+        const auto takeOffers = [this] {
+            const std::lock_guard lock(offersMutex);
+            return std::exchange(queuedOffers, {});
+        };
+        while (!stopRequested) {
+            if (!session->dispatchAndReport(wakeFd, takeOffers)) {
+                log.error("The Wayland connection ended; no more copies are recorded.");
+                return;
+            }
+        }
+    });
+}
+
+void WaylandDataControlSource::stop() {
+    if (!thread.joinable())
+        return;
+    stopRequested = true;
+    wake();
+    thread.join();
+}
+
+void WaylandDataControlSource::offer(OfferedTypes types) {
+    {
+        const std::lock_guard lock(offersMutex);
+        queuedOffers.push_back(std::move(types));
+    }
+    wake();
+}
+
+void WaylandDataControlSource::wake() {
+    if (wakeFd < 0)
+        return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+}
+
+} // namespace snipwell

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/ClipboardSource.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct wl_display;
+
+namespace snipwell {
+
+// One type of an offer this program puts on the clipboard: its bytes, or an image that is
+// encoded as PNG only when a reader asks for it (off the UI thread).
+using OfferedData = std::variant<QByteArray, QImage>;
+using OfferedTypes = std::vector<std::pair<std::string, OfferedData>>;
+
+// The Wayland clipboard read and set through the data-control protocol of wlroots compositors
+// and KWin (zwlr_data_control_manager_v1), on a capture thread with a Wayland connection of its
+// own: no surface and no keyboard focus are needed, so every copy in a native application is
+// seen as it happens. Reads of an offer are pipes with a deadline; what the clipboard holds when
+// the source binds is not a copy. Not for GNOME's mutter, which offers no data control.
+class WaylandDataControlSource final : public ClipboardSource {
+public:
+    // How long a source may take to write one type of its offer.
+    static constexpr std::chrono::milliseconds transferDeadline{2000};
+
+    // Connects to $WAYLAND_DISPLAY and looks for data control and a seat; without them
+    // isAvailable() is false and the source reports nothing.
+    WaylandDataControlSource();
+    ~WaylandDataControlSource() override;
+    WaylandDataControlSource(const WaylandDataControlSource&) = delete;
+    WaylandDataControlSource& operator=(const WaylandDataControlSource&) = delete;
+
+    // True when the compositor offers data control and a seat.
+    bool isAvailable() const { return available; }
+
+    void start(ChangeHandler handler) override;
+    void stop() override;
+    bool reportsChanges() const override { return true; }
+    void checkForChange() override {}
+
+    // From any thread: the clipboard holds exactly these types from now on (none: empty). Needs
+    // a started source; the capture thread serves readers until another client replaces it.
+    void offer(OfferedTypes types);
+
+private:
+    class Session;
+
+    void wake();
+
+    wl_display* display = nullptr;
+    std::unique_ptr<Session> session;
+    bool available = false;
+    int wakeFd = -1;
+    std::atomic<bool> stopRequested = false;
+    std::mutex offersMutex;
+    std::vector<OfferedTypes> queuedOffers;
+    std::thread thread;
+};
+
+} // namespace snipwell
