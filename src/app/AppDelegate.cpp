@@ -48,14 +48,14 @@ ClipboardMonitor& AppDelegate::monitor() {
         settings,
         std::vector<std::string>{Preferences::maxItemCountKey, Preferences::maxRetentionDaysKey});
     captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock);
-    monitorInstance = std::make_unique<ClipboardMonitor>(clipboardSource, *captureWorker,
+    monitorInstance = std::make_unique<ClipboardMonitor>(*clipboard.source, *captureWorker,
                                                          frontmostApplication, settings);
     return *monitorInstance;
 }
 
 HistoryViewModel& AppDelegate::viewModel() {
     if (!viewModelInstance) {
-        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard);
+        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard());
         // Typing in the search field never waits for the database.
         if (const std::string file = store.databaseFile(); !file.empty())
             viewModelInstance->searchInBackground(file);
@@ -73,10 +73,18 @@ HistoryWindowController& AppDelegate::windowController() {
     if (!windowControllerInstance) {
         HistoryViewModel& model = viewModel();
         windowControllerInstance = std::make_unique<HistoryWindowController>(
-            model, HistoryWindowController::Services{settings, clock, screens, &windowHints,
+            model, HistoryWindowController::Services{settings, clock, screens, &windowHints(),
                                                      updateChecker()});
     }
     return *windowControllerInstance;
+}
+
+Pasteboard& AppDelegate::pasteboard() {
+    return clipboard.pasteboard ? *clipboard.pasteboard : x11Pasteboard;
+}
+
+WindowHints& AppDelegate::windowHints() {
+    return swayWindowHints ? *swayWindowHints : x11WindowHints;
 }
 
 UpdateChecking* AppDelegate::updateChecker() {

@@ -11,7 +11,7 @@
 #include "platform/QtSettingsStore.h"
 #include "platform/QtTrayNotifier.h"
 #include "platform/QtUrlOpener.h"
-#include "platform/X11ClipboardSource.h"
+#include "platform/SessionClipboard.h"
 #include "platform/X11FrontmostApplication.h"
 #include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
@@ -64,6 +64,8 @@ private:
     HotKeyManager& hotKeyManager();
     HistoryWindowController& windowController();
     UpdateChecking* updateChecker();
+    Pasteboard& pasteboard();
+    WindowHints& windowHints();
 
     void setAccessoryPolicy();
     void registerDefaults();
@@ -104,16 +106,19 @@ private:
     // Platform services, created before the store that reads them.
     QtSettingsStore settings;
     SystemClock clock;
-    QtPasteboard pasteboard;
+    QtPasteboard x11Pasteboard;
     X11FrontmostApplication frontmostApplication;
     QtScreenProvider screens;
-    X11WindowHints windowHints;
+    X11WindowHints x11WindowHints;
+    // sway's own placement on top of the X11 hints, under sway only.
+    std::unique_ptr<WindowHints> swayWindowHints = makeSessionWindowHints(x11WindowHints);
     QtAlertPresenter alerts;
     QtUrlOpener urlOpener;
     // The X11 grab, or the desktop portal's global shortcuts in a Wayland session.
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar = makeSessionHotKeyRegistrar();
     DBusRemoteControl remoteControl;
-    X11ClipboardSource clipboardSource;
+    // Data control in a Wayland session that offers it, else the X11 clipboard.
+    SessionClipboard clipboard = makeSessionClipboard(x11Pasteboard);
 
     // The view's connection to the history; captures are stored through the worker's own.
     ClipboardStore store;

@@ -20,12 +20,10 @@ DataControlPasteboard::DataControlPasteboard(Pasteboard& x11, WaylandDataControl
     : x11(x11), dataControl(dataControl) {}
 
 void DataControlPasteboard::clearContents() {
-    x11.clearContents();
     dataControl.offer({});
 }
 
 void DataControlPasteboard::setString(const std::string& text) {
-    x11.setString(text);
     const QByteArray bytes = QByteArray::fromStdString(text);
     dataControl.offer(marked({{"text/plain;charset=utf-8", bytes},
                               {"text/plain", bytes},
@@ -35,13 +33,11 @@ void DataControlPasteboard::setString(const std::string& text) {
 }
 
 void DataControlPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
-    x11.writeFileUrls(paths);
     dataControl.offer(marked({{"text/uri-list", uriListFromPaths(paths)},
                               {"x-special/gnome-copied-files", gnomeCopiedFilesFromPaths(paths)}}));
 }
 
 void DataControlPasteboard::writeImage(const QImage& image) {
-    x11.writeImage(image);
     dataControl.offer(marked({{"image/png", image}}));
 }
 

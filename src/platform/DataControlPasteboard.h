@@ -7,9 +7,10 @@ namespace snipwell {
 class WaylandDataControlSource;
 
 // The clipboard of a Wayland session with data control: everything the program writes (a copy
-// back) goes both to the X11 clipboard of its own windows and, through data control, straight
-// to the Wayland clipboard, so that native applications can paste it whichever window has the
-// focus. Reads are the X11 clipboard's.
+// back) goes through data control straight to the Wayland clipboard, so that native
+// applications can paste it whichever window has the focus; the compositor hands it on to X11
+// applications. Writing the X11 clipboard as well would make the compositor bridge each of the
+// two into the other, and neither would answer a reader. Reads are the X11 clipboard's.
 class DataControlPasteboard final : public Pasteboard {
 public:
     DataControlPasteboard(Pasteboard& x11, WaylandDataControlSource& dataControl);

@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
@@ -32,7 +33,7 @@ class SwaySession:
 
     def __enter__(self):
         if os.geteuid() != 0:
-            raise RuntimeError("the Wayland tier starts sway as another user and needs root")
+            raise unittest.SkipTest("the Wayland tier starts sway as another user: run it as root")
         self.processes = []
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-sway-"))
         os.chmod(self.folder, 0o755)
@@ -67,17 +68,9 @@ class SwaySession:
         self.stop()
 
     def _start_bus(self):
-        socket = self.runtime / "bus"
-        bus = subprocess.Popen(
-            as_user(["dbus-daemon", "--session", "--nofork", "--print-address=1",
-                     f"--address=unix:path={socket}"]),
-            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True)
-        self.processes.append(bus)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # A private bus that starts no service by activation (no portal of the machine's).
+        self.bus = harness.SessionBus(allow_other_users=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
 
     def _start_sway(self, config):
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
@@ -164,6 +157,8 @@ class SwaySession:
                 process.stdout.close()
         if getattr(self, "sway_log", None):
             self.sway_log.close()
+        if getattr(self, "bus", None):
+            self.bus.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 

@@ -1,0 +1,39 @@
+#include "platform/SessionClipboard.h"
+
+#include "platform/DataControlPasteboard.h"
+#include "platform/HotKeyRegistrarChoice.h"
+#include "platform/SwayWindowHints.h"
+#include "platform/WaylandDataControlSource.h"
+#include "platform/X11ClipboardSource.h"
+
+#include <cstdlib>
+
+namespace snipwell {
+
+namespace {
+
+bool inWaylandSession() {
+    return isWaylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
+SessionClipboard makeSessionClipboard(Pasteboard& x11Pasteboard) {
+    if (inWaylandSession()) {
+        auto dataControl = std::make_unique<WaylandDataControlSource>();
+        if (dataControl->isAvailable()) {
+            auto pasteboard = std::make_unique<DataControlPasteboard>(x11Pasteboard, *dataControl);
+            return {std::move(dataControl), std::move(pasteboard)};
+        }
+    }
+    return {std::make_unique<X11ClipboardSource>(), nullptr};
+}
+
+std::unique_ptr<WindowHints> makeSessionWindowHints(WindowHints& x11Hints) {
+    const QString socket = SwayWindowHints::sessionSocket();
+    if (!inWaylandSession() || socket.isEmpty())
+        return nullptr;
+    return std::make_unique<SwayWindowHints>(x11Hints, socket);
+}
+
+} // namespace snipwell

@@ -1,0 +1,77 @@
+"""The program in a native Wayland session (headless sway with XWayland): copies in native
+applications are recorded through data control, a pick reaches them, the remote commands and a
+second start reach the running program, and the strip sits at the bottom of the output."""
+
+import base64
+import unittest
+
+from sway import HEIGHT, WIDTH, SwaySession, wait_for
+
+# A 2×1 PNG, red and blue.
+PNG = base64.b64decode(
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4z8AARAAI/gH/xp559wAAAABJRU5ErkJggg==")
+
+
+class WaylandSessionTest(unittest.TestCase):
+    def setUp(self):
+        self.session = SwaySession().__enter__()
+        self.addCleanup(self.session.stop)
+        self.app = self.session.app.start(args=["--background"])
+        self.app.wait_for_line("Watching the Wayland clipboard through data control.")
+
+    def recorded(self, sql):
+        return self.app.wait_for_rows(sql)
+
+    def test_native_copies_are_recorded_and_secrets_are_not(self):
+        self.session.copy("copied in a native application")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = "
+                      "'copied in a native application' AND content_type = 'text'")
+        self.session.copy(PNG, "image/png")
+        rows = self.recorded("SELECT content FROM clipboard_items WHERE content_type = 'image'")
+        self.assertEqual(len(rows), 1)
+
+        self.session.offer({"text/plain;charset=utf-8": "hunter2",
+                            "x-kde-passwordManagerHint": "secret"})
+        # A later copy is recorded, so the secret's change was examined before it.
+        self.session.copy("after the secret")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = 'after the secret'")
+        self.assertEqual(self.app.query(
+            "SELECT id FROM clipboard_items WHERE content LIKE '%hunter2%'"), [])
+
+    def test_remote_toggle_second_start_placement_and_a_pick_pasted_natively(self):
+        self.session.copy("older entry")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = 'older entry'")
+        self.session.copy("newest entry")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = 'newest entry'")
+        self.session.copy("something else on the clipboard")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = "
+                      "'something else on the clipboard'")
+
+        self.assertEqual(self.app.command("--toggle").returncode, 0)
+        wait_for(self.app.windows, what="the strip in sway's tree")
+        # sway would centre it; the program asks sway itself for the bottom of the output.
+        wait_for(lambda: self.app.windows() and
+                 self.app.windows()[0]["rect"]["y"] + self.app.windows()[0]["rect"]["height"]
+                 == HEIGHT, what="the strip at the bottom of the output")
+        strip = self.app.windows()[0]["rect"]
+        self.assertEqual((strip["x"], strip["width"]), (0, WIDTH))
+        wait_for(lambda: self.app.windows()[0].get("focused"), what="the strip focused")
+
+        self.assertEqual(self.app.command("--toggle").returncode, 0)
+        wait_for(lambda: not self.app.windows(), what="the strip hidden")
+
+        # A plain second start shows the running program's strip and ends.
+        self.assertEqual(self.app.command().returncode, 0)
+        wait_for(self.app.windows, what="the strip shown by a second start")
+        wait_for(lambda: self.app.windows()[0].get("focused"), what="the strip focused")
+
+        # The strip selects the entry before the one the clipboard holds; Return copies it
+        # back. Keys reach the X11 strip through XWayland (wtype would bring a keymap of its own).
+        self.session.run(["xdotool", "key", "Return"])
+        wait_for(lambda: self.session.paste() == b"newest entry",
+                 what="the pick readable by wl-paste")
+        wait_for(lambda: not self.app.windows(), what="the strip hidden after the pick")
+
+
+if __name__ == "__main__":
+    unittest.main()
