@@ -3,6 +3,13 @@
 <TS version="2.1" language="en">
 <context>
     <name>AppAlerts</name>
+    <message numerus="yes">
+        <source>将清除全部未固定的历史记录，清除后无法恢复。%n 条固定的记录会保留。</source>
+        <translation>
+            <numerusform>All entries that are not pinned will be cleared, and cannot be restored. %n pinned entry stays.</numerusform>
+            <numerusform>All entries that are not pinned will be cleared, and cannot be restored. %n pinned entries stay.</numerusform>
+        </translation>
+    </message>
     <message>
         <source>清空历史记录</source>
         <translation>Clear History</translation>
@@ -34,6 +41,14 @@
     <message>
         <source>网站：%1</source>
         <translation>Website: %1</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>连同固定的一起清空</source>
+        <translation>Clear Pinned Too</translation>
     </message>
 </context>
 <context>
@@ -298,6 +313,14 @@
     <message>
         <source>删除</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>固定</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>取消固定</source>
+        <translation>Unpin</translation>
     </message>
 </context>
 <context>

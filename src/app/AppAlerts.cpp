@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <climits>
+
 namespace snipwell {
 
 namespace {
@@ -26,6 +29,29 @@ Alert clearAllConfirmationAlert() {
 
 bool isClearAllConfirmed(int answer) {
     return answer == alertFirstButtonReturn;
+}
+
+Alert clearAllWithPinnedAlert(std::int64_t pinnedCount) {
+    const QString text = QCoreApplication::translate(
+        "AppAlerts", "将清除全部未固定的历史记录，清除后无法恢复。%n 条固定的记录会保留。", nullptr,
+        static_cast<int>(std::min<std::int64_t>(pinnedCount, INT_MAX)));
+    return {AlertStyle::Warning,
+            translated(QT_TRANSLATE_NOOP("AppAlerts", "清空历史记录")),
+            text.toStdString(),
+            {translated(QT_TRANSLATE_NOOP("AppAlerts", "清空")),
+             translated(QT_TRANSLATE_NOOP("AppAlerts", "连同固定的一起清空")),
+             translated(QT_TRANSLATE_NOOP("AppAlerts", "取消"))},
+            2};
+}
+
+ClearChoice clearChoiceOf(int answer, std::int64_t pinnedCount) {
+    if (pinnedCount <= 0)
+        return isClearAllConfirmed(answer) ? ClearChoice::All : ClearChoice::Cancel;
+    if (answer == alertFirstButtonReturn)
+        return ClearChoice::KeepPinned;
+    if (answer == alertFirstButtonReturn + 1)
+        return ClearChoice::All;
+    return ClearChoice::Cancel;
 }
 
 Alert aboutAlert(const std::optional<std::string>& version, const std::string& feedbackContact,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryViewModel.h"
 #include "platform/Alerts.h"
 
 #include <optional>
@@ -13,6 +14,11 @@ Alert clearAllConfirmationAlert();
 
 // True exactly when the confirmation was answered with its first button.
 bool isClearAllConfirmed(int answer);
+// With pinned entries: "清空" keeps them (1000), "连同固定的一起清空" takes them too (1001),
+// "取消" is the default.
+Alert clearAllWithPinnedAlert(std::int64_t pinnedCount);
+// The choice of an answer to either alert.
+ClearChoice clearChoiceOf(int answer, std::int64_t pinnedCount);
 
 // The about panel: the description, the version (0.0.0 when the program has none), the
 // feedback contact and the website.

@@ -164,7 +164,9 @@ void AppDelegate::wireViewModel() {
         if (self)
             self->showAboutPanel();
     };
-    model.confirmClearAll = [self] { return self && self->confirmClearAll(); };
+    model.confirmClearAll = [self](std::int64_t pinned) {
+        return self ? self->confirmClearAll(pinned) : ClearChoice::Cancel;
+    };
     monitor().onNewItem = [self] {
         if (self)
             self->viewModel().refresh();

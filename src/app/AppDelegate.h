@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "history/HistoryViewModel.h"
 #include "language/Translations.h"
 #include "platform/Clock.h"
 #include "platform/DBusRemoteControl.h"
@@ -94,7 +95,7 @@ private:
     void menuQuit();
     void openPreferences();
     void showAboutPanel();
-    bool confirmClearAll();
+    ClearChoice confirmClearAll(std::int64_t pinnedCount);
 
     HistoryAtStart historyAtStart;
     std::unique_ptr<QSystemTrayIcon> statusItem;

@@ -120,8 +120,10 @@ void AppDelegate::showAboutPanel() {
     alerts.runModal(aboutAlert());
 }
 
-bool AppDelegate::confirmClearAll() {
-    return isClearAllConfirmed(alerts.runModal(clearAllConfirmationAlert()));
+ClearChoice AppDelegate::confirmClearAll(std::int64_t pinnedCount) {
+    const Alert alert =
+        pinnedCount > 0 ? clearAllWithPinnedAlert(pinnedCount) : clearAllConfirmationAlert();
+    return clearChoiceOf(alerts.runModal(alert), pinnedCount);
 }
 
 } // namespace snipwell

@@ -168,10 +168,20 @@ void HistoryCardView::paintHeader(QPainter& painter, const QRectF& band) const {
     painter.drawText(QRectF(x, badge.top(), badge.right() - 10 - x, badge.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, title);
 
+    double left = badge.right() + 8;
+    if (item.pinned) {
+        // A pin: a round head on a short needle, beside the badge.
+        const QPointF head(left + 4, band.center().y() - 2);
+        painter.setPen(QPen(HistoryStyle::secondary(), 1.5));
+        painter.drawLine(head, head + QPointF(0, 7));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(HistoryStyle::named(type.color));
+        painter.drawEllipse(head, 3.5, 3.5);
+        left += 14;
+    }
     if (item.sourceApp.empty())
         return;
     const QFont sourceFont = HistoryStyle::systemFont(11, QFont::Medium);
-    const double left = badge.right() + 8;
     const double width = band.right() - inset - left;
     if (width <= 0)
         return;

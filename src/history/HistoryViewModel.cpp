@@ -243,10 +243,31 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
     setSelectedItemId(neighbour);
 }
 
-void HistoryViewModel::clearAll() {
-    if (confirmClearAll && !confirmClearAll())
+void HistoryViewModel::togglePinnedSelected() {
+    if (selectedId)
+        togglePinned(*selectedId);
+}
+
+void HistoryViewModel::togglePinned(std::int64_t id) {
+    const auto found = std::find_if(itemList.begin(), itemList.end(),
+                                    [id](const ClipboardItem& item) { return item.id == id; });
+    if (found == itemList.end() || !store.setPinned(id, !found->pinned))
         return;
-    store.deleteAll();
+    std::vector<ClipboardItem> items = itemList;
+    items[static_cast<std::size_t>(found - itemList.begin())].pinned = !found->pinned;
+    // The order and the selection stay; only the mark changes.
+    setItems(std::move(items));
+}
+
+void HistoryViewModel::clearAll() {
+    const ClearChoice choice =
+        confirmClearAll ? confirmClearAll(store.pinnedCount()) : ClearChoice::KeepPinned;
+    if (choice == ClearChoice::Cancel)
+        return;
+    if (choice == ClearChoice::All)
+        store.deleteAll();
+    else
+        store.deleteAllUnpinned();
     refresh();
 }
 

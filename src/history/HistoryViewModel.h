@@ -21,6 +21,9 @@ class SearchWorker;
 // The state behind the history window: the entries on show, the search text, the selected
 // entry, and the commands that move the selection and copy an entry back to the clipboard.
 // It holds no user-interface objects, so it runs without a display.
+// What a clear-all does, as the user chose.
+enum class ClearChoice { Cancel, KeepPinned, All };
+
 class HistoryViewModel final : public QObject {
     Q_OBJECT
 
@@ -59,13 +62,17 @@ public:
     // (the next older entry, else the newer one). An id not on show does nothing.
     void deleteItem(std::int64_t id);
     void deleteSelected();
-    // Clears the whole history once `confirmClearAll` (when set) agrees.
+    // Pins or unpins the entry; the list is read again.
+    void togglePinned(std::int64_t id);
+    void togglePinnedSelected();
+    // Clears the history as `confirmClearAll` (when set) chooses, told how many pinned entries
+    // there are; without it, everything but the pinned entries goes.
     void clearAll();
 
     std::function<void()> onDismiss;
     std::function<void()> showPreferences;
     std::function<void()> showAbout;
-    std::function<bool()> confirmClearAll;
+    std::function<ClearChoice(std::int64_t pinnedCount)> confirmClearAll;
 
 signals:
     // Around every replacement of the list, even by an equal one.

@@ -212,6 +212,11 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
         else
             viewModel.selectAndCopy();
         return true;
+    case VirtualKey::P:
+        if (!command)
+            return false;
+        viewModel.togglePinnedSelected();
+        return true;
     case VirtualKey::Return:
         if (field != nullptr)
             return false;

@@ -62,6 +62,8 @@ struct ClipboardItem {
     // False when `content` holds only the first part of a long text, as much as a card draws;
     // ClipboardStore::fullContent reads the whole.
     bool hasFullContent = true;
+    // Kept by the count and age limits and by a clear-all that keeps pinned entries.
+    bool pinned = false;
 
     bool operator==(const ClipboardItem&) const = default;
 };

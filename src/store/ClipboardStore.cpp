@@ -95,6 +95,7 @@ void ClipboardStore::openDatabase() {
     migrateAddContentType();
     migrateAddThumbnailPath();
     migrateAddCharacterCount();
+    migrateAddPinned();
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
     ensureImageDirectories();
@@ -130,6 +131,13 @@ void ClipboardStore::migrateAddCharacterCount() {
     migrateAddColumn("SELECT character_count FROM clipboard_items LIMIT 0",
                      "ALTER TABLE clipboard_items ADD COLUMN character_count INTEGER",
                      "Migration add character_count: ");
+}
+
+void ClipboardStore::migrateAddPinned() {
+    // Entries from before are not pinned.
+    migrateAddColumn("SELECT pinned FROM clipboard_items LIMIT 0",
+                     "ALTER TABLE clipboard_items ADD COLUMN pinned INTEGER NOT NULL DEFAULT 0",
+                     "Migration add pinned: ");
 }
 
 void ClipboardStore::migrateAddColumn(const char* probe, const char* alter,
@@ -300,6 +308,30 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
     update.bindInt64(2, id);
     if (update.step() != SQLITE_DONE)
         log.error("incrementCopyCount failed: " + errorMessage(db));
+}
+
+bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
+    if (!db)
+        return false;
+    Statement update(db, "UPDATE clipboard_items SET pinned = ? WHERE id = ?");
+    if (!update.prepared())
+        return false;
+    update.bindInt(1, pinned ? 1 : 0);
+    update.bindInt64(2, id);
+    if (update.step() != SQLITE_DONE) {
+        log.error("setPinned failed: " + errorMessage(db));
+        return false;
+    }
+    return sqlite3_changes(db) >= 1;
+}
+
+std::int64_t ClipboardStore::pinnedCount() const {
+    if (!db)
+        return 0;
+    Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned != 0");
+    if (!count.prepared() || count.step() != SQLITE_ROW)
+        return 0;
+    return count.int64(0);
 }
 
 void ClipboardStore::deleteAll() {

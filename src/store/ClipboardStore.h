@@ -54,6 +54,11 @@ public:
     bool deleteEntry(std::int64_t id);
     // Removes every entry and both image folders.
     void deleteAll();
+    // Removes every entry that is not pinned, with its pictures; the pinned ones stay.
+    void deleteAllUnpinned();
+    // False when there is no such entry or the update failed.
+    bool setPinned(std::int64_t id, bool pinned);
+    std::int64_t pinnedCount() const;
 
     // Tells the store that a capture's picture files could not be written, so that the user
     // hears of it as of a failed insert.
@@ -78,6 +83,7 @@ private:
     void migrateAddContentType();
     void migrateAddThumbnailPath();
     void migrateAddCharacterCount();
+    void migrateAddPinned();
     void migrateAddColumn(const char* probe, const char* alter, const char* failurePrefix);
     void ensureImageDirectories();
 

@@ -99,11 +99,11 @@ void ClipboardStore::cleanupByDays() {
     if (__builtin_sub_overflow(currentSeconds(), days * secondsPerDay, &cutoff))
         return;
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE "
-                         "last_copied_at < ? AND content_type = 'image'");
+                         "last_copied_at < ? AND content_type = 'image' AND pinned = 0");
     if (select.prepared())
         select.bindInt64(1, cutoff);
     const ImageFiles files = collectImageFiles(select);
-    Statement remove(db, "DELETE FROM clipboard_items WHERE last_copied_at < ?");
+    Statement remove(db, "DELETE FROM clipboard_items WHERE last_copied_at < ? AND pinned = 0");
     if (!remove.prepared())
         return;
     remove.bindInt64(1, cutoff);
@@ -119,20 +119,22 @@ void ClipboardStore::cleanupByCount() {
     const std::int64_t limit = Preferences::maxItemCount.wrappedValue(settings);
     if (limit < 1)
         return;
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
+    // Pinned entries neither count against the limit nor go.
+    Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned = 0");
     if (!count.prepared() || count.step() != SQLITE_ROW)
         return;
     const std::int64_t excess = count.int32(0) - limit;
     if (excess <= 0)
         return;
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
-                         "SELECT id FROM clipboard_items ORDER BY last_copied_at ASC, id ASC "
-                         "LIMIT ? ) AND content_type = 'image'");
+                         "SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY "
+                         "last_copied_at ASC, id ASC LIMIT ? ) AND content_type = 'image'");
     if (select.prepared())
         select.bindInt(1, static_cast<int>(excess));
     const ImageFiles files = collectImageFiles(select);
     Statement remove(db, "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
-                         "clipboard_items ORDER BY last_copied_at ASC, id ASC LIMIT ? )");
+                         "clipboard_items WHERE pinned = 0 ORDER BY last_copied_at ASC, id ASC "
+                         "LIMIT ? )");
     if (!remove.prepared())
         return;
     remove.bindInt(1, static_cast<int>(excess));
@@ -167,6 +169,20 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
         return false;
     removeImageFiles(files, imagesDir(), thumbnailsDir());
     return true;
+}
+
+void ClipboardStore::deleteAllUnpinned() {
+    if (!db)
+        return;
+    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE pinned = 0 "
+                         "AND content_type = 'image'");
+    const ImageFiles files = collectImageFiles(select);
+    if (auto error = execute(db, "DELETE FROM clipboard_items WHERE pinned = 0")) {
+        // The entries are still there, so their pictures stay as well.
+        log.error("deleteAllUnpinned failed: " + *error);
+        return;
+    }
+    removeImageFiles(files, imagesDir(), thumbnailsDir());
 }
 
 void ClipboardStore::deleteImageDirectories() {

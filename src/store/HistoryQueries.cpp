@@ -19,7 +19,7 @@ const Log log("ClipboardStore");
 constexpr const char* selectColumns =
     "SELECT id, CASE WHEN content_type = 'text' THEN NULL ELSE content END, content_hash, "
     "preview, content_type, thumbnail_path, source_app, copy_count, first_copied_at, "
-    "last_copied_at, character_count FROM clipboard_items ";
+    "last_copied_at, character_count, pinned FROM clipboard_items ";
 
 // The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
 // the LIKE of texts that cannot match.
@@ -123,6 +123,7 @@ ClipboardItem rowToItem(const Statement& statement) {
     item.lastCopiedAt = timePoint(statement.int64(9));
     if (!statement.isNull(10))
         item.characterCount = static_cast<std::size_t>(statement.int64(10));
+    item.pinned = statement.int64(11) != 0;
     return item;
 }
 

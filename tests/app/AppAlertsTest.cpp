@@ -21,6 +21,23 @@ TEST(ClearAllConfirmation, OnlyTheFirstButtonConfirms) {
     EXPECT_FALSE(isClearAllConfirmed(-1));
 }
 
+TEST(ClearAllConfirmation, WithPinnedEntriesSaysHowManyStayAndOffersToClearThemToo) {
+    const Alert alert = clearAllWithPinnedAlert(3);
+    EXPECT_EQ(alert.informativeText,
+              "将清除全部未固定的历史记录，清除后无法恢复。3 条固定的记录会保留。");
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"清空", "连同固定的一起清空", "取消"}));
+    EXPECT_EQ(alert.defaultButton, 2u) << "Return cancels";
+    struct Case {
+        int answer;
+        std::int64_t pinned;
+        ClearChoice choice;
+    };
+    for (const Case& c : {Case{1000, 3, ClearChoice::KeepPinned}, Case{1001, 3, ClearChoice::All},
+                          Case{1002, 3, ClearChoice::Cancel}, Case{0, 3, ClearChoice::Cancel},
+                          Case{1000, 0, ClearChoice::All}, Case{1001, 0, ClearChoice::Cancel}})
+        EXPECT_EQ(clearChoiceOf(c.answer, c.pinned), c.choice) << c.answer << " " << c.pinned;
+}
+
 TEST(AboutPanel, ShowsDescriptionVersionContactAndWebsite) {
     const Alert alert = aboutAlert(std::string("1.2.3"), "me@example.org", "https://example.org");
     EXPECT_EQ(alert.style, AlertStyle::Informational);

@@ -311,18 +311,18 @@ TEST_F(ViewModelTest, ClearAllAsksFirstAndADeclineKeepsEverything) {
     addText("B");
     viewModel->refresh();
     int questions = 0;
-    viewModel->confirmClearAll = [&] {
+    viewModel->confirmClearAll = [&](std::int64_t) {
         ++questions;
-        return false;
+        return ClearChoice::Cancel;
     };
     viewModel->clearAll();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(viewModel->items().size(), 2u);
     EXPECT_EQ(store->fetchRecent(std::nullopt, 100).size(), 2u);
 
-    viewModel->confirmClearAll = [&] {
+    viewModel->confirmClearAll = [&](std::int64_t) {
         ++questions;
-        return true;
+        return ClearChoice::All;
     };
     viewModel->clearAll();
     EXPECT_EQ(questions, 2);
@@ -335,6 +335,37 @@ TEST_F(ViewModelTest, ClearAllAsksFirstAndADeclineKeepsEverything) {
     viewModel->confirmClearAll = nullptr;
     viewModel->clearAll();
     EXPECT_TRUE(store->fetchRecent(std::nullopt, 100).empty());
+}
+
+TEST_F(ViewModelTest, ClearAllIsToldThePinnedCountAndKeepsThemUnlessAllAreChosen) {
+    addText("A");
+    addText("B");
+    addText("C");
+    viewModel->refresh();
+    viewModel->togglePinnedSelected();
+    EXPECT_TRUE(itemNamed("B").pinned);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id) << "pinning keeps the selection";
+    std::vector<std::int64_t> told;
+    ClearChoice answer = ClearChoice::KeepPinned;
+    viewModel->confirmClearAll = [&](std::int64_t pinned) {
+        told.push_back(pinned);
+        return answer;
+    };
+    viewModel->clearAll();
+    EXPECT_THAT(contents(), ElementsAre("B"));
+    answer = ClearChoice::All;
+    viewModel->clearAll();
+    EXPECT_TRUE(contents().empty());
+    EXPECT_THAT(told, ElementsAre(1, 1));
+
+    // Without a confirmation the pinned entries stay.
+    addText("D");
+    viewModel->refresh();
+    viewModel->togglePinned(itemNamed("D").id);
+    addText("E");
+    viewModel->confirmClearAll = nullptr;
+    viewModel->clearAll();
+    EXPECT_THAT(contents(), ElementsAre("D"));
 }
 
 } // namespace

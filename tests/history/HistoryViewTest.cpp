@@ -136,8 +136,9 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
     viewModel->showPreferences = [&] { preferencesShown = true; };
 
     const auto cardMenu = view->createContextMenu(centreOfCard(1));
-    EXPECT_THAT(itemTexts(*cardMenu), ElementsAre("复制到剪贴板", "删除", "--", "清空所有历史",
-                                                  "--", "偏好设置...", "--", "关于"));
+    EXPECT_THAT(itemTexts(*cardMenu),
+                ElementsAre("复制到剪贴板", "固定", "删除", "--", "清空所有历史", "--",
+                            "偏好设置...", "--", "关于"));
     const QPoint gap = centreOfCard(0) + QPoint(160 + 9, 0);
     const auto shelfMenu = view->createContextMenu(gap);
     const auto searchRowMenu = view->createContextMenu(QPoint(4, 20));
@@ -155,6 +156,12 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
     // The card's "删除" removes that card's entry, not the selected one.
     const std::int64_t selected = *viewModel->selectedItemId();
     view->createContextMenu(centreOfCard(0))->actions()[1]->trigger();
+    EXPECT_TRUE(viewModel->items().front().pinned);
+    EXPECT_THAT(itemTexts(*view->createContextMenu(centreOfCard(0))),
+                ::testing::Contains("取消固定"));
+    view->createContextMenu(centreOfCard(0))->actions()[1]->trigger();
+    EXPECT_FALSE(viewModel->items().front().pinned);
+    view->createContextMenu(centreOfCard(0))->actions()[2]->trigger();
     EXPECT_EQ(viewModel->items().size(), 1u);
     EXPECT_EQ(viewModel->items().front().content, "one");
     EXPECT_EQ(viewModel->selectedItemId(), selected);

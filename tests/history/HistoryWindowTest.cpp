@@ -186,6 +186,19 @@ TEST_F(HistoryWindowTest, DeleteRemovesTheSelectedEntryUnlessTheFieldHasACharact
     EXPECT_EQ(store->fetchRecent(std::nullopt, 10).size(), 3u);
 }
 
+TEST_F(HistoryWindowTest, CtrlPPinsAndUnpinsTheSelectedEntry) {
+    showWithFiveEntries();
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(itemNamed("e4").pinned);
+    EXPECT_EQ(store->pinnedCount(), 1);
+    EXPECT_EQ(field()->text(), QString());
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(itemNamed("e4").pinned);
+    EXPECT_EQ(store->pinnedCount(), 0);
+    press(Qt::Key_P);
+    EXPECT_EQ(field()->text(), "p") << "a plain P is typed";
+}
+
 TEST_F(HistoryWindowTest, KeysAreLeftAloneWhileTheWindowIsNotActive) {
     showWithFiveEntries();
     QWidget other;

@@ -321,4 +321,64 @@ TEST_F(ClipboardStoreDeleteEntry, AFailedDeleteKeepsTheFilesAndFilesOutsideTheFo
     EXPECT_TRUE(fs::exists(outside));
 }
 
+class ClipboardStorePins : public ClipboardStoreRetention {
+protected:
+    std::int64_t idOf(const std::string& preview) {
+        for (const auto& item : store->fetchRecent(std::nullopt, 1000))
+            if (item.preview == preview)
+                return item.id;
+        return -1;
+    }
+};
+
+TEST_F(ClipboardStorePins, PinnedEntriesOutliveTheCountAndAgeLimitsAndCountAgainstNeither) {
+    const auto [image, thumbnail] = captureImageAt(100, "pinned picture");
+    captureAt(200, "pinned text");
+    captureAt(300, "plain");
+    ASSERT_TRUE(store->setPinned(idOf("Image"), true));
+    ASSERT_TRUE(store->setPinned(idOf("pinned text"), true));
+    EXPECT_FALSE(store->setPinned(9999, true));
+    EXPECT_EQ(store->pinnedCount(), 2);
+
+    settings.setInteger("maxItemCount", 1);
+    captureAt(400, "newest");
+    EXPECT_EQ(all(), (Previews{"newest", "pinned text", "Image"}));
+    settings.setInteger("maxItemCount", 0);
+    settings.setInteger("maxRetentionDays", 1);
+    captureAt(400 + 2 * day, "later");
+    EXPECT_EQ(all(), (Previews{"later", "pinned text", "Image"}));
+    EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail));
+
+    // Unpinned, an entry is subject to the limits again.
+    ASSERT_TRUE(store->setPinned(idOf("pinned text"), false));
+    captureAt(400 + 2 * day + 1, "last");
+    EXPECT_EQ(all(), (Previews{"last", "later", "Image"}));
+}
+
+TEST_F(ClipboardStorePins, ClearingKeepsThePinnedEntriesWithTheirPicturesUnlessAllGo) {
+    const auto [kept, keptThumbnail] = captureImageAt(100, "kept");
+    const auto [gone, goneThumbnail] = captureImageAt(150, "gone");
+    captureAt(200, "pinned");
+    captureAt(300, "plain");
+    store->setPinned(idOf("pinned"), true);
+    store->setPinned(store->fetchRecent(std::nullopt, 10).back().id, true);
+    LogCapture logs;
+    store->deleteAllUnpinned();
+    EXPECT_EQ(all(), (Previews{"pinned", "Image"}));
+    EXPECT_TRUE(fs::exists(kept) && fs::exists(keptThumbnail));
+    EXPECT_FALSE(fs::exists(gone) || fs::exists(goneThumbnail));
+    EXPECT_EQ(previewsOf(store->fetchRecent("plain", 10)), Previews{}) << "gone from the index";
+    EXPECT_TRUE(logs.lines.empty());
+
+    captureAt(400, "another");
+    refuse("DELETE");
+    store->deleteAllUnpinned();
+    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] ERROR: deleteAllUnpinned failed: refused"}));
+    EXPECT_EQ(all().size(), 3u);
+    execute("DROP TRIGGER refuse_DELETE");
+    store->deleteAll();
+    EXPECT_TRUE(all().empty());
+    EXPECT_EQ(store->pinnedCount(), 0);
+}
+
 } // namespace snipwell::testing
