@@ -1,5 +1,5 @@
 """Single entries in the real program: Delete on the selected card removes exactly that entry and
-its picture files."""
+its picture files; an entry pinned with Ctrl+P outlives the count and age limits."""
 
 import subprocess
 import sys
@@ -57,6 +57,34 @@ class SingleEntries(unittest.TestCase):
             self.wait_gone(s, "content = 'older text'")
             self.assertEqual([row["content"] for row in s.app.entries("content")],
                              ["newest text"])
+
+    def test_a_pinned_entry_outlives_the_count_and_age_limits(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            for text in ("keep me", "newer"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            # The strip selects the second newest: "keep me".
+            self.wait_active(s)
+            s.x.run(["xdotool", "key", "ctrl+p"])
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'keep me' "
+                                "AND pinned = 1")
+            s.app.stop()
+
+            # Ten days old, under a limit of one entry and one day.
+            subprocess.run(["sqlite3", str(s.app.database),
+                            "UPDATE clipboard_items SET last_copied_at = last_copied_at - 864000"],
+                           check=True, timeout=15)
+            s.app.settings_file.write_text(
+                s.app.settings_file.read_text() + "maxItemCount=1\nmaxRetentionDays=1\n"
+                if s.app.settings_file.exists() else
+                "[General]\nmaxItemCount=1\nmaxRetentionDays=1\n")
+            s.app.start(args=["--background"])
+            s.app.wait_monitoring()
+            s.clipboard.copy("fresh")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'fresh'")
+            self.assertEqual([row["content"] for row in s.app.entries("content")],
+                             ["keep me", "fresh"])
 
 
 if __name__ == "__main__":
