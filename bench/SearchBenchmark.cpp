@@ -3,6 +3,7 @@
 // 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
 // as a database from before the index and opened once, so the store's migration builds the
 // index and logs how long that took ("Search index built for N entries in S s").
+#include "TextRows.h"
 #include "Utils/Graphemes.h"
 #include "Utils/SHA256Helper.h"
 #include "fakes/InMemorySettingsStore.h"
@@ -75,27 +76,7 @@ void populateWithoutIndex(const std::string& base, int entries) {
                  "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); CREATE "
                  "INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO clipboard_items (content, content_hash, preview, "
-                       "content_type, source_app, copy_count, first_copied_at, last_copied_at) "
-                       "VALUES (?, ?, ?, 'text', ?, 1, ?, ?)",
-                       -1, &insert, nullptr);
-    std::mt19937 random(42);
-    for (int i = 0; i < entries; ++i) {
-        const std::string text = realisticText(random, i);
-        const std::string hash = sha256(text);
-        const std::string preview = makeTextPreview(text);
-        sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, preview.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, i % 3 ? "Firefox" : "Terminal", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 5, 1'700'000'000 + i);
-        sqlite3_bind_int64(insert, 6, 1'700'000'000 + i);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    insertTextRows(db, entries, realisticText);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }

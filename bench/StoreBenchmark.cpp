@@ -2,6 +2,7 @@
 // repeated captures, the listing of the history window, searches that hit and miss, and a
 // capture that makes the count limit delete. Each run works on a fresh copy of a prepared
 // database in a temporary folder on the disk that holds $TMPDIR (or /tmp).
+#include "TextRows.h"
 #include "Utils/SHA256Helper.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/TickingClock.h"
@@ -73,27 +74,7 @@ void populate(const std::string& base, int entries) {
     sqlite3* db = nullptr;
     sqlite3_open((base + "/Snipwell/snipwell.sqlite3").c_str(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO clipboard_items (content, content_hash, preview, "
-                       "content_type, source_app, copy_count, first_copied_at, last_copied_at) "
-                       "VALUES (?, ?, ?, 'text', ?, 1, ?, ?)",
-                       -1, &insert, nullptr);
-    std::mt19937 random(42);
-    for (int i = 0; i < entries; ++i) {
-        const std::string text = realisticText(random, i);
-        const std::string hash = sha256(text);
-        const std::string preview = makeTextPreview(text);
-        sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, preview.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, i % 3 ? "Firefox" : "Terminal", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 5, 1'700'000'000 + i);
-        sqlite3_bind_int64(insert, 6, 1'700'000'000 + i);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    insertTextRows(db, entries, realisticText);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }

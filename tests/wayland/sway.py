@@ -145,14 +145,8 @@ class SwaySession:
     def stop(self):
         if getattr(self, "app", None):
             self.app.stop()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        harness.stop_processes(self.processes)
+        for process in self.processes:
             if process.stdout:
                 process.stdout.close()
         if getattr(self, "sway_log", None):
