@@ -32,9 +32,11 @@ bool isClearAllConfirmed(int answer) {
 }
 
 Alert clearAllWithPinnedAlert(std::int64_t pinnedCount) {
+    // Counted apart: lupdate does not read a call whose arguments hold template brackets.
+    const int count = static_cast<int>(std::min<std::int64_t>(pinnedCount, INT_MAX));
     const QString text = QCoreApplication::translate(
         "AppAlerts", "将清除全部未固定的历史记录，清除后无法恢复。%n 条固定的记录会保留。", nullptr,
-        static_cast<int>(std::min<std::int64_t>(pinnedCount, INT_MAX)));
+        count);
     return {AlertStyle::Warning,
             translated(QT_TRANSLATE_NOOP("AppAlerts", "清空历史记录")),
             text.toStdString(),
