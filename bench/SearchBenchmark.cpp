@@ -3,7 +3,7 @@
 // 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
 // as a database from before the index and opened once, so the store's migration builds the
 // index and logs how long that took ("Search index built for N entries in S s").
-#include "TextRows.h"
+#include "GeneratedHistory.h"
 #include "Utils/Graphemes.h"
 #include "Utils/SHA256Helper.h"
 #include "fakes/InMemorySettingsStore.h"
@@ -27,41 +27,6 @@ using namespace snipwell;
 using testing::InMemorySettingsStore;
 using testing::TickingClock;
 namespace fs = std::filesystem;
-
-// The words of the texts; "quarterly" stands in about one entry in a hundred.
-const char* const words[] = {
-    "the",      "meeting",  "notes",    "from",   "project", "release",
-    "build",    "failed",   "with",     "error",  "please",  "review",
-    "attached", "document", "function", "return", "value",   "customer",
-    "invoice",  "address",  "password", "reset",  "link",    "https://example.com/a",
-    "SELECT",   "FROM",     "WHERE",    "剪贴板", "历史",    "记录",
-    "会议",     "明天",     "下午",     "三点",   "TODO:",   "fix",
-    "crash",    "when",     "opening",  "large",  "files",   "()",
-    "{",        "}",        ";",
-};
-
-std::string realisticText(std::mt19937& random, std::uint64_t serial) {
-    std::uniform_int_distribution<int> length(200, 500);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
-    std::uniform_int_distribution<int> percent(0, 99);
-    const int target = length(random);
-    std::string text = "#" + std::to_string(serial) + " ";
-    if (percent(random) == 0)
-        text += "quarterly ";
-    while (static_cast<int>(text.size()) < target) {
-        text += words[pick(random)];
-        text += percent(random) < 8 ? "\n" : " ";
-    }
-    return text;
-}
-
-std::string temporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snipwell-bench-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
 
 // A history as the store wrote it before the search index: the table and its time index.
 void populateWithoutIndex(const std::string& base, int entries) {

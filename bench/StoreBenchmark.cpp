@@ -2,7 +2,7 @@
 // repeated captures, the listing of the history window, searches that hit and miss, and a
 // capture that makes the count limit delete. Each run works on a fresh copy of a prepared
 // database in a temporary folder on the disk that holds $TMPDIR (or /tmp).
-#include "TextRows.h"
+#include "GeneratedHistory.h"
 #include "Utils/SHA256Helper.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/TickingClock.h"
@@ -25,45 +25,8 @@ namespace {
 using namespace snipwell;
 namespace fs = std::filesystem;
 
-constexpr const char* hitWord = "quarterly";
-
 using testing::InMemorySettingsStore;
 using testing::TickingClock;
-
-// Text of a few hundred characters: words, punctuation, some line breaks, some Chinese, and
-// the hit word in about one entry in a hundred.
-std::string realisticText(std::mt19937& random, std::uint64_t serial) {
-    static const char* words[] = {
-        "the",      "meeting",  "notes",    "from",   "project", "release",
-        "build",    "failed",   "with",     "error",  "please",  "review",
-        "attached", "document", "function", "return", "value",   "customer",
-        "invoice",  "address",  "password", "reset",  "link",    "https://example.com/a",
-        "SELECT",   "FROM",     "WHERE",    "剪贴板", "历史",    "记录",
-        "会议",     "明天",     "下午",     "三点",   "TODO:",   "fix",
-        "crash",    "when",     "opening",  "large",  "files",   "()",
-        "{",        "}",        ";",
-    };
-    std::uniform_int_distribution<int> length(200, 500);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
-    std::uniform_int_distribution<int> percent(0, 99);
-    const int target = length(random);
-    std::string text = "#" + std::to_string(serial) + " ";
-    if (percent(random) == 0)
-        text += std::string(hitWord) + " ";
-    while (static_cast<int>(text.size()) < target) {
-        text += words[pick(random)];
-        text += percent(random) < 8 ? "\n" : " ";
-    }
-    return text;
-}
-
-std::string temporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snipwell-bench-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
 
 // A database of `entries` rows in `base`/Snipwell, written in one transaction.
 void populate(const std::string& base, int entries) {

@@ -26,10 +26,10 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import Clipboard, Snipwell, XServer, wait_for  # noqa: E402
 
 
-def png(width, height, seed):
-    """An opaque PNG with a gradient and a seed-dependent band, so every picture is new."""
+def png(width, height, serial):
+    """An opaque PNG with a gradient and a band that depends on serial, so every picture is new."""
     rows = bytearray()
-    band = bytes((seed * 37 + i) % 256 for i in range(width * 3))
+    band = bytes((serial * 37 + i) % 256 for i in range(width * 3))
     for y in range(height):
         rows.append(0)
         if y < 16:

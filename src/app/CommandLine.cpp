@@ -64,11 +64,11 @@ constexpr std::array options{
 };
 
 const OptionSpec* findOption(const QString& argument) {
-    const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& spec) {
-        if (argument == QLatin1String("--") + QLatin1String(spec.longName))
+    const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& option) {
+        if (argument == QLatin1String("--") + QLatin1String(option.longName))
             return true;
-        return spec.shortName != '\0' && argument.size() == 2 && argument[0] == u'-' &&
-               argument[1] == QLatin1Char(spec.shortName);
+        return option.shortName != '\0' && argument.size() == 2 && argument[0] == u'-' &&
+               argument[1] == QLatin1Char(option.shortName);
     });
     return found == options.end() ? nullptr : &*found;
 }
@@ -80,11 +80,11 @@ CommandLine failure(const char* format, const QString& argument) {
     return line;
 }
 
-QString optionNames(const OptionSpec& spec) {
-    const QString longName = QLatin1String("--") + QLatin1String(spec.longName);
-    if (spec.shortName == '\0')
+QString optionNames(const OptionSpec& option) {
+    const QString longName = QLatin1String("--") + QLatin1String(option.longName);
+    if (option.shortName == '\0')
         return QLatin1String("    ") + longName;
-    return QStringLiteral("-%1, %2").arg(QLatin1Char(spec.shortName)).arg(longName);
+    return QStringLiteral("-%1, %2").arg(QLatin1Char(option.shortName)).arg(longName);
 }
 
 } // namespace
@@ -94,8 +94,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     std::optional<CommandLine> firstError;
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
-        if (const OptionSpec* spec = findOption(argument)) {
-            spec->apply(result);
+        if (const OptionSpec* option = findOption(argument)) {
+            option->apply(result);
             continue;
         }
         if (!firstError) {
@@ -119,12 +119,12 @@ QString commandLineHelpText() {
             QStringLiteral("\n\n");
     text += QCoreApplication::translate("CommandLine", "选项：") + u'\n';
     qsizetype width = 0;
-    for (const OptionSpec& spec : options)
-        width = std::max(width, optionNames(spec).size());
-    for (const OptionSpec& spec : options) {
+    for (const OptionSpec& option : options)
+        width = std::max(width, optionNames(option).size());
+    for (const OptionSpec& option : options) {
         text += QStringLiteral("  %1  %2\n")
-                    .arg(optionNames(spec), -int(width))
-                    .arg(QCoreApplication::translate("CommandLine", spec.description));
+                    .arg(optionNames(option), -int(width))
+                    .arg(QCoreApplication::translate("CommandLine", option.description));
     }
     return text;
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Utils/SHA256Helper.h"
+#include "store/EntryPreviews.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace snipwell {
+
+// A word that stands in about one generated text in a hundred.
+inline constexpr const char* hitWord = "quarterly";
+
+// Text of a few hundred characters: words, punctuation, some line breaks, some Chinese, and
+// the hit word in about one entry in a hundred.
+inline std::string realisticText(std::mt19937& random, std::uint64_t serial) {
+    static const char* words[] = {
+        "the",      "meeting",  "notes",    "from",   "project", "release",
+        "build",    "failed",   "with",     "error",  "please",  "review",
+        "attached", "document", "function", "return", "value",   "customer",
+        "invoice",  "address",  "password", "reset",  "link",    "https://example.com/a",
+        "SELECT",   "FROM",     "WHERE",    "剪贴板", "历史",    "记录",
+        "会议",     "明天",     "下午",     "三点",   "TODO:",   "fix",
+        "crash",    "when",     "opening",  "large",  "files",   "()",
+        "{",        "}",        ";",
+    };
+    std::uniform_int_distribution<int> length(200, 500);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int target = length(random);
+    std::string text = "#" + std::to_string(serial) + " ";
+    if (percent(random) == 0)
+        text += std::string(hitWord) + " ";
+    while (static_cast<int>(text.size()) < target) {
+        text += words[pick(random)];
+        text += percent(random) < 8 ? "\n" : " ";
+    }
+    return text;
+}
+
+inline std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/snipwell-bench-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// Inserts `entries` text rows straight through SQLite, one second apart, the way a long history
+// holds them: the texts from `makeText` (seeded the same way every run), their hashes and
+// previews, every third from "Terminal" and the others from "Firefox". The caller opens and
+// commits the transaction.
+inline void
+insertTextRows(sqlite3* db, int entries,
+               const std::function<std::string(std::mt19937&, std::uint64_t)>& makeText) {
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO clipboard_items (content, content_hash, preview, "
+                       "content_type, source_app, copy_count, first_copied_at, last_copied_at) "
+                       "VALUES (?, ?, ?, 'text', ?, 1, ?, ?)",
+                       -1, &insert, nullptr);
+    std::mt19937 random(42);
+    for (int i = 0; i < entries; ++i) {
+        const std::string text = makeText(random, std::uint64_t(i));
+        const std::string hash = sha256(text);
+        const std::string preview = makeTextPreview(text);
+        sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, preview.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, i % 3 ? "Firefox" : "Terminal", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 5, 1'700'000'000 + i);
+        sqlite3_bind_int64(insert, 6, 1'700'000'000 + i);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+}
+
+} // namespace snipwell
