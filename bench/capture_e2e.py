@@ -137,20 +137,29 @@ def ui_delay(xserver, database, folder, rounds):
 
 
 def switches(pid):
-    total = 0
+    """Context switches so far of each thread of the process, by thread id."""
+    counts = {}
     for status in Path(f"/proc/{pid}/task").glob("*/status"):
-        for line in status.read_text().splitlines():
-            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                total += int(line.split()[1])
-    return total
+        total = 0
+        try:
+            for line in status.read_text().splitlines():
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    total += int(line.split()[1])
+        except OSError:
+            continue
+        counts[status.parent.name] = total
+    return counts
 
 
-def idle_wakeups(pid, seconds):
+def idle_wakeups(pid, seconds, state):
+    """Wakeups of the threads alive throughout, plus all of those of threads started meanwhile."""
     time.sleep(2)
     before = switches(pid)
     time.sleep(seconds)
-    print(f"idle wakeups of the whole process: {(switches(pid) - before) / seconds:.2f} per "
-          f"second over {seconds} s")
+    after = switches(pid)
+    woken = sum(count - before.get(thread, 0) for thread, count in after.items())
+    print(f"idle wakeups of the whole process, {state}: {woken / seconds:.2f} per second "
+          f"over {seconds} s")
 
 
 def bursts(xserver, database):
@@ -180,7 +189,13 @@ def main():
             app.start().wait_ready()
             app.wait_monitoring()
             database = Database(app.database)
-            idle_wakeups(app.process.pid, idle_seconds)
+            # On screen, the search field's cursor blinks; idle is the strip hidden.
+            idle_wakeups(app.process.pid, idle_seconds, "history window shown")
+            xserver.run(["xdotool", "key", "super+shift+v"])
+            wait_for(lambda: not window_shown(xserver), what="the window to hide")
+            idle_wakeups(app.process.pid, idle_seconds, "history window hidden")
+            xserver.run(["xdotool", "key", "super+shift+v"])
+            wait_for(lambda: window_shown(xserver), what="the window to show again")
             copy_latencies(xserver, database, copies, folder)
             ui_delay(xserver, database, folder, min(copies, 20))
             bursts(xserver, database)
