@@ -15,12 +15,16 @@
 #include "store/ClipboardStore.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -123,6 +127,43 @@ BENCHMARK(WorkerStoringScreenshot)
     ->ArgName("alpha")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
+
+// How late a 1 ms timer on the main thread runs while the worker stores a 3840 × 2160
+// screenshot: the interface's stall during a big capture, "worst_lateness_ms" over every run
+// (the worker's own thread does the decoding, encoding, hashing and writing).
+void MainThreadLatenessDuringScreenshotCapture(benchmark::State& state) {
+    Fixture fixture;
+    int variant = 0;
+    qint64 worstGap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CapturedContent content = pngContent(encodedPng(screenshot(++variant)));
+        state.ResumeTiming();
+        QEventLoop loop;
+        fixture.worker.onStored = [&loop] { loop.quit(); };
+        QElapsedTimer elapsed;
+        qint64 last = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = elapsed.nsecsElapsed();
+            worstGap = std::max(worstGap, now - last);
+            last = now;
+        });
+        elapsed.start();
+        tick.start();
+        fixture.worker.enqueue(content);
+        loop.exec();
+        tick.stop();
+        fixture.worker.onStored = nullptr;
+    }
+    state.counters["worst_lateness_ms"] = double(worstGap) / 1e6 - 1.0;
+}
+BENCHMARK(MainThreadLatenessDuringScreenshotCapture)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8)
     ->UseRealTime();
