@@ -4,13 +4,15 @@
 #include "platform/PrivateFiles.h"
 #include "store/Statement.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <fstream>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace snipwell {
@@ -44,16 +46,37 @@ std::optional<std::string> damage(sqlite3* db) {
 }
 
 // An empty or missing file becomes a fresh database; anything else must begin with SQLite's
-// own 16-byte header text.
+// own 16-byte header text. The header is read through one descriptor per file kept open for
+// the life of the process: closing a descriptor of the database releases every POSIX lock the
+// process holds on it, those of its open SQLite connections included (the view's, the capture
+// worker's), whose writes would then go unlocked beside another program's and be lost.
 bool hasDatabaseHeader(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    static std::mutex mutex;
+    static std::map<std::string, int> descriptors;
+    const std::lock_guard lock(mutex);
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0)
         return true;
+    auto kept = descriptors.find(path);
+    struct stat held {};
+    if (kept != descriptors.end() && (::fstat(kept->second, &held) != 0 ||
+                                      held.st_ino != named.st_ino || held.st_dev != named.st_dev)) {
+        // The file was moved aside and replaced; no connection of ours holds the old one.
+        ::close(kept->second);
+        descriptors.erase(kept);
+        kept = descriptors.end();
+    }
+    if (kept == descriptors.end()) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        kept = descriptors.emplace(path, fd).first;
+    }
     char header[16] = {};
-    file.read(header, sizeof header);
-    if (file.gcount() == 0)
+    const ssize_t read = ::pread(kept->second, header, sizeof header, 0);
+    if (read <= 0)
         return true;
-    return file.gcount() == sizeof header &&
+    return read == sizeof header &&
            std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
 }
 

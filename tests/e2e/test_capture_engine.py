@@ -2,6 +2,7 @@
 copy order, on a thread of its own, so that an owner that never answers cannot freeze the
 program; the source is the application that owns the copy."""
 
+import subprocess
 import time
 import unittest
 
@@ -103,6 +104,29 @@ class HungOwner(unittest.TestCase):
             self.assertEqual([line for line in s.app.output() if "did not answer" in line],
                              [HUNG_OWNER_LINE])
             owner.stop()
+
+
+class LockedDatabase(unittest.TestCase):
+    def test_copies_made_while_another_program_briefly_holds_the_lock_are_stored(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            s.app.wait_monitoring()
+            # The sqlite3 shell holds the write lock for less than the store's wait for it.
+            holder = subprocess.Popen(
+                ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".print locked",
+                 ".shell sleep 1.5", "COMMIT;"],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            s.x.processes.append(holder)
+            self.assertEqual(holder.stdout.readline().strip(), "locked")
+            texts = ["copied while locked 1", "copied while locked 2"]
+            paced_copies(s.clipboard, texts, 0.3)
+            holder.wait(timeout=30)
+            holder.stdout.close()
+            quoted = ", ".join(f"'{text}'" for text in texts)
+            rows = s.app.wait_for_rows(
+                f"SELECT content FROM clipboard_items WHERE content IN ({quoted}) ORDER BY id",
+                lambda found: len(found) == 2)
+            self.assertEqual([row["content"] for row in rows], texts)
 
 
 if __name__ == "__main__":
