@@ -6,7 +6,7 @@
 
 namespace snipwell {
 
-// A hotkey in the trigger format of the XDG shortcuts specification, which the desktop portal's
+// A hotkey in the trigger format of the XDG shortcuts standard, which the desktop portal's
 // global shortcuts take as the preferred trigger: modifiers CTRL, ALT, SHIFT and LOGO, then the
 // key's XKB keysym name on a US layout, joined by "+" ((V, Super+Shift) is "SHIFT+LOGO+v").
 // Nothing for a key code without a place on that layout.

@@ -62,9 +62,9 @@ std::optional<std::uint32_t> X11ClipboardOwner::processOf(std::uint32_t window) 
     if (!hasResourceExtension)
         return std::nullopt;
     // The server knows the process of every local client, whatever properties its windows have.
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto reply = owned(xcb_res_query_client_ids_reply(
-        connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr));
+        connection, xcb_res_query_client_ids(connection, 1, &wanted), nullptr));
     if (!reply)
         return std::nullopt;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;

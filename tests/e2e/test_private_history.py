@@ -5,24 +5,16 @@ that is not a database, and the leftovers of a crash."""
 import os
 import stat
 import subprocess
-import struct
 import time
 import unittest
-import zlib
 from pathlib import Path
 from urllib.parse import quote, unquote
 
-from harness import Session, wait_for
+from harness import Session, solid_png, wait_for
 
 
-def png(width=4, height=3, rgb=(10, 120, 200)):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
-            + chunk(b"IEND", b""))
+def png(width=4, height=3):
+    return solid_png(width, height, (10, 120, 200))
 
 
 def mode(path):

@@ -1,22 +1,13 @@
 """The tray icon and its menu, end to end under a real tray host (trayer)."""
 
-import struct
 import unittest
-import zlib
 
 from desktop import Desktop
-from harness import Session, wait_for
+from harness import Session, solid_png, wait_for
 
 
-def png(width=3, height=2, rgb=(200, 30, 60)):
-    """A small opaque PNG, built by hand."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
-            + chunk(b"IEND", b""))
+def png(width=3, height=2):
+    return solid_png(width, height, (200, 30, 60))
 
 
 def files_in(folder):
