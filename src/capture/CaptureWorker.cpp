@@ -1,45 +1,89 @@
 #include "capture/CaptureWorker.h"
 
+#include "Utils/Log.h"
 #include "capture/CaptureProcessing.h"
 #include "store/ClipboardStore.h"
+
+#include <QTimer>
 
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <variant>
 
 namespace snipwell {
 
-// The worker thread's side: the queue of captures and the store connection, which is opened,
-// used and closed on that thread only.
+namespace {
+
+const Log log("CaptureWorker");
+
+struct QueuedChange {
+    CaptureWorker::StoreChange apply;
+    std::function<void()> done;
+};
+
+using PreparedCapture = CaptureProcessing::PreparedCapture;
+
+// What a kept capture holds in memory: its text or paths (an image's pixels are in its files).
+std::size_t keptBytes(const PreparedCapture& capture) {
+    std::size_t bytes = capture.text.size() + capture.preview.size();
+    for (const std::string& path : capture.filePaths)
+        bytes += path.size();
+    return bytes;
+}
+
+} // namespace
+
+// The worker thread's side: the queue of captures and changes, and the store connection, which
+// is opened, used and closed on that thread only. What the store could not take because another
+// program held the write lock is kept, in order, and tried again until the lock is gone.
 class CaptureQueue final : public QObject {
 public:
     CaptureQueue(std::optional<std::string> baseFolder, const SettingsStore& settings,
                  const Clock& clock, std::function<void()> stored)
         : baseFolder(std::move(baseFolder)), settings(settings), clock(clock),
-          stored(std::move(stored)) {}
+          stored(std::move(stored)) {
+        retryTimer.setSingleShot(true);
+        retryTimer.setInterval(retryMilliseconds);
+        QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { storeKept(); });
+    }
 
     // Any thread.
-    void push(CapturedContent content) {
+    void push(std::variant<CapturedContent, QueuedChange> job) {
         {
             const std::lock_guard lock(mutex);
-            incoming.push_back(std::move(content));
+            incoming.push_back(std::move(job));
         }
         QMetaObject::invokeMethod(
             this, [this] { drain(); }, Qt::QueuedConnection);
     }
 
-    // Worker thread: every queued capture, oldest first.
+    // Worker thread: every queued capture and change, oldest first. A capture's files are
+    // written at once, even while the store waits for the lock.
     void drain() {
         openStore();
-        while (auto content = take()) {
-            if (auto prepared = CaptureProcessing::prepare(*content, *store)) {
-                CaptureProcessing::insert(*store, *prepared);
-                stored();
+        while (auto job = take()) {
+            if (auto* change = std::get_if<QueuedChange>(&*job)) {
+                keep(std::move(*change));
+            } else if (auto prepared =
+                           CaptureProcessing::prepare(std::get<CapturedContent>(*job), *store)) {
+                keep(std::move(*prepared));
             }
+            storeKept();
         }
     }
 
-    void closeStore() { store.reset(); }
+    // Worker thread, at the end: a last try for what is still kept.
+    void finish() {
+        drain();
+        retryTimer.stop();
+        storeKept();
+        if (const std::size_t left = kept.size())
+            log.error("The database is still locked by another program; copies and changes "
+                      "kept meanwhile and lost: " +
+                      std::to_string(left));
+        store.reset();
+    }
 
     void setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler) {
         savingNotice = std::move(handler);
@@ -55,13 +99,88 @@ public:
     }
 
 private:
-    std::optional<CapturedContent> take() {
+    using Kept = std::variant<PreparedCapture, QueuedChange>;
+
+    static constexpr int retryMilliseconds = 250;
+    // While the lock lasts, at most this many captures, holding at most this many bytes, are
+    // kept; beyond that the oldest capture goes, so that memory stays bounded.
+    static constexpr std::size_t maxKeptCaptures = 1000;
+    static constexpr std::size_t maxKeptBytes = std::size_t{256} << 20;
+
+    std::optional<std::variant<CapturedContent, QueuedChange>> take() {
         const std::lock_guard lock(mutex);
         if (incoming.empty())
             return std::nullopt;
-        CapturedContent content = std::move(incoming.front());
+        auto job = std::move(incoming.front());
         incoming.pop_front();
-        return content;
+        return job;
+    }
+
+    void keep(Kept job) {
+        if (const auto* capture = std::get_if<PreparedCapture>(&job)) {
+            ++keptCaptures;
+            keptCaptureBytes += keptBytes(*capture);
+        }
+        kept.push_back(std::move(job));
+        while (keptCaptures > maxKeptCaptures || keptCaptureBytes > maxKeptBytes)
+            dropOldestCapture();
+    }
+
+    void dropOldestCapture() {
+        for (auto job = kept.begin(); job != kept.end(); ++job) {
+            if (const auto* capture = std::get_if<PreparedCapture>(&*job)) {
+                forget(*capture);
+                kept.erase(job);
+                log.error("Too many copies are waiting for the locked database; the oldest one "
+                          "is dropped.");
+                return;
+            }
+        }
+    }
+
+    void forget(const PreparedCapture& capture) {
+        --keptCaptures;
+        keptCaptureBytes -= keptBytes(capture);
+    }
+
+    // Hands the kept jobs to the store, oldest first, until one finds the lock taken; that one
+    // and the ones after it wait for the next try.
+    void storeKept() {
+        if (retryTimer.isActive())
+            return;
+        while (!kept.empty()) {
+            if (!stores(kept.front())) {
+                if (!waitingForLock)
+                    log.info("The database is locked by another program; copies are kept until "
+                             "it is free.");
+                waitingForLock = true;
+                retryTimer.start();
+                return;
+            }
+            if (const auto* capture = std::get_if<PreparedCapture>(&kept.front()))
+                forget(*capture);
+            kept.pop_front();
+        }
+        if (waitingForLock)
+            log.info("The database is free again; the copies kept meanwhile are stored.");
+        waitingForLock = false;
+    }
+
+    // False when the store found the lock taken and made nothing of it.
+    bool stores(Kept& job) {
+        if (auto* change = std::get_if<QueuedChange>(&job)) {
+            change->apply(*store);
+            if (store->lastChangeBlocked())
+                return false;
+            if (change->done)
+                change->done();
+            return true;
+        }
+        CaptureProcessing::insert(*store, std::get<PreparedCapture>(job));
+        if (store->lastChangeBlocked())
+            return false;
+        stored();
+        return true;
     }
 
     std::optional<std::string> baseFolder;
@@ -71,7 +190,13 @@ private:
     std::unique_ptr<ClipboardStore> store;
     std::function<void(const SavingNotice&)> savingNotice;
     std::mutex mutex;
-    std::deque<CapturedContent> incoming;
+    std::deque<std::variant<CapturedContent, QueuedChange>> incoming;
+    std::deque<Kept> kept;
+    std::size_t keptCaptures = 0;
+    std::size_t keptCaptureBytes = 0;
+    bool waitingForLock = false;
+    // A child, so that it moves to the worker's thread with the queue.
+    QTimer retryTimer{this};
 };
 
 CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
@@ -91,8 +216,7 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
 
 CaptureWorker::~CaptureWorker() {
     QMetaObject::invokeMethod(queue, [queue = queue] {
-        queue->drain();
-        queue->closeStore();
+        queue->finish();
         QThread::currentThread()->quit();
     });
     thread.wait();
@@ -101,6 +225,16 @@ CaptureWorker::~CaptureWorker() {
 
 void CaptureWorker::enqueue(CapturedContent content) {
     queue->push(std::move(content));
+}
+
+void CaptureWorker::enqueueChange(StoreChange change, std::function<void()> done) {
+    std::function<void()> reply;
+    if (done) {
+        reply = [this, done = std::move(done)] {
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+        };
+    }
+    queue->push(QueuedChange{std::move(change), std::move(reply)});
 }
 
 void CaptureWorker::setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler) {

@@ -12,13 +12,18 @@
 namespace snipwell {
 
 class Clock;
+class ClipboardStore;
 class SettingsStore;
 class CaptureQueue;
 struct SavingNotice;
 
 // Stores captures one after another, in the order they were copied, on a thread of its own with
 // a store connection of its own: decoding, PNG encoding, hashing, thumbnails, file writes and the
-// store's insert-or-update never run on the UI thread. Created and destroyed on the main thread.
+// store's insert-or-update never run on the UI thread. The user's own changes of the history
+// (copy counts, deletes, pins, clears) take the same queue, so they too never wait on the UI
+// thread and keep their order with the captures. While another program holds the database's
+// write lock, captures and changes are kept in memory, in order and bounded, and stored once it
+// is gone. Created and destroyed on the main thread.
 class CaptureWorker final : public QObject {
     Q_OBJECT
 
@@ -27,18 +32,26 @@ public:
     // worker's thread and must allow that; it and `clock` must outlive the worker.
     CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
                   const Clock& clock, QObject* parent = nullptr);
-    // Stores what is still queued, then ends the thread.
+    // A change of the history made for the user, run on the worker's thread.
+    using StoreChange = std::function<void(ClipboardStore&)>;
+
+    // Stores what is still queued (trying once more what waits for the lock), then ends the
+    // thread.
     ~CaptureWorker() override;
 
     // From any thread: queues one capture behind the earlier ones.
     void enqueue(CapturedContent content);
+    // From the owner's thread: makes `change` behind everything queued before it; `done`, when
+    // given, is then called on the owner's thread. Nothing waits for it.
+    void enqueueChange(StoreChange change, std::function<void()> done = {});
 
     // From any thread: `handler` is called, on the worker's thread, when copies stop being saved
     // for a new cause and when saving works again.
     void setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler);
 
-    // Blocks until every capture queued so far has been handled, for tests and benchmarks; the
-    // program itself never waits for the worker.
+    // Blocks until every capture queued so far has been handled (stored, or kept while the
+    // database is locked), for tests and benchmarks; the program itself never waits for the
+    // worker.
     void waitUntilIdle();
 
     // Called on the worker's owner thread after each capture handed to the store.

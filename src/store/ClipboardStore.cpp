@@ -36,10 +36,6 @@ constexpr const char* renewStatement =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app = ? "
     "WHERE content_hash = ?";
 
-// How long a statement waits for another connection's lock (a second reader of the file, a
-// backup) before it gives up; without it a capture is lost to "database is locked" at once.
-constexpr int lockWaitMilliseconds = 2000;
-
 constexpr const char* insertStatement =
     "INSERT INTO clipboard_items (content, content_hash, preview, content_type, thumbnail_path, "
     "source_app, copy_count, first_copied_at, last_copied_at, character_count) VALUES (?, ?, ?, "
@@ -171,7 +167,16 @@ bool ClipboardStore::renewExisting(const std::string& hash, const std::string& s
     update.bindInt64(1, now);
     update.bindText(2, sourceApp);
     update.bindText(3, hash);
-    return update.step() == SQLITE_DONE && sqlite3_changes(db) >= 1;
+    const int result = update.step();
+    if (lockTaken(result))
+        return false;
+    return result == SQLITE_DONE && sqlite3_changes(db) >= 1;
+}
+
+bool ClipboardStore::lockTaken(int result) {
+    if (isLockTaken(result))
+        blocked = true;
+    return blocked;
 }
 
 bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
@@ -196,7 +201,10 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
         insert.bindInt64(9, static_cast<std::int64_t>(*capture.characterCount));
     else
         insert.bindNull(9);
-    if (insert.step() != SQLITE_DONE) {
+    const int result = insert.step();
+    if (lockTaken(result))
+        return false;
+    if (result != SQLITE_DONE) {
         log.error(capture.stepFailure + errorMessage(db));
         noteDatabaseFailure();
         return true;
@@ -208,7 +216,7 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
 void ClipboardStore::noteDatabaseFailure() {
     const int code = sqlite3_extended_errcode(db);
     // A busy database is waited for, not a reason to alarm the user.
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+    if (isLockTaken(code))
         return;
     noteSaving(
         savingHealth.failed(SavingPart::Database, savingCauseOfSqlite(code), errorMessage(db)));
@@ -245,11 +253,12 @@ void ClipboardStore::recordCapture(const Capture& capture) {
         runRetention();
         return;
     }
-    if (insertRow(capture, now))
+    if (!blocked && insertRow(capture, now))
         runRetention();
 }
 
 void ClipboardStore::insertOrUpdate(const std::string& content, const std::string& sourceApp) {
+    beginChange();
     if (!db)
         return noteNoDatabase();
     recordCapture({content, sha256(content), makeTextPreview(content), ContentType::Text, nullptr,
@@ -260,6 +269,7 @@ void ClipboardStore::insertOrUpdate(const std::string& content, const std::strin
 void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
                                          const std::string& thumbnailPath, const std::string& hash,
                                          const std::string& preview, const std::string& sourceApp) {
+    beginChange();
     if (!db)
         return noteNoDatabase();
     // A known image keeps the files of its first capture; the paths given now are not stored.
@@ -269,6 +279,7 @@ void ClipboardStore::insertOrUpdateImage(const std::string& imagePath,
 
 void ClipboardStore::insertOrUpdateFile(const std::vector<std::string>& paths,
                                         const std::string& sourceApp) {
+    beginChange();
     if (paths.empty())
         return;
     if (!db)
@@ -297,6 +308,7 @@ std::string ClipboardStore::databaseFile() const {
 }
 
 void ClipboardStore::incrementCopyCount(std::int64_t id) {
+    beginChange();
     if (!db)
         return;
     const std::int64_t now = currentSeconds();
@@ -306,11 +318,13 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
         return;
     update.bindInt64(1, now);
     update.bindInt64(2, id);
-    if (update.step() != SQLITE_DONE)
+    const int result = update.step();
+    if (!lockTaken(result) && result != SQLITE_DONE)
         log.error("incrementCopyCount failed: " + errorMessage(db));
 }
 
 bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
+    beginChange();
     if (!db)
         return false;
     Statement update(db, "UPDATE clipboard_items SET pinned = ? WHERE id = ?");
@@ -318,7 +332,10 @@ bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
         return false;
     update.bindInt(1, pinned ? 1 : 0);
     update.bindInt64(2, id);
-    if (update.step() != SQLITE_DONE) {
+    const int result = update.step();
+    if (lockTaken(result))
+        return false;
+    if (result != SQLITE_DONE) {
         log.error("setPinned failed: " + errorMessage(db));
         return false;
     }
@@ -335,10 +352,15 @@ std::int64_t ClipboardStore::pinnedCount() const {
 }
 
 void ClipboardStore::deleteAll() {
+    beginChange();
     if (!db)
         return;
-    if (auto error = deleteAllEntries(db))
+    if (auto error = deleteAllEntries(db)) {
+        // Made in full once the lock is gone.
+        if (lockTaken(sqlite3_extended_errcode(db)))
+            return;
         log.error("deleteAll failed: " + *error);
+    }
     deleteImageDirectories();
 }
 

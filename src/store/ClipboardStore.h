@@ -60,6 +60,12 @@ public:
     bool setPinned(std::int64_t id, bool pinned);
     std::int64_t pinnedCount() const;
 
+    // True when the last change (a capture, a copy count, a delete, a pin, a clear) was not
+    // made because another program held the database's write lock longer than the store waits
+    // for it. Nothing of it was written, and it is not logged as a failure: it can be made
+    // again once the lock is gone.
+    bool lastChangeBlocked() const { return blocked; }
+
     // Tells the store that a capture's picture files could not be written, so that the user
     // hears of it as of a failed insert.
     void imageFilesFailed(const FileProblem& problem);
@@ -100,14 +106,20 @@ private:
         const char* stepFailure;
         std::optional<std::size_t> characterCount;
     };
-    // The update half of insert-or-update: true when a row with this hash was renewed.
+    // The update half of insert-or-update: true when a row with this hash was renewed (false,
+    // with the change blocked, when the lock is taken).
     bool renewExisting(const std::string& hash, const std::string& sourceApp, std::int64_t now);
-    // Inserts one new row. False when the statement could not be prepared, in which case the
-    // capture ends without retention; a failed step is logged and still counts as done.
+    // Inserts one new row. False when the statement could not be prepared or the lock is taken,
+    // in which case the capture ends without retention; a failed step is logged and still
+    // counts as done.
     bool insertRow(const Capture& capture, std::int64_t now);
     // Insert-or-update of one capture: renews the row with its hash, or inserts a new one;
     // retention follows unless the insert could not be prepared.
     void recordCapture(const Capture& capture);
+    // Starts a change: it is not blocked until a statement of it finds the lock taken.
+    void beginChange() { blocked = false; }
+    // True, and the change is blocked, when `result` is another connection's lock.
+    bool lockTaken(int result);
     void noteDatabaseFailure();
     // Without a data home nothing was ever saved, and there is nothing to tell.
     void noteNoDatabase();
@@ -132,6 +144,7 @@ private:
     sqlite3* db = nullptr;
     std::optional<std::string> movedAsideTo;
     SavingHealth savingHealth;
+    bool blocked = false;
 };
 
 } // namespace snipwell

@@ -147,6 +147,7 @@ void ClipboardStore::cleanupByCount() {
 }
 
 bool ClipboardStore::deleteEntry(std::int64_t id) {
+    beginChange();
     if (!db)
         return false;
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id = ? AND "
@@ -160,9 +161,11 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
         return false;
     }
     remove.bindInt64(1, id);
-    if (remove.step() != SQLITE_DONE) {
+    const int result = remove.step();
+    if (result != SQLITE_DONE) {
         // The entry is still there, so its pictures stay as well.
-        log.error("deleteEntry failed: " + errorMessage(db));
+        if (!lockTaken(result))
+            log.error("deleteEntry failed: " + errorMessage(db));
         return false;
     }
     if (sqlite3_changes(db) < 1)
@@ -172,6 +175,7 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
 }
 
 void ClipboardStore::deleteAllUnpinned() {
+    beginChange();
     if (!db)
         return;
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE pinned = 0 "
@@ -179,7 +183,8 @@ void ClipboardStore::deleteAllUnpinned() {
     const ImageFiles files = collectImageFiles(select);
     if (auto error = execute(db, "DELETE FROM clipboard_items WHERE pinned = 0")) {
         // The entries are still there, so their pictures stay as well.
-        log.error("deleteAllUnpinned failed: " + *error);
+        if (!lockTaken(sqlite3_extended_errcode(db)))
+            log.error("deleteAllUnpinned failed: " + *error);
         return;
     }
     removeImageFiles(files, imagesDir(), thumbnailsDir());

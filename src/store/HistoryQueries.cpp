@@ -95,7 +95,11 @@ void storeCharacterCount(sqlite3* db, const ClipboardItem& item) {
         return;
     update.bindInt64(1, static_cast<std::int64_t>(*item.characterCount));
     update.bindInt64(2, item.id);
+    // Only kept for later listings, which the UI thread makes: they do not wait while another
+    // program holds the write lock, and the entry is counted again next time.
+    sqlite3_busy_timeout(db, 0);
     update.step();
+    sqlite3_busy_timeout(db, lockWaitMilliseconds);
 }
 
 // A text entry written before counts were kept, or by another program, is counted once.

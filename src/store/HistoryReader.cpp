@@ -11,9 +11,6 @@ namespace {
 
 const Log log("ClipboardStore");
 
-// A search waits this long for a writer's lock before it gives up.
-constexpr int lockWaitMilliseconds = 2000;
-
 } // namespace
 
 HistoryReader::HistoryReader(const std::string& databaseFile) {

@@ -160,7 +160,8 @@ std::optional<std::string> deleteAllEntries(sqlite3* db) {
                             "DELETE FROM clipboard_search_unindexed;" +
                             triggerSchema + "COMMIT;";
     auto error = execute(db, sql.c_str());
-    if (error)
+    // Not when BEGIN itself found the lock taken: the caller reads that failure's code.
+    if (error && sqlite3_get_autocommit(db) == 0)
         execute(db, "ROLLBACK");
     return error;
 }

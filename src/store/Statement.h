@@ -60,6 +60,16 @@ inline std::string errorMessage(sqlite3* db) {
     return message ? message : "Unknown error";
 }
 
+// How long a statement waits for another connection's lock (a second reader of the file, a
+// backup, a writer) before it gives up.
+inline constexpr int lockWaitMilliseconds = 2000;
+
+// Whether a statement failed only because another connection held the lock it needed, past the
+// connection's busy wait: the same statement can succeed later.
+inline bool isLockTaken(int result) {
+    return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
+}
+
 // Runs one or more statements; the error text of a failure ("unknown" when SQLite gives none).
 inline std::optional<std::string> execute(sqlite3* db, const char* sql) {
     char* error = nullptr;

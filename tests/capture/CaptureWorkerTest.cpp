@@ -1,0 +1,146 @@
+#include "capture/CaptureWorker.h"
+#include "fakes/FakeClock.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "store/ClipboardStore.h"
+#include "support/LogCapture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace snipwell {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+CapturedContent text(const std::string& content) {
+    CapturedContent captured;
+    captured.text = content;
+    captured.sourceApp = "Editor";
+    return captured;
+}
+
+// Another program's write lock on the database, as the sqlite3 shell's BEGIN IMMEDIATE takes it.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    void release() {
+        if (!db)
+            return;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+class CaptureWorkerTest : public ::testing::Test {
+protected:
+    // Content and copy count of every entry, oldest first.
+    std::vector<std::pair<std::string, int>> entries() const {
+        std::vector<std::pair<std::string, int>> found;
+        for (const ClipboardItem& item : store.fetchRecent(std::nullopt, 1000))
+            found.emplace(found.begin(), item.content, item.copyCount);
+        return found;
+    }
+
+    void waitFor(const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(20'000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    QTemporaryDir base;
+    testing::InMemorySettingsStore settings;
+    testing::FakeClock clock{1'700'000'000.0};
+    ClipboardStore store{base.path().toStdString(), settings, clock};
+    testing::LogCapture logs;
+    CaptureWorker worker{base.path().toStdString(), settings, clock};
+};
+
+TEST_F(CaptureWorkerTest, CopiesAndChangesMadeWhileTheDatabaseIsLockedAreKeptAndStoredInOrder) {
+    worker.enqueue(text("before"));
+    worker.waitUntilIdle();
+    ASSERT_EQ(entries().size(), 1u);
+    const std::int64_t before = store.fetchRecent(std::nullopt, 1).front().id;
+
+    WriteLock lock(store.databaseFile());
+    std::optional<Qt::HANDLE> doneOn;
+    worker.enqueue(text("first"));
+    worker.enqueueChange([before](ClipboardStore& s) { s.incrementCopyCount(before); },
+                         [&doneOn] { doneOn = QThread::currentThreadId(); });
+    worker.enqueue(text("second"));
+    worker.enqueue(text("first"));
+    worker.waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries().size(), 1u) << "nothing is written while the lock lasts";
+    EXPECT_FALSE(doneOn);
+
+    lock.release();
+    waitFor([&] { return entries().size() == 3 && doneOn; });
+    worker.waitUntilIdle();
+    EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{"before", 2},
+                                       std::pair<std::string, int>{"first", 2},
+                                       std::pair<std::string, int>{"second", 1}));
+    EXPECT_EQ(doneOn, QThread::currentThreadId())
+        << "a change's answer comes on the owner's thread";
+    EXPECT_THAT(logs.lines,
+                ElementsAre("[CaptureWorker] The database is locked by another program; copies "
+                            "are kept until it is free.",
+                            "[CaptureWorker] The database is free again; the copies kept "
+                            "meanwhile are stored."));
+}
+
+TEST_F(CaptureWorkerTest, AWorkerEndingUnderALockSaysWhatIsLost) {
+    const WriteLock lock(store.databaseFile());
+    {
+        CaptureWorker ending{base.path().toStdString(), settings, clock};
+        ending.enqueue(text("lost at the end"));
+        ending.waitUntilIdle();
+    }
+    EXPECT_THAT(logs.lines, Contains("[CaptureWorker] ERROR: The database is still locked by "
+                                     "another program; copies and changes kept meanwhile and "
+                                     "lost: 1"));
+}
+
+TEST_F(CaptureWorkerTest, WhatIsKeptIsBoundedByDroppingTheOldestCopies) {
+    WriteLock lock(store.databaseFile());
+    constexpr int copies = 1002;
+    for (int i = 0; i < copies; ++i)
+        worker.enqueue(text("copy " + std::to_string(i)));
+    worker.waitUntilIdle();
+    lock.release();
+    waitFor([&] { return entries().size() == 1000; });
+    worker.waitUntilIdle();
+    const auto stored = entries();
+    ASSERT_EQ(stored.size(), 1000u);
+    EXPECT_EQ(stored.front().first, "copy 2");
+    EXPECT_EQ(stored.back().first, "copy 1001");
+    EXPECT_EQ(std::count(logs.lines.begin(), logs.lines.end(),
+                         "[CaptureWorker] ERROR: Too many copies are waiting for the locked "
+                         "database; the oldest one is dropped."),
+              2);
+}
+
+} // namespace
+} // namespace snipwell
