@@ -59,6 +59,14 @@ HistoryViewModel& AppDelegate::viewModel() {
         // Typing in the search field never waits for the database.
         if (const std::string file = store.databaseFile(); !file.empty())
             viewModelInstance->searchInBackground(file);
+        // Nor does a copy back, a delete, a pin or a clear: they take the capture worker's
+        // queue, which keeps them while another program holds the write lock.
+        monitor();
+        viewModelInstance->changeInBackground(
+            [worker = captureWorker.get()](HistoryViewModel::HistoryChange change,
+                                           std::function<void()> done) {
+                worker->enqueueChange(std::move(change), std::move(done));
+            });
     }
     return *viewModelInstance;
 }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace snipwell {
 
@@ -110,6 +112,45 @@ void HistoryViewModel::searchInBackground(const std::string& databaseFile) {
                                            if (self)
                                                self->answerArrived(serial, std::move(items));
                                        });
+}
+
+void HistoryViewModel::changeInBackground(ChangePoster post) {
+    postChange = std::move(post);
+}
+
+void HistoryViewModel::change(HistoryChange change, Reload reload) {
+    ++changesUnderway;
+    if (!postChange) {
+        change(store);
+        changeMade(reload);
+        return;
+    }
+    const QPointer<HistoryViewModel> self(this);
+    postChange(std::move(change), [self, reload] {
+        if (self)
+            self->changeMade(reload);
+    });
+}
+
+void HistoryViewModel::changeMade(Reload reload) {
+    reloadAfterChanges = std::max(reloadAfterChanges, reload);
+    if (--changesUnderway > 0)
+        return;
+    const Reload due = std::exchange(reloadAfterChanges, Reload::None);
+    if (due == Reload::Refresh)
+        refresh();
+    else if (due == Reload::KeepingSelection && searchTextValue.isEmpty())
+        reloadKeepingSelection();
+}
+
+void HistoryViewModel::reloadKeepingSelection() {
+    const std::optional<std::int64_t> kept = selectedId;
+    ++latestRequest;
+    setItems(store.fetchRecent(std::nullopt, fetchLimit));
+    const bool stillThere = std::any_of(itemList.begin(), itemList.end(),
+                                        [&](const ClipboardItem& item) { return item.id == kept; });
+    if (!stillThere)
+        applySelectionRule();
 }
 
 void HistoryViewModel::answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items) {
@@ -213,7 +254,8 @@ bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
 void HistoryViewModel::copyItem(const ClipboardItem& item) {
     if (!writeToPasteboard(item))
         return;
-    store.incrementCopyCount(item.id);
+    change([id = item.id](ClipboardStore& history) { history.incrementCopyCount(id); },
+           Reload::None);
     if (onDismiss)
         onDismiss();
 }
@@ -226,7 +268,7 @@ void HistoryViewModel::deleteSelected() {
 void HistoryViewModel::deleteItem(std::int64_t id) {
     const auto found = std::find_if(itemList.begin(), itemList.end(),
                                     [id](const ClipboardItem& item) { return item.id == id; });
-    if (found == itemList.end() || !store.deleteEntry(id))
+    if (found == itemList.end())
         return;
     std::optional<std::int64_t> neighbour;
     if (found + 1 != itemList.end())
@@ -235,12 +277,12 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
         neighbour = (found - 1)->id;
     std::vector<ClipboardItem> rest = itemList;
     rest.erase(rest.begin() + (found - itemList.begin()));
-    // Without a search the list is read again, so that an older entry moves up into view; the
-    // matches of a search are kept as they are, without waiting for another search.
     ++latestRequest;
-    setItems(searchTextValue.isEmpty() ? store.fetchRecent(std::nullopt, fetchLimit)
-                                       : std::move(rest));
+    setItems(std::move(rest));
     setSelectedItemId(neighbour);
+    // Without a search the list is read again once the entry is gone, so that an older entry
+    // moves up into view; the matches of a search are kept as they are.
+    change([id](ClipboardStore& history) { history.deleteEntry(id); }, Reload::KeepingSelection);
 }
 
 void HistoryViewModel::togglePinnedSelected() {
@@ -251,12 +293,15 @@ void HistoryViewModel::togglePinnedSelected() {
 void HistoryViewModel::togglePinned(std::int64_t id) {
     const auto found = std::find_if(itemList.begin(), itemList.end(),
                                     [id](const ClipboardItem& item) { return item.id == id; });
-    if (found == itemList.end() || !store.setPinned(id, !found->pinned))
+    if (found == itemList.end())
         return;
+    const bool pinned = !found->pinned;
     std::vector<ClipboardItem> items = itemList;
-    items[static_cast<std::size_t>(found - itemList.begin())].pinned = !found->pinned;
+    items[static_cast<std::size_t>(found - itemList.begin())].pinned = pinned;
     // The order and the selection stay; only the mark changes.
     setItems(std::move(items));
+    change([id, pinned](ClipboardStore& history) { history.setPinned(id, pinned); },
+           Reload::KeepingSelection);
 }
 
 void HistoryViewModel::clearAll() {
@@ -264,11 +309,21 @@ void HistoryViewModel::clearAll() {
         confirmClearAll ? confirmClearAll(store.pinnedCount()) : ClearChoice::KeepPinned;
     if (choice == ClearChoice::Cancel)
         return;
-    if (choice == ClearChoice::All)
-        store.deleteAll();
-    else
-        store.deleteAllUnpinned();
-    refresh();
+    std::vector<ClipboardItem> left;
+    if (choice == ClearChoice::KeepPinned)
+        std::copy_if(itemList.begin(), itemList.end(), std::back_inserter(left),
+                     [](const ClipboardItem& item) { return item.pinned; });
+    ++latestRequest;
+    setItems(std::move(left));
+    applySelectionRule();
+    change(
+        [all = choice == ClearChoice::All](ClipboardStore& history) {
+            if (all)
+                history.deleteAll();
+            else
+                history.deleteAllUnpinned();
+        },
+        Reload::Refresh);
 }
 
 } // namespace snipwell

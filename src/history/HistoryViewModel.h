@@ -49,6 +49,14 @@ public:
     // From now on searches run on a thread of their own, over their own connection to this
     // database file.
     void searchInBackground(const std::string& databaseFile);
+
+    // A change of the history the user asked for: a copy count, a delete, a pin, a clear.
+    using HistoryChange = std::function<void(ClipboardStore&)>;
+    using ChangePoster = std::function<void(HistoryChange change, std::function<void()> done)>;
+    // From now on the user's changes are handed to `post`, which makes them where waiting for
+    // the database harms no one and then calls `done` on this object's thread; the list shows
+    // each change at once. Without it they are made on the view's own store there and then.
+    void changeInBackground(ChangePoster post);
     void moveUp();
     void moveDown();
     void selectAndCopy();
@@ -88,9 +96,20 @@ private:
     void applySelectionRule();
     std::optional<std::size_t> selectedPosition() const;
     bool writeToPasteboard(const ClipboardItem& item);
+    // How the list is read again once a change is made: not at all, the newest entries keeping
+    // the selected one (not under a search, whose matches are kept as they are), or as a refresh.
+    enum class Reload { None, KeepingSelection, Refresh };
+    // Makes the change; the reload follows once no change is underway any more, so that the
+    // list never shows the store between two changes.
+    void change(HistoryChange change, Reload reload);
+    void changeMade(Reload reload);
+    void reloadKeepingSelection();
 
     ClipboardStore& store;
     Pasteboard& pasteboard;
+    ChangePoster postChange;
+    int changesUnderway = 0;
+    Reload reloadAfterChanges = Reload::None;
     std::vector<ClipboardItem> itemList;
     QString searchTextValue;
     std::optional<std::int64_t> selectedId;

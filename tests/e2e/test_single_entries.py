@@ -58,6 +58,31 @@ class SingleEntries(unittest.TestCase):
             self.assertEqual([row["content"] for row in s.app.entries("content")],
                              ["newest text"])
 
+    def test_a_delete_and_a_copy_back_under_another_programs_lock_are_made_when_it_goes(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            for text in ("oldest", "deleted under the lock", "copied back under the lock"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            self.wait_active(s)
+            holder = subprocess.Popen(
+                ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
+                 ".shell sleep 4", "COMMIT;"],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            s.x.processes.append(holder)
+            self.assertEqual(holder.stdout.readline().strip(), "locked")
+            # The strip selects the second newest; Delete takes it and the selection moves to
+            # the oldest, so the newest is picked with Up and Return.
+            s.x.run(["xdotool", "key", "Delete", "Up", "Return"])
+            wait_for(lambda: not s.app.window_ids(), what="the strip to hide after the pick")
+            self.assertIsNone(holder.poll(), "the lock was held meanwhile")
+            holder.wait(timeout=30)
+            holder.stdout.close()
+            self.wait_gone(s, "content = 'deleted under the lock'")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
+                                "'copied back under the lock' AND copy_count = 2")
+            self.assertFalse([line for line in s.app.output() if "ERROR" in line])
+
     def test_a_pinned_entry_outlives_the_count_and_age_limits(self):
         with Session() as s:
             s.app.start().wait_ready()

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace snipwell::testing {
 namespace {
@@ -366,6 +367,58 @@ TEST_F(ViewModelTest, ClearAllIsToldThePinnedCountAndKeepsThemUnlessAllAreChosen
     viewModel->confirmClearAll = nullptr;
     viewModel->clearAll();
     EXPECT_THAT(contents(), ElementsAre("D"));
+}
+
+// With the changes handed to another thread (the capture worker, which may wait for another
+// program's lock), the list shows each change at once and the store follows when it is made.
+TEST_F(ViewModelTest, ChangesHandedElsewhereShowAtOnceAndReachTheStoreWhenMade) {
+    std::vector<std::pair<HistoryViewModel::HistoryChange, std::function<void()>>> pending;
+    viewModel->changeInBackground(
+        [&](HistoryViewModel::HistoryChange change, std::function<void()> done) {
+            pending.emplace_back(std::move(change), std::move(done));
+        });
+    const auto makePending = [&] {
+        for (auto& [change, done] : std::exchange(pending, {})) {
+            change(*store);
+            if (done)
+                done();
+        }
+    };
+    const auto stored = [&] {
+        std::vector<std::string> texts;
+        for (const ClipboardItem& item : store->fetchRecent(std::nullopt, 100))
+            texts.push_back(item.content);
+        return texts;
+    };
+    for (const char* text : {"A", "B", "C", "D"})
+        addText(text);
+    viewModel->refresh();
+
+    viewModel->deleteItem(itemNamed("C").id);
+    viewModel->togglePinned(itemNamed("A").id);
+    EXPECT_THAT(contents(), ElementsAre("D", "B", "A"));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id);
+    EXPECT_TRUE(itemNamed("A").pinned);
+    EXPECT_THAT(stored(), ElementsAre("D", "C", "B", "A")) << "nothing is written yet";
+    makePending();
+    EXPECT_THAT(stored(), ElementsAre("D", "B", "A"));
+    EXPECT_EQ(store->pinnedCount(), 1);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id) << "the reload keeps the selection";
+
+    const std::int64_t b = itemNamed("B").id;
+    viewModel->setSelectedItemId(b);
+    viewModel->selectAndCopy();
+    EXPECT_EQ(pasteboard.current().text, "B");
+    EXPECT_EQ(copyCountOf(b), 1);
+    makePending();
+    EXPECT_EQ(copyCountOf(b), 2);
+
+    viewModel->confirmClearAll = [](std::int64_t) { return ClearChoice::KeepPinned; };
+    viewModel->clearAll();
+    EXPECT_THAT(contents(), ElementsAre("A")) << "the pinned entry stays on show";
+    EXPECT_EQ(stored().size(), 3u);
+    makePending();
+    EXPECT_THAT(stored(), ElementsAre("A"));
 }
 
 } // namespace
