@@ -4,7 +4,7 @@
 SNIPWELL_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
-    libxcb1-dev libxcb-xfixes0-dev libxcb-res0-dev libxkbcommon-dev libwayland-dev
+    libxcb1-dev libxcb-xfixes0-dev libxcb-res0-dev libxcb-xtest0-dev libxkbcommon-dev libwayland-dev
     libsqlite3-dev libssl-dev libicu-dev
     qt6-l10n-tools qt6-tools-dev
     scdoc

@@ -82,7 +82,7 @@ HistoryWindowController& AppDelegate::windowController() {
         HistoryViewModel& model = viewModel();
         windowControllerInstance = std::make_unique<HistoryWindowController>(
             model, HistoryWindowController::Services{settings, clock, screens, &windowHints(),
-                                                     updateChecker()});
+                                                     updateChecker(), &pasteKeystroke});
     }
     return *windowControllerInstance;
 }

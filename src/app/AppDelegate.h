@@ -14,6 +14,7 @@
 #include "platform/QtUrlOpener.h"
 #include "platform/SessionClipboard.h"
 #include "platform/X11FrontmostApplication.h"
+#include "platform/X11PasteKeystroke.h"
 #include "platform/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
@@ -109,6 +110,8 @@ private:
     SystemClock clock;
     QtPasteboard x11Pasteboard;
     X11FrontmostApplication frontmostApplication;
+    // The paste after a pick; offers nothing in a Wayland session.
+    X11PasteKeystroke pasteKeystroke;
     QtScreenProvider screens;
     X11WindowHints x11WindowHints;
     // sway's own placement on top of the X11 hints, under sway only.

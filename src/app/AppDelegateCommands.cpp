@@ -112,7 +112,8 @@ void AppDelegate::menuQuit() {
 
 void AppDelegate::openPreferences() {
     if (!preferencesWindow)
-        preferencesWindow = std::make_unique<PreferencesWindow>(settings, updateChecker());
+        preferencesWindow = std::make_unique<PreferencesWindow>(settings, updateChecker(),
+                                                                pasteKeystroke.support());
     preferencesWindow->present();
 }
 

@@ -5,10 +5,12 @@
 #include "history/HistoryViewModel.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowHints.h"
+#include "settings/PasteSettings.h"
 #include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
@@ -59,7 +61,7 @@ HistoryWindowController::HistoryWindowController(HistoryViewModel& viewModel, Se
     QPointer<HistoryWindowController> weakSelf(this);
     viewModel.onDismiss = [weakSelf] {
         if (weakSelf)
-            weakSelf->hide();
+            weakSelf->picked();
     };
 }
 
@@ -119,6 +121,7 @@ void HistoryWindowController::show() {
     if (!window)
         return;
     placeWindow();
+    rememberPasteTarget();
     hasHadFocus = isActive();
     window->winId();
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
@@ -141,6 +144,30 @@ void HistoryWindowController::show() {
 void HistoryWindowController::hide() {
     if (window)
         window->hide();
+}
+
+void HistoryWindowController::picked() {
+    hide();
+    if (services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings))
+        services.pasteKeystroke->paste(storedPasteKey(services.settings));
+}
+
+// Read before the window takes the keyboard. A window shown again keeps the one it has; one
+// shown while another window of the program has the keyboard (the preferences) pastes nowhere,
+// rather than into that window.
+void HistoryWindowController::rememberPasteTarget() {
+    PasteKeystroke* keystroke = services.pasteKeystroke;
+    if (keystroke == nullptr || isVisible())
+        return;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool ownWindowFocused =
+        focus != nullptr && focus->isVisible() && (!window || focus != window->windowHandle());
+    if (ownWindowFocused || !isPasteAfterPickOn(services.settings) ||
+        keystroke->support() != PasteSupport::Available) {
+        keystroke->forgetWindow();
+        return;
+    }
+    keystroke->rememberActiveWindow();
 }
 
 bool HistoryWindowController::isVisible() const {

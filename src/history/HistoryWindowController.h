@@ -14,6 +14,7 @@ namespace snipwell {
 
 class Clock;
 class FloatingPanel;
+class PasteKeystroke;
 class HistoryView;
 class HistoryViewModel;
 class ScreenProvider;
@@ -36,11 +37,13 @@ public:
         ScreenProvider& screens;
         WindowHints* windowHints = nullptr;
         UpdateChecking* updateChecker = nullptr;
+        // Sends the paste key after a pick while "pasteAfterPick" is on; null: never.
+        PasteKeystroke* pasteKeystroke = nullptr;
     };
 
     static constexpr int openingsPerUpdateCheck = 100;
 
-    // Sets the view model's onDismiss to hide() on this controller.
+    // Sets the view model's onDismiss, which follows a pick, to picked() on this controller.
     HistoryWindowController(HistoryViewModel& viewModel, Services services,
                             QObject* parent = nullptr);
     ~HistoryWindowController() override;
@@ -53,6 +56,9 @@ public:
     // Hides the visible window, unless another window of the program has the keyboard: then,
     // as when it is hidden, shows it and brings it forward.
     void toggle();
+    // After an entry went back to the clipboard: hides the window and, while the setting is on,
+    // pastes into the window that was active before it showed.
+    void picked();
 
     // The window and its content, once created; for the program's wiring and for tests.
     FloatingPanel* panel() const { return window.get(); }
@@ -67,6 +73,7 @@ private:
     void createWindow();
     void placeWindow();
     void trackWindowOpen();
+    void rememberPasteTarget();
     void focusWindowChanged(const QWindow* focus);
     bool handleKey(const QKeyEvent& event);
 

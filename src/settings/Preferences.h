@@ -20,6 +20,10 @@ inline const std::string ignoredUpdateVersion = "snipwellIgnoredUpdateVersion";
 inline const std::string recordingPaused = "recordingPaused";
 // The applications whose copies are not recorded: one name or window class per line.
 inline const std::string excludedApplications = "excludedApplications";
+// 1 when a pick is pasted into the window that was active before the strip showed.
+inline const std::string pasteAfterPick = "pasteAfterPick";
+// The key that paste sends: "shift+insert" (also when unset or unknown) or "ctrl+v".
+inline const std::string pasteKey = "pasteKey";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 
