@@ -324,6 +324,25 @@
     </message>
 </context>
 <context>
+    <name>snipwell::PasteAfterPickControl</name>
+    <message>
+        <source>Wayland 下没有无需授权就向其他应用发送按键的标准方式。</source>
+        <translation>Wayland has no standard way to send keys to another application without asking for consent.</translation>
+    </message>
+    <message>
+        <source>X 服务器没有 XTEST 扩展，无法发送粘贴键。</source>
+        <translation>The X server has no XTEST extension to send the paste key with.</translation>
+    </message>
+    <message>
+        <source>没有可用的 X11 显示，无法发送粘贴键。</source>
+        <translation>There is no X11 display to send the paste key to.</translation>
+    </message>
+    <message>
+        <source>选中后自动粘贴</source>
+        <translation>Paste after a pick</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::PortalHotKeyRegistrar</name>
     <message>
         <source>显示剪贴板历史</source>
@@ -423,6 +442,18 @@
     <message>
         <source>每行一个应用名称或窗口类名，与卡片上显示的一致。来自这些应用的复制不会被记录。</source>
         <translation>One application name or window class per line, as the cards show it. Copies from these applications are not recorded.</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>自动粘贴</source>
+        <translation>Auto paste</translation>
+    </message>
+    <message>
+        <source>选中一条记录后，历史窗口隐藏，之前的窗口回到前台并收到粘贴键。Shift+Insert 适用于终端和大多数应用；只认 Ctrl+V 的应用可改用 Ctrl+V。</source>
+        <translation>After you pick an entry, the history window hides, the previous window comes back to the front and receives the paste key. Shift+Insert works in terminals and most applications; choose Ctrl+V for applications that know only Ctrl+V.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 #include "language/LanguageChoice.h"
 #include "preferences/LimitText.h"
+#include "preferences/PasteAfterPickControl.h"
 #include "settings/Preferences.h"
 #include "update/UpdateChecking.h"
 
@@ -58,7 +59,8 @@ QString intervalText(double seconds) {
 
 } // namespace
 
-PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* updates, QWidget* parent)
+PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* updates,
+                                 PasteSupport pasteSupport, QWidget* parent)
     : QWidget(parent), settings(settings), updates(updates) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(36, 26, 36, 26);
@@ -67,6 +69,7 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     root->addLayout(historySection());
     root->addLayout(pollingSection());
     root->addLayout(hotkeySection());
+    root->addLayout(pasteSection(pasteSupport));
     root->addLayout(updateSection());
     root->addLayout(languageSection());
     setFixedWidth(contentWidth);
@@ -98,6 +101,7 @@ void PreferencesView::showEvent(QShowEvent* event) {
         const QSignalBlocker quiet(excludedText);
         excludedText->setPlainText(excluded);
     }
+    pasteControl->showStored();
 }
 
 QLayout* PreferencesView::historySection() {
@@ -186,6 +190,18 @@ QLayout* PreferencesView::hotkeySection() {
     row->addWidget(recorder->view(), 0, Qt::AlignCenter);
     layout->addLayout(
         settingRow(tr("打开历史记录"), tr("双击修改打开历史记录窗口的快捷键。"), control));
+    return layout;
+}
+
+QLayout* PreferencesView::pasteSection(PasteSupport support) {
+    auto* layout = section(tr("粘贴"), 10);
+    pasteControl = new PasteAfterPickControl(settings, support, this);
+    pasteControl->setFixedWidth(controlWidth);
+    layout->addLayout(
+        settingRow(tr("自动粘贴"),
+                   tr("选中一条记录后，历史窗口隐藏，之前的窗口回到前台并收到粘贴键。Shift+Insert "
+                      "适用于终端和大多数应用；只认 Ctrl+V 的应用可改用 Ctrl+V。"),
+                   pasteControl));
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
 
 #include <QWidget>
@@ -17,12 +18,14 @@ class QVBoxLayout;
 
 namespace snipwell {
 
+class PasteAfterPickControl;
 class ShortcutRecorder;
 class ShortcutRecorderView;
 class UpdateChecking;
 
 // The content of the preferences window: the two history limits, the polling interval, the
-// excluded applications, the hotkey, the manual update check and the language. Every control writes
+// excluded applications, the hotkey, the paste after a pick, the manual update check and the
+// language. Every control writes
 // its setting at once; there is no Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
@@ -31,8 +34,10 @@ public:
     static constexpr int contentWidth = 680;
     static constexpr int controlWidth = 498;
 
-    // updates may be null: the update button then does nothing.
-    PreferencesView(SettingsStore& settings, UpdateChecking* updates, QWidget* parent = nullptr);
+    // updates may be null: the update button then does nothing. `pasteSupport` tells whether
+    // the paste after a pick can be offered.
+    PreferencesView(SettingsStore& settings, UpdateChecking* updates,
+                    PasteSupport pasteSupport = PasteSupport::Available, QWidget* parent = nullptr);
     ~PreferencesView() override;
 
     // Called after each change of either stored hotkey value.
@@ -46,6 +51,7 @@ public:
     QPushButton* updateButton() const { return checkButton; }
     QComboBox* languageField() const { return languageBox; }
     QPlainTextEdit* excludedApplicationsField() const { return excludedText; }
+    PasteAfterPickControl* pasteAfterPickControl() const { return pasteControl; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +61,7 @@ private:
     QLayout* pollingSection();
     QLayout* excludedApplicationsRow();
     QLayout* hotkeySection();
+    QLayout* pasteSection(PasteSupport support);
     QLayout* updateSection();
     QLayout* languageSection();
     QVBoxLayout* section(const QString& title, int spacing);
@@ -72,6 +79,7 @@ private:
     QPushButton* checkButton = nullptr;
     QComboBox* languageBox = nullptr;
     QPlainTextEdit* excludedText = nullptr;
+    PasteAfterPickControl* pasteControl = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

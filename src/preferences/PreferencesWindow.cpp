@@ -14,10 +14,11 @@ namespace snipwell {
 // A tool window like the program's other windows, with no taskbar entry of its own. Above
 // ordinary windows like the history strip: opened from the strip, the window is centred on a
 // screen where the strip covers its lower half, and would open behind it.
-PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* updates)
+PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* updates,
+                                     PasteSupport pasteSupport)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
-      content(new PreferencesView(settings, updates)) {
+      content(new PreferencesView(settings, updates, pasteSupport)) {
     setWindowTitle(tr("Snipwell Preferences"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

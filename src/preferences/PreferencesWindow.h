@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PasteKeystroke.h"
+
 #include <QWidget>
 
 namespace snipwell {
@@ -18,7 +20,8 @@ public:
     static constexpr int designWidth = 680;
     static constexpr int designHeight = 460;
 
-    PreferencesWindow(SettingsStore& settings, UpdateChecking* updates);
+    PreferencesWindow(SettingsStore& settings, UpdateChecking* updates,
+                      PasteSupport pasteSupport = PasteSupport::Available);
 
     PreferencesView* view() const { return content; }
     // Shows the window in front with the keyboard focus, centred on the screen under the pointer.

@@ -2,9 +2,11 @@
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +193,49 @@ TEST_F(PreferencesViewTest, AnUnknownStoredLanguageShowsFollowTheSystem) {
     settings.setString(Preferences::language, "klingon");
     showView();
     EXPECT_EQ(view->languageField()->currentIndex(), 0);
+}
+
+TEST_F(PreferencesViewTest, ThePasteAfterPickIsOffByDefaultAndStoresTheSwitchAndTheKey) {
+    showView();
+    PasteAfterPickControl* control = view->pasteAfterPickControl();
+    EXPECT_EQ(control->switchBox()->text(), QStringLiteral("选中后自动粘贴"));
+    EXPECT_FALSE(control->switchBox()->isChecked());
+    EXPECT_EQ(control->keyField()->currentText(), QStringLiteral("Shift+Insert"));
+    EXPECT_EQ(control->reasonLabel(), nullptr);
+    EXPECT_EQ(settings.writeCount(), 0);
+
+    QTest::mouseClick(control->switchBox(), Qt::LeftButton);
+    EXPECT_EQ(settings.integer(Preferences::pasteAfterPick), 1);
+    control->keyField()->setFocus();
+    QTest::keyClick(control->keyField(), Qt::Key_Down);
+    EXPECT_EQ(settings.string(Preferences::pasteKey), "ctrl+v");
+
+    // Shown again, both follow the store.
+    view->hide();
+    settings.setInteger(Preferences::pasteAfterPick, 0);
+    settings.setString(Preferences::pasteKey, "shift+insert");
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_FALSE(control->switchBox()->isChecked());
+    EXPECT_EQ(control->keyField()->currentText(), QStringLiteral("Shift+Insert"));
+}
+
+TEST(PasteAfterPickControlTest, WithoutSupportBothAreGreyedWithTheReasonBeside) {
+    testing::InMemorySettingsStore settings;
+    settings.setInteger(Preferences::pasteAfterPick, 1);
+    const std::pair<PasteSupport, QString> cases[] = {
+        {PasteSupport::WaylandSession, "Wayland 下没有无需授权就向其他应用发送按键的标准方式。"},
+        {PasteSupport::NoXTest, "X 服务器没有 XTEST 扩展，无法发送粘贴键。"},
+        {PasteSupport::NoDisplay, "没有可用的 X11 显示，无法发送粘贴键。"},
+    };
+    for (const auto& [support, reason] : cases) {
+        PasteAfterPickControl control(settings, support);
+        EXPECT_FALSE(control.switchBox()->isEnabled());
+        EXPECT_FALSE(control.keyField()->isEnabled());
+        EXPECT_TRUE(control.switchBox()->isChecked()) << "the stored choice still shows";
+        ASSERT_NE(control.reasonLabel(), nullptr);
+        EXPECT_EQ(control.reasonLabel()->text(), reason);
+    }
 }
 
 TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
