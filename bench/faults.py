@@ -9,6 +9,9 @@
   disk full   the data home on a small tmpfs (needs root): pictures are copied until the disk is
               full, then space is freed; counts the copies lost, the log lines per cause and the
               reasons logged.
+  busy        the sqlite3 shell holds the write lock for 10 s while texts are copied a second
+              apart; counts the copies stored afterwards, in order or not, and how long the
+              last one waited.
 
   python3 bench/faults.py [KILLS]      (SNIPWELL_BUILD_DIR names the build, default build/)
 """
@@ -132,7 +135,41 @@ def disk_full():
             subprocess.run(["umount", "-l", str(s.app.data_home)])
 
 
+def busy_database(seconds=10, copies=5):
+    with Session() as s:
+        s.app.start().wait_ready()
+        s.app.wait_monitoring()
+        holder = subprocess.Popen(
+            ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
+             f".shell sleep {seconds}", "COMMIT;"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        s.x.processes.append(holder)
+        holder.stdout.readline()
+        texts = [f"busy copy {index}" for index in range(copies)]
+        for text in texts:
+            s.clipboard.copy(text)
+            time.sleep(1.0)
+        holder.wait(timeout=seconds + 30)
+        released = time.monotonic()
+        quoted = ", ".join(f"'{text}'" for text in texts)
+
+        def stored():
+            return [row["content"] for row in s.app.query(
+                f"SELECT content FROM clipboard_items WHERE content IN ({quoted}) ORDER BY id")]
+        try:
+            wait_for(lambda: len(stored()) == copies, timeout=15)
+        except AssertionError:
+            pass
+        found = stored()
+        late = (f"all stored {time.monotonic() - released:.1f} s after the lock went"
+                if len(found) == copies else "not all stored 15 s after the lock went")
+        print(f"busy: {copies} texts copied during a {seconds} s write lock, {len(found)} "
+              f"stored, {copies - len(found)} lost, in order: {found == texts[:len(found)]}; "
+              + late)
+
+
 if __name__ == "__main__":
     random.seed(12)
     kill_storm(int(sys.argv[1]) if len(sys.argv) > 1 else 40)
     disk_full()
+    busy_database()
