@@ -1,5 +1,7 @@
 #include "platform/X11FrontmostApplication.h"
 
+#include "platform/X11ActiveWindow.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -27,14 +29,6 @@ xcb_connection_t* x11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_window_t rootWindow(xcb_connection_t* connection) {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    if (screens.rem <= 0)
-        return XCB_WINDOW_NONE;
-    return screens.data->root;
-}
-
 } // namespace
 
 X11FrontmostApplication::X11FrontmostApplication() : names(DesktopEntryNames::fromEnvironment()) {}
@@ -60,26 +54,9 @@ std::string X11FrontmostApplication::frontmostApplicationName() const {
 
 std::optional<std::uint32_t>
 X11FrontmostApplication::activeWindow(xcb_connection_t* connection) const {
-    if (activeWindowAtom == XCB_ATOM_NONE) {
-        constexpr char atomName[] = "_NET_ACTIVE_WINDOW";
-        auto reply = owned(xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, std::strlen(atomName), atomName), nullptr));
-        if (!reply || reply->atom == XCB_ATOM_NONE)
-            return std::nullopt;
-        activeWindowAtom = reply->atom;
-    }
-    const xcb_window_t root = rootWindow(connection);
-    if (root == XCB_WINDOW_NONE)
-        return std::nullopt;
-    auto reply = owned(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, activeWindowAtom, XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    const auto window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    if (window == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return window;
+    if (activeWindowAtom == XCB_ATOM_NONE)
+        activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
+    return X11ActiveWindow::read(connection, activeWindowAtom);
 }
 
 std::optional<X11FrontmostApplication::WindowClass>

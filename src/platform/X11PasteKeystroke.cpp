@@ -114,8 +114,15 @@ void X11PasteKeystroke::rememberActiveWindow() {
 }
 
 void X11PasteKeystroke::paste(PasteKey key) {
-    if (supportValue != PasteSupport::Available)
+    if (supportValue == PasteSupport::WaylandSession) {
+        logger.info("No standard way to send keys to another application in a Wayland session "
+                    "— nothing pasted.");
         return;
+    }
+    if (supportValue != PasteSupport::Available) {
+        logger.info("Cannot send keys without XTEST on an X11 display — nothing pasted.");
+        return;
+    }
     if (!rememberedWindow) {
         logger.info("No window was active before the strip showed — nothing pasted.");
         return;
