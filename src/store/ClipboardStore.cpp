@@ -10,6 +10,7 @@
 #include "store/EntryPreviews.h"
 #include "store/HistoryQueries.h"
 #include "store/SearchIndex.h"
+#include "store/SearchIndexBuilder.h"
 #include "store/Statement.h"
 
 #include <algorithm>
@@ -44,14 +45,16 @@ constexpr const char* insertStatement =
 } // namespace
 
 ClipboardStore::ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                               const Clock& clock)
+                               const Clock& clock, IndexBuilding building)
     : baseFolder(std::move(baseFolder)), settings(settings), clock(clock) {
     if (this->baseFolder && this->baseFolder->empty())
         this->baseFolder.reset();
     openDatabase();
+    buildSearchIndex(building);
 }
 
 ClipboardStore::~ClipboardStore() {
+    indexBuilder.reset();
     if (db)
         sqlite3_close(db);
 }
@@ -96,6 +99,11 @@ void ClipboardStore::openDatabase() {
     migrateAddSearchIndex(db);
     ensureImageDirectories();
     removeOrphanImageFiles();
+}
+
+void ClipboardStore::buildSearchIndex(IndexBuilding building) {
+    if (db && building == IndexBuilding::InBackground && unindexedBelow(db))
+        indexBuilder = std::make_unique<SearchIndexBuilder>(databaseFile());
 }
 
 void ClipboardStore::createTable() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,13 @@ struct sqlite3_stmt;
 namespace snipwell {
 
 class Clock;
+class SearchIndexBuilder;
 class SettingsStore;
 struct FileProblem;
+
+// Who indexes the entries of a history from before its search index: a thread the store starts
+// at once, or the caller (tests that look at a build half done).
+enum class IndexBuilding { InBackground, ByCaller };
 
 // The history database: one SQLite connection, the schema and its migrations, insert-or-update
 // by content hash for text, image and file captures, listing and search, copy counts,
@@ -27,9 +33,10 @@ public:
     // `baseFolder` is the folder that holds "Snipwell" (the user's data home); nothing when
     // the platform knows none. Construction opens the database, creates or upgrades the schema
     // and creates the image folders. `settings` supplies the retention limits and `clock` the
-    // time; both must outlive the store.
+    // time; both must outlive the store. Entries from before the search index are indexed
+    // meanwhile, as `building` says.
     ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                   const Clock& clock);
+                   const Clock& clock, IndexBuilding building = IndexBuilding::InBackground);
     ~ClipboardStore();
     ClipboardStore(const ClipboardStore&) = delete;
     ClipboardStore& operator=(const ClipboardStore&) = delete;
@@ -92,6 +99,7 @@ private:
     void migrateAddPinned();
     void migrateAddColumn(const char* probe, const char* alter, const char* failurePrefix);
     void ensureImageDirectories();
+    void buildSearchIndex(IndexBuilding building);
 
     std::int64_t currentSeconds() const;
     // One capture as it is inserted when its hash is new; `thumbnailPath` only for an image.
@@ -145,6 +153,8 @@ private:
     std::optional<std::string> movedAsideTo;
     SavingHealth savingHealth;
     bool blocked = false;
+    // Stopped before the connection closes.
+    std::unique_ptr<SearchIndexBuilder> indexBuilder;
 };
 
 } // namespace snipwell

@@ -3,6 +3,7 @@
 #include "Utils/Graphemes.h"
 #include "Utils/Log.h"
 #include "store/EntryPreviews.h"
+#include "store/SearchIndex.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
 
@@ -160,11 +161,30 @@ std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
     return items;
 }
 
+// The entries the index does not hold yet while it is built: those with ids below `below`.
+struct Unindexed {
+    std::optional<std::int64_t> below;
+    // At least how many there are.
+    std::int64_t most = 0;
+};
+
+Unindexed unindexedEntries(sqlite3* db) {
+    Unindexed unindexed{unindexedBelow(db)};
+    if (!unindexed.below)
+        return unindexed;
+    Statement first(db, "SELECT MIN(id) FROM clipboard_items");
+    if (first.prepared() && first.step() == SQLITE_ROW && !first.isNull(0))
+        unindexed.most = std::max<std::int64_t>(*unindexed.below - first.int64(0), 0);
+    return unindexed;
+}
+
 // Runs a search statement: ?1 the pattern, ?2 the longest literal run, ?3 the limit, then
-// ?4 on the further texts and ?6 the oldest time of a window when given.
+// ?4 on the further texts, ?6 the oldest time of a window and ?7 the lowest indexed id when
+// given.
 std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sql,
                                               const std::vector<std::string>& texts, long limit,
-                                              std::optional<std::int64_t> since = std::nullopt) {
+                                              std::optional<std::int64_t> since = std::nullopt,
+                                              std::optional<std::int64_t> below = std::nullopt) {
     Statement query(db, sql.c_str());
     if (!query.prepared())
         return std::nullopt;
@@ -173,6 +193,8 @@ std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sq
     query.bindInt(3, boundedLimit(limit));
     if (since)
         query.bindInt64(6, *since);
+    if (below)
+        query.bindInt64(7, *below);
     return collect(db, query);
 }
 
@@ -187,8 +209,13 @@ std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
     return collect(db, query);
 }
 
-// Whether the trigram index finds at most `most` candidates. An empty query stands for none.
-bool fewCandidates(sqlite3* db, const std::string& indexQuery, int most) {
+// Whether the trigram index, with the entries not yet indexed, finds at most `most`
+// candidates. An empty query stands for none.
+bool fewCandidates(sqlite3* db, const std::string& indexQuery, int most,
+                   const Unindexed& unindexed) {
+    if (unindexed.most > most)
+        return false;
+    most -= static_cast<int>(unindexed.most);
     if (indexQuery.empty())
         return true;
     Statement count(db, "SELECT COUNT(*) FROM (SELECT rowid FROM clipboard_search WHERE "
@@ -261,24 +288,29 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
 enum class CandidateOrder { Sorted, Walked };
 
 // The candidates in time order: those of the index query (none when it is empty), the entries
-// too long for the index, and those whose source application or type matches. Sorted reads
+// too long for the index or not indexed yet, and those whose source application or type
+// matches. Sorted reads
 // every candidate; Walked goes down the time index and reads only the candidates it meets
 // (the "+" keeps SQLite from looking the candidates up one by one).
 std::optional<std::vector<ClipboardItem>> searchCandidates(sqlite3* db, const std::string& pattern,
                                                            const SearchTerms& terms,
                                                            const std::string& indexQuery,
-                                                           CandidateOrder order, long limit) {
+                                                           CandidateOrder order, long limit,
+                                                           const Unindexed& unindexed) {
     const std::string indexed =
         indexQuery.empty()
             ? ""
             : "SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 UNION ";
+    const std::string notYetIndexed =
+        unindexed.below ? "UNION SELECT id FROM clipboard_items WHERE id < ?7 " : "";
     const std::string sql = std::string(selectColumns) + "WHERE " +
                             (order == CandidateOrder::Walked ? "+id" : "id") + " IN (" + indexed +
                             "SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
-                            "json_each(?5)) AND " +
-                            matchCondition + newestFirst;
+                            "json_each(?5) " +
+                            notYetIndexed + ") AND " + matchCondition + newestFirst;
     return run(db, sql,
-               {pattern, terms.longestRun, indexQuery, facetCandidates(db, pattern, limit)}, limit);
+               {pattern, terms.longestRun, indexQuery, facetCandidates(db, pattern, limit)}, limit,
+               std::nullopt, unindexed.below);
 }
 
 // The search among the newest entries only: the answer when it is full, or when those are all
@@ -309,11 +341,13 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     // The query keeps its spaces and its LIKE wildcards.
     const std::string pattern = "%" + searchQuery + "%";
     const SearchTerms terms = searchTermsOf(searchQuery);
+    // Read before the index: a build that goes on meanwhile only indexes more of them.
+    const Unindexed unindexed = unindexedEntries(db);
     std::optional<std::string> indexQuery;
     bool few = false;
     if (!terms.indexQuery.empty()) {
         indexQuery = terms.indexQuery;
-        few = fewCandidates(db, *indexQuery, quickCandidates);
+        few = fewCandidates(db, *indexQuery, quickCandidates, unindexed);
     }
     // Few candidates are sorted at once; a common text is mostly found among the newest
     // entries. Beyond them, candidates are met on a walk when the newest entries held some
@@ -323,16 +357,17 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
         if (auto items = searchNewest(db, pattern, terms, limit, newestMatches))
             return *items;
         if (newestMatches == 0 && indexQuery)
-            few = fewCandidates(db, *indexQuery, maxCandidates);
+            few = fewCandidates(db, *indexQuery, maxCandidates, unindexed);
         if (!indexQuery) {
             indexQuery = shortRunQuery(db, terms.longestRun);
-            few = indexQuery && fewCandidates(db, *indexQuery,
-                                              newestMatches == 0 ? maxCandidates : quickCandidates);
+            few = indexQuery &&
+                  fewCandidates(db, *indexQuery,
+                                newestMatches == 0 ? maxCandidates : quickCandidates, unindexed);
         }
     }
     if (indexQuery) {
         const auto order = few ? CandidateOrder::Sorted : CandidateOrder::Walked;
-        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, order, limit))
+        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, order, limit, unindexed))
             return *items;
     }
     // A walk from the newest entry, for a text the index cannot narrow.

@@ -4,8 +4,8 @@
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace snipwell {
@@ -24,35 +24,54 @@ constexpr const char* indexSchema =
     "CREATE INDEX IF NOT EXISTS idx_content_type ON clipboard_items(content_type, "
     "last_copied_at);";
 
-// A contentless index forgets an entry only when given the very texts it indexed, so the
-// delete and update triggers repeat the insert trigger's expressions. Each text ends in two
+// A contentless index forgets an entry only when given the very texts it indexed, so every
+// trigger indexes and unindexes an entry by the same expressions. Each text ends in two
 // U+0001, so that every character and pair of characters begins a trigram: the terms that
 // begin with one or two characters find every entry holding them.
-constexpr const char* triggerSchema =
-    "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN "
-    "INSERT INTO clipboard_search(rowid, content, preview) VALUES (new.id, "
-    "substr(new.content, 1, 1048576) || char(1, 1), new.preview || char(1, 1)); "
-    "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE length(new.content) > "
-    "1048576; END;"
-    "CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN "
-    "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) VALUES ('delete', "
-    "old.id, substr(old.content, 1, 1048576) || char(1, 1), old.preview || char(1, 1)); "
-    "DELETE FROM clipboard_search_unindexed WHERE id = old.id; END;"
-    "CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview ON "
-    "clipboard_items BEGIN "
-    "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) VALUES ('delete', "
-    "old.id, substr(old.content, 1, 1048576) || char(1, 1), old.preview || char(1, 1)); "
-    "DELETE FROM clipboard_search_unindexed WHERE id = old.id; "
-    "INSERT INTO clipboard_search(rowid, content, preview) VALUES (new.id, "
-    "substr(new.content, 1, 1048576) || char(1, 1), new.preview || char(1, 1)); "
-    "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE length(new.content) > "
-    "1048576; END;";
+std::string indexedTexts(const std::string& row) {
+    return "substr(" + row + ".content, 1, 1048576) || char(1, 1), " + row +
+           ".preview || char(1, 1)";
+}
+
+// While the entries from before the index are indexed, the triggers leave those not yet
+// indexed (ids below the lowest indexed one) to the build, which indexes them as they are then.
+std::string onlyIndexed(const std::string& row, IndexState state) {
+    return state == IndexState::Building
+               ? " WHERE " + row + ".id >= (SELECT lowest FROM clipboard_search_progress)"
+               : std::string();
+}
+
+std::string andAlso(const std::string& condition, const std::string& also) {
+    return condition.empty() ? " WHERE " + also : condition + " AND " + also;
+}
+
+std::string indexEntry(const std::string& row, IndexState state) {
+    const std::string condition = onlyIndexed(row, state);
+    return "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + row + ".id, " +
+           indexedTexts(row) + condition + "; INSERT INTO clipboard_search_unindexed(id) SELECT " +
+           row + ".id" + andAlso(condition, "length(" + row + ".content) > 1048576") + "; ";
+}
+
+std::string unindexEntry(const std::string& row, IndexState state) {
+    return "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) SELECT "
+           "'delete', " +
+           row + ".id, " + indexedTexts(row) + onlyIndexed(row, state) +
+           "; DELETE FROM clipboard_search_unindexed WHERE id = " + row + ".id; ";
+}
+
+std::string triggerSchema(IndexState state) {
+    return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN " +
+           indexEntry("new", state) +
+           "END; CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN " +
+           unindexEntry("old", state) +
+           "END; CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview ON "
+           "clipboard_items BEGIN " +
+           unindexEntry("old", state) + indexEntry("new", state) + "END;";
+}
 
 constexpr const char* dropTriggers = "DROP TRIGGER clipboard_search_insert;"
                                      "DROP TRIGGER clipboard_search_delete;"
                                      "DROP TRIGGER clipboard_search_update;";
-
-constexpr std::int64_t batchSize = 50'000;
 
 static_assert(indexedContentCharacters == 1048576, "the triggers spell the prefix out");
 
@@ -65,59 +84,94 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_int(context, containsIgnoringAsciiCase(view(values[0]), view(values[1])));
 }
 
-std::int64_t singleNumber(sqlite3* db, const char* sql) {
-    Statement statement(db, sql);
-    if (!statement.prepared() || statement.step() != SQLITE_ROW)
-        return 0;
+std::optional<std::int64_t> singleNumber(sqlite3* db, const std::string& sql,
+                                         std::optional<std::int64_t> parameter = std::nullopt) {
+    Statement statement(db, sql.c_str());
+    if (!statement.prepared())
+        return std::nullopt;
+    if (parameter)
+        statement.bindInt64(1, *parameter);
+    if (statement.step() != SQLITE_ROW || statement.isNull(0))
+        return std::nullopt;
     return statement.int64(0);
 }
 
-// Indexes the entries with ids in (from, to]: how many, or nothing when a statement fails.
-std::optional<std::int64_t> indexRange(sqlite3* db, std::int64_t from, std::int64_t to) {
-    std::int64_t indexed = -1;
+bool hasIndex(sqlite3* db) {
+    return Statement(db, "SELECT rowid FROM clipboard_search LIMIT 0").prepared();
+}
+
+// The index, empty, with the triggers that keep it; for a table that holds entries, with the
+// progress of the build that indexes them, none indexed yet.
+std::optional<std::string> createIndex(sqlite3* db) {
+    const auto lastId = singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
+    std::string sql = indexSchema;
+    if (lastId)
+        sql += "CREATE TABLE clipboard_search_progress (lowest INTEGER NOT NULL); INSERT INTO "
+               "clipboard_search_progress VALUES (" +
+               std::to_string(*lastId + 1) + ");";
+    sql += triggerSchema(lastId ? IndexState::Building : IndexState::Built);
+    return execute(db, sql.c_str());
+}
+
+// Indexes the entries with ids in [from, below), and counts them.
+std::optional<std::string> indexRange(sqlite3* db, std::int64_t from, std::int64_t below,
+                                      std::int64_t& indexed) {
+    indexed = -1;
     for (const char* sql :
          {"INSERT INTO clipboard_search(rowid, content, preview) SELECT id, substr(content, 1, "
-          "1048576) || char(1, 1), preview || char(1, 1) FROM clipboard_items WHERE id > ? AND "
-          "id <= ?",
-          "INSERT INTO clipboard_search_unindexed(id) SELECT id FROM clipboard_items WHERE id > ? "
-          "AND id <= ? AND length(content) > 1048576"}) {
+          "1048576) || char(1, 1), preview || char(1, 1) FROM clipboard_items WHERE id >= ? AND "
+          "id < ?",
+          "INSERT INTO clipboard_search_unindexed(id) SELECT id FROM clipboard_items WHERE id >= "
+          "? AND id < ? AND length(content) > 1048576"}) {
         Statement insert(db, sql);
         if (!insert.prepared())
-            return false;
+            return errorMessage(db);
         insert.bindInt64(1, from);
-        insert.bindInt64(2, to);
+        insert.bindInt64(2, below);
         if (insert.step() != SQLITE_DONE)
-            return std::nullopt;
+            return errorMessage(db);
         if (indexed < 0)
             indexed = sqlite3_changes(db);
     }
-    return indexed;
+    return std::nullopt;
 }
 
-bool indexExistingEntries(sqlite3* db) {
-    const std::int64_t entries = singleNumber(db, "SELECT COUNT(*) FROM clipboard_items");
-    if (entries == 0)
-        return true;
-    const auto started = std::chrono::steady_clock::now();
-    log.info("Building the search index for " + std::to_string(entries) + " entries");
-    const std::int64_t lastId = singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
-    const std::int64_t firstId = singleNumber(db, "SELECT MIN(id) FROM clipboard_items") - 1;
-    std::int64_t done = 0;
-    for (std::int64_t from = firstId; from < lastId; from += batchSize) {
-        const auto indexed = indexRange(db, from, from + batchSize);
-        if (!indexed)
-            return false;
-        done += *indexed;
-        if (from + batchSize < lastId)
-            log.info("Search index: " + std::to_string(done) + " of " + std::to_string(entries) +
-                     " entries");
+// Once every entry is indexed, the triggers index every change again and the progress goes.
+std::optional<std::string> finishBuild(sqlite3* db) {
+    const std::string sql = std::string(dropTriggers) + triggerSchema(IndexState::Built) +
+                            "DROP TABLE clipboard_search_progress;";
+    return execute(db, sql.c_str());
+}
+
+// The batch inside its transaction: indexes the newest `entries` not yet indexed, and all of
+// the rest when they are no more.
+IndexBatch indexNextEntries(sqlite3* db, std::int64_t entries) {
+    const auto lowest = singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
+    if (!lowest)
+        return {IndexBatch::Status::Done, 0, {}};
+    const auto from = singleNumber(db,
+                                   "SELECT id FROM clipboard_items WHERE id < ? ORDER BY id DESC "
+                                   "LIMIT 1 OFFSET " +
+                                       std::to_string(std::max<std::int64_t>(entries, 1) - 1),
+                                   *lowest);
+    const std::int64_t start = from.value_or(INT64_MIN);
+    std::int64_t indexed = 0;
+    if (auto error = indexRange(db, start, *lowest, indexed))
+        return {IndexBatch::Status::Failed, 0, *error};
+    std::optional<std::string> error;
+    if (!from)
+        error = finishBuild(db);
+    else if (Statement update(db, "UPDATE clipboard_search_progress SET lowest = ?");
+             update.prepared()) {
+        update.bindInt64(1, start);
+        if (update.step() != SQLITE_DONE)
+            error = errorMessage(db);
+    } else {
+        error = errorMessage(db);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
-    log.info("Search index built for " + std::to_string(entries) + " entries in " + elapsed + " s");
-    return true;
+    if (error)
+        return {IndexBatch::Status::Failed, 0, *error};
+    return {from ? IndexBatch::Status::More : IndexBatch::Status::Done, indexed, {}};
 }
 
 } // namespace
@@ -129,17 +183,13 @@ void registerSearchFunctions(sqlite3* db) {
 }
 
 void migrateAddSearchIndex(sqlite3* db) {
-    if (Statement(db, "SELECT rowid FROM clipboard_search LIMIT 0").prepared())
+    if (hasIndex(db))
         return;
     if (auto error = execute(db, "BEGIN IMMEDIATE")) {
         log.info("Migration add search index: " + *error);
         return;
     }
-    auto error = execute(db, indexSchema);
-    if (!error)
-        error = execute(db, triggerSchema);
-    if (!error && !indexExistingEntries(db))
-        error = errorMessage(db);
+    auto error = createIndex(db);
     if (!error)
         error = execute(db, "COMMIT");
     if (!error)
@@ -148,17 +198,45 @@ void migrateAddSearchIndex(sqlite3* db) {
     log.info("Migration add search index: " + *error);
 }
 
+std::optional<std::int64_t> unindexedBelow(sqlite3* db) {
+    return singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
+}
+
+std::int64_t entriesNotYetIndexed(sqlite3* db) {
+    const auto lowest = unindexedBelow(db);
+    if (!lowest)
+        return 0;
+    return singleNumber(db, "SELECT COUNT(*) FROM clipboard_items WHERE id < ?", *lowest)
+        .value_or(0);
+}
+
+IndexBatch indexEntriesFromBefore(sqlite3* db, std::int64_t entries) {
+    if (auto error = execute(db, "BEGIN IMMEDIATE"))
+        return {IndexBatch::Status::Failed, 0, *error, sqlite3_errcode(db)};
+    IndexBatch batch = indexNextEntries(db, entries);
+    if (batch.status != IndexBatch::Status::Failed) {
+        if (auto error = execute(db, "COMMIT"))
+            batch = {IndexBatch::Status::Failed, 0, *error};
+    }
+    if (batch.status == IndexBatch::Status::Failed) {
+        batch.code = sqlite3_errcode(db);
+        execute(db, "ROLLBACK");
+    }
+    return batch;
+}
+
 std::optional<std::string> deleteAllEntries(sqlite3* db) {
     // Without the triggers the DELETE empties the table at once instead of taking every entry
-    // out of the index one by one; the index is then emptied as a whole.
-    const bool indexed = Statement(db, "SELECT rowid FROM clipboard_search LIMIT 0").prepared();
-    if (!indexed)
+    // out of the index one by one; the index is then emptied as a whole, and a build that was
+    // under way has nothing left to index.
+    if (!hasIndex(db))
         return execute(db, "DELETE FROM clipboard_items");
     const std::string sql = std::string("BEGIN IMMEDIATE;") + dropTriggers +
                             "DELETE FROM clipboard_items;"
                             "INSERT INTO clipboard_search(clipboard_search) VALUES ('delete-all');"
-                            "DELETE FROM clipboard_search_unindexed;" +
-                            triggerSchema + "COMMIT;";
+                            "DELETE FROM clipboard_search_unindexed;"
+                            "DROP TABLE IF EXISTS clipboard_search_progress;" +
+                            triggerSchema(IndexState::Built) + "COMMIT;";
     auto error = execute(db, sql.c_str());
     // Not when BEGIN itself found the lock taken: the caller reads that failure's code.
     if (error && sqlite3_get_autocommit(db) == 0)

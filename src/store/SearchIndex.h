@@ -4,6 +4,7 @@
 // entries that can match, kept in step with clipboard_items by triggers, so that every writer
 // of the file (a second connection, the sqlite3 shell) keeps it right.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,33 @@ constexpr int indexedContentCharacters = 1 << 20;
 // snipwell_contains(text, needle), true when `needle` occurs with ASCII letters in either case.
 void registerSearchFunctions(sqlite3* db);
 
+// Whether the triggers index every change, or only those of the entries already indexed while
+// the entries from before the index are indexed.
+enum class IndexState { Built, Building };
+
 // Creates the index, its side table, the triggers and the indexes on source_app and
-// content_type. A database made before the index gets every entry indexed in one transaction,
-// with a progress line per batch; a failure is logged and leaves the database as it was.
+// content_type, in one short transaction. The entries of a database made before the index are
+// left to indexEntriesFromBefore(). A failure is logged and leaves the database as it was.
 void migrateAddSearchIndex(sqlite3* db);
+
+// While entries from before the index remain to be indexed: the lowest id indexed so far. Every
+// entry with a lower id is not in the index, and is a candidate of every search.
+std::optional<std::int64_t> unindexedBelow(sqlite3* db);
+// How many entries remain to be indexed; 0 when the index is built.
+std::int64_t entriesNotYetIndexed(sqlite3* db);
+
+struct IndexBatch {
+    enum class Status { More, Done, Failed };
+    Status status = Status::Done;
+    std::int64_t indexed = 0;
+    std::string error;
+    // SQLite's result code of the failure.
+    int code = 0;
+};
+
+// Indexes the newest `entries` of those not yet indexed, in one transaction of its own, and
+// ends the build after the last of them. Failed (with SQLite's error text) changes nothing.
+IndexBatch indexEntriesFromBefore(sqlite3* db, std::int64_t entries);
 
 // Removes every entry and clears the index, in one transaction; the error text on failure.
 std::optional<std::string> deleteAllEntries(sqlite3* db);

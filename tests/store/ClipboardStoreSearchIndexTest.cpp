@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "store/SearchIndex.h"
+
 #include <sqlite3.h>
 
 #include <random>
@@ -112,6 +114,36 @@ protected:
         return ids;
     }
 
+    // Re-copies change the source application and the order; copy-backs the order; an entry
+    // too long for the index is still found by its end; another program's changes are kept in
+    // step by the triggers too.
+    void changeInEveryWay() {
+        for (const auto& text : {std::string("zebra zebra"), std::string("会议明天 🎉")})
+            store->insertOrUpdate(text, "GIMP");
+        for (std::int64_t id : {1, 500, 1234, 3999})
+            store->incrementCopyCount(id);
+        store->insertOrUpdate(std::string(1'100'000, 'x') + " tail of a long one", "Editor");
+        execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
+                "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten "
+                "zebra' WHERE id = 3;");
+    }
+
+    void cleanUpBothWays() {
+        settings.setInteger("maxItemCount", 300);
+        settings.setInteger("maxRetentionDays", 1);
+        clock.set(1'600'000'000 + 1200 + 86400);
+        store->insertOrUpdate("after the cleanups", "Editor");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_items"), "300");
+    }
+
+    IndexBatch indexBatch(std::int64_t entries) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile().c_str(), &db);
+        const IndexBatch batch = indexEntriesFromBefore(db, entries);
+        sqlite3_close(db);
+        return batch;
+    }
+
     void expectSameAnswers() {
         const std::string queries[] = {
             "the",
@@ -209,28 +241,12 @@ protected:
 
 TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThroughEveryChange) {
     expectSameAnswers();
-
-    // Re-copies change the source application and the order; copy-backs the order.
-    for (const auto& text : {std::string("zebra zebra"), std::string("会议明天 🎉")})
-        store->insertOrUpdate(text, "GIMP");
-    for (std::int64_t id : {1, 500, 1234})
-        store->incrementCopyCount(id);
-    // An entry too long for the index is still found by its end.
-    store->insertOrUpdate(std::string(1'100'000, 'x') + " tail of a long one", "Editor");
-    // Another program's changes are kept in step by the triggers too.
-    execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
-            "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten zebra' "
-            "WHERE id = 3;");
+    changeInEveryWay();
     expectSameAnswers();
     EXPECT_EQ(storeSearch("a long one", 100).size(), 1u);
     EXPECT_EQ(storeSearch("rewritten", 100), (std::vector<std::int64_t>{3}));
 
-    // Both cleanups.
-    settings.setInteger("maxItemCount", 300);
-    settings.setInteger("maxRetentionDays", 1);
-    clock.set(1'600'000'000 + 1200 + 86400);
-    store->insertOrUpdate("after the cleanups", "Editor");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_items"), "300");
+    cleanUpBothWays();
     expectSameAnswers();
     execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
 
@@ -240,6 +256,43 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThrou
     store->insertOrUpdate("the first after clearing", "Editor");
     EXPECT_EQ(storeSearch("first", 100).size(), 1u);
     EXPECT_TRUE(storeSearch("zebra", 100).empty());
+}
+
+// The same history made before the index: the entries not yet indexed are found too, while
+// the build goes on between the changes, and the built index is the one the triggers keep.
+TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsWhileTheIndexIsBuilt) {
+    closeStore();
+    execute("DROP TRIGGER clipboard_search_insert; DROP TRIGGER clipboard_search_delete; DROP "
+            "TRIGGER clipboard_search_update; DROP TABLE clipboard_search; DROP TABLE "
+            "clipboard_search_unindexed;");
+    openStore(IndexBuilding::ByCaller);
+    expectSameAnswers();
+
+    EXPECT_EQ(indexBatch(1500).status, IndexBatch::Status::More);
+    EXPECT_EQ(scalar("SELECT lowest FROM clipboard_search_progress"), "2501");
+    expectSameAnswers();
+    // Changes to entries on both sides of the lowest indexed one.
+    changeInEveryWay();
+    store->incrementCopyCount(2600);
+    execute("UPDATE clipboard_items SET content = 'moved zebra', preview = 'moved zebra', id = "
+            "9000 WHERE id = 2502; UPDATE clipboard_items SET content = 'moved down', preview = "
+            "'moved down', id = -5 WHERE id = 2503;");
+    expectSameAnswers();
+    EXPECT_EQ(storeSearch("moved", 100), (std::vector<std::int64_t>{-5, 9000}));
+
+    EXPECT_EQ(indexBatch(1000).status, IndexBatch::Status::More);
+    cleanUpBothWays();
+    const IndexBatch last = indexBatch(100'000);
+    EXPECT_EQ(last.status, IndexBatch::Status::Done);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                     "'clipboard_search_progress' OR sql LIKE '%clipboard_search_progress%'"),
+              "0");
+    expectSameAnswers();
+    execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
+    // Every entry indexed once: taking them all out again leaves an empty index.
+    execute("DELETE FROM clipboard_items; CREATE VIRTUAL TABLE index_terms USING "
+            "fts5vocab(clipboard_search, row)");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM index_terms"), "0");
 }
 
 } // namespace snipwell::testing

@@ -22,8 +22,8 @@ StoreTest::~StoreTest() {
         std::filesystem::remove_all(base, ignored);
 }
 
-ClipboardStore& StoreTest::openStore() {
-    store = std::make_unique<ClipboardStore>(base, settings, clock);
+ClipboardStore& StoreTest::openStore(IndexBuilding building) {
+    store = std::make_unique<ClipboardStore>(base, settings, clock, building);
     return *store;
 }
 

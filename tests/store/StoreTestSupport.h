@@ -20,7 +20,7 @@ protected:
     StoreTest();
     ~StoreTest() override;
 
-    ClipboardStore& openStore();
+    ClipboardStore& openStore(IndexBuilding building = IndexBuilding::InBackground);
     void closeStore() { store.reset(); }
 
     std::string dataFolder() const { return base + "/Snipwell"; }

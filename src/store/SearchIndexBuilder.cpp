@@ -1,0 +1,146 @@
+#include "store/SearchIndexBuilder.h"
+
+#include "Utils/Log.h"
+#include "store/SearchIndex.h"
+#include "store/Statement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("ClipboardStore");
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Each batch holds the write lock about this long: a capture that arrives meanwhile waits no
+// longer than that for its turn.
+constexpr milliseconds batchTarget{25};
+constexpr std::int64_t firstBatchEntries = 500;
+constexpr std::int64_t progressLineEvery = 50'000;
+// How long a batch waits for another writer's lock before it tries again after a pause.
+constexpr int lockWaitMilliseconds = 200;
+
+// The database files a builder of this process works on.
+std::mutex registryMutex;
+std::set<std::string>& filesBeingIndexed() {
+    static std::set<std::string> files;
+    return files;
+}
+
+bool claim(const std::string& file) {
+    std::lock_guard lock(registryMutex);
+    return filesBeingIndexed().insert(file).second;
+}
+
+void release(const std::string& file) {
+    std::lock_guard lock(registryMutex);
+    filesBeingIndexed().erase(file);
+}
+
+std::string seconds(Clock::duration duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(duration).count());
+    return text;
+}
+
+// The next batch's size, so that it takes about batchTarget.
+std::int64_t nextBatchEntries(std::int64_t entries, Clock::duration took) {
+    const auto micros = std::max<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 1);
+    const std::int64_t scaled = entries * std::chrono::microseconds(batchTarget).count() / micros;
+    return std::clamp<std::int64_t>(scaled, 50, 20'000);
+}
+
+} // namespace
+
+SearchIndexBuilder::SearchIndexBuilder(std::string databaseFile)
+    : databaseFile(std::move(databaseFile)) {
+    thread = std::thread([this] { run(); });
+}
+
+SearchIndexBuilder::~SearchIndexBuilder() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        if (db)
+            sqlite3_interrupt(db);
+    }
+    wake.notify_one();
+    thread.join();
+}
+
+bool SearchIndexBuilder::pause(Clock::duration duration) {
+    std::unique_lock lock(mutex);
+    return !wake.wait_for(lock, duration, [this] { return stopping; });
+}
+
+void SearchIndexBuilder::run() {
+    if (!claim(databaseFile))
+        return;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(databaseFile.c_str(), &connection,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(connection, lockWaitMilliseconds);
+        {
+            std::lock_guard lock(mutex);
+            db = stopping ? nullptr : connection;
+        }
+        if (db)
+            build(connection);
+        std::lock_guard lock(mutex);
+        db = nullptr;
+    } else {
+        log.info("Migration add search index: " + errorMessage(connection));
+    }
+    sqlite3_close(connection);
+    release(databaseFile);
+}
+
+void SearchIndexBuilder::build(sqlite3* connection) {
+    const std::int64_t entries = entriesNotYetIndexed(connection);
+    const auto started = Clock::now();
+    if (entries > 0)
+        log.info("Building the search index for " + std::to_string(entries) + " entries");
+    std::int64_t batchEntries = firstBatchEntries;
+    std::int64_t done = 0;
+    while (true) {
+        const auto batchStarted = Clock::now();
+        const IndexBatch batch = indexEntriesFromBefore(connection, batchEntries);
+        const auto took = Clock::now() - batchStarted;
+        if (batch.status == IndexBatch::Status::Failed) {
+            const int code = batch.code & 0xff;
+            if (code == SQLITE_INTERRUPT)
+                return;
+            // A writer that holds the lock long is waited for; anything else ends the build
+            // until the next start.
+            if (code != SQLITE_BUSY && code != SQLITE_LOCKED) {
+                log.info("Migration add search index: " + batch.error);
+                return;
+            }
+        }
+        if (batch.status == IndexBatch::Status::Done) {
+            if (entries > 0)
+                log.info("Search index built for " + std::to_string(entries) + " entries in " +
+                         seconds(Clock::now() - started) + " s");
+            return;
+        }
+        if (batch.status == IndexBatch::Status::More) {
+            if ((done + batch.indexed) / progressLineEvery > done / progressLineEvery)
+                log.info("Search index: " + std::to_string(done + batch.indexed) + " of " +
+                         std::to_string(entries) + " entries");
+            done += batch.indexed;
+            batchEntries = nextBatchEntries(batchEntries, took);
+        }
+        // As long as the batch held the lock, the other connections have it to themselves.
+        if (!pause(std::max<Clock::duration>(took, milliseconds(5))))
+            return;
+    }
+}
+
+} // namespace snipwell

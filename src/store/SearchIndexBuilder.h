@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace snipwell {
+
+// Indexes the entries of a history from before its search index, newest first, on a thread of
+// its own over a connection of its own, in short transactions with pauses between them, so that
+// captures and searches go on meanwhile (searches take the entries not yet indexed as
+// candidates). The progress is kept in the database: stopping, by destruction, loses at most
+// the batch under way, and the next builder goes on from there. One builder per database file
+// works at a time in a process; a second one does nothing.
+class SearchIndexBuilder final {
+public:
+    explicit SearchIndexBuilder(std::string databaseFile);
+    ~SearchIndexBuilder();
+    SearchIndexBuilder(const SearchIndexBuilder&) = delete;
+    SearchIndexBuilder& operator=(const SearchIndexBuilder&) = delete;
+
+private:
+    void run();
+    void build(sqlite3* db);
+    // Waits, and false when the builder is stopping.
+    bool pause(std::chrono::steady_clock::duration duration);
+
+    const std::string databaseFile;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    sqlite3* db = nullptr;
+    std::thread thread;
+};
+
+} // namespace snipwell

@@ -1,0 +1,92 @@
+#include "StoreTestSupport.h"
+
+#include "store/SearchIndex.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace snipwell::testing {
+
+// A history of 1,200 entries ("entry 0." to "entry 1199.") as the store kept it before the
+// search index.
+class ClipboardStoreIndexBuild : public StoreTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dataFolder());
+        execute("CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "
+                "TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, "
+                "copy_count INTEGER NOT NULL DEFAULT 1, first_copied_at INTEGER NOT NULL, "
+                "last_copied_at INTEGER NOT NULL );"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
+                "INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
+                "last_copied_at) SELECT 'entry ' || i || '.', 'h' || i, 'entry ' || i || '.', "
+                "1600000000 + i, 1600000000 + i FROM n;");
+    }
+
+    bool building() const {
+        return scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                      "'clipboard_search_progress'") != "0";
+    }
+
+    // Polls until the build has ended, for at most 30 seconds.
+    bool waitForTheBuild() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (building()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    std::vector<std::string> found(const std::string& query) const {
+        return previewsOf(store->fetchRecent(query, 100));
+    }
+};
+
+TEST_F(ClipboardStoreIndexBuild, TheStoreIndexesAnOlderHistoryInTheBackgroundAndGoesOnAfterAStop) {
+    // A first start indexed the newest 200 before it stopped.
+    openStore(IndexBuilding::ByCaller);
+    sqlite3* db = nullptr;
+    sqlite3_open(databaseFile().c_str(), &db);
+    EXPECT_EQ(indexEntriesFromBefore(db, 200).status, IndexBatch::Status::More);
+    sqlite3_close(db);
+    closeStore();
+    // Stopped at once, by the end of the program, or not: either way nothing is lost.
+    openStore();
+    closeStore();
+
+    LogCapture logs;
+    openStore();
+    // A second store on the same file, as the capture thread keeps, builds nothing more.
+    ClipboardStore captureStore(base, settings, clock);
+    EXPECT_EQ(found("entry 17."), std::vector<std::string>{"entry 17."});
+    captureStore.insertOrUpdate("entry new.", "Editor");
+    ASSERT_TRUE(waitForTheBuild());
+    EXPECT_EQ(found("entry 17."), std::vector<std::string>{"entry 17."});
+    EXPECT_EQ(found("ntry 119"),
+              (std::vector<std::string>{"entry 1199.", "entry 1198.", "entry 1197.", "entry 1196.",
+                                        "entry 1195.", "entry 1194.", "entry 1193.", "entry 1192.",
+                                        "entry 1191.", "entry 1190.", "entry 119."}));
+    closeStore();
+
+    ASSERT_FALSE(logs.lines.empty());
+    EXPECT_EQ(logs.lines.front().rfind("[ClipboardStore] Building the search index for ", 0), 0u)
+        << logs.lines.front();
+    EXPECT_EQ(logs.lines.back().rfind("[ClipboardStore] Search index built for ", 0), 0u)
+        << logs.lines.back();
+    EXPECT_EQ(std::count_if(logs.lines.begin(), logs.lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Building the search index") != std::string::npos;
+                            }),
+              1);
+    // Every entry indexed exactly once.
+    execute("CREATE VIRTUAL TABLE index_terms USING fts5vocab(clipboard_search, row)");
+    EXPECT_EQ(scalar("SELECT doc FROM index_terms WHERE term = 'ent'"), "1201");
+    execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
+}
+
+} // namespace snipwell::testing
