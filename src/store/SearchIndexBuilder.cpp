@@ -24,7 +24,7 @@ constexpr milliseconds batchTarget{25};
 constexpr std::int64_t firstBatchEntries = 500;
 constexpr std::int64_t progressLineEvery = 50'000;
 // How long a batch waits for another writer's lock before it tries again after a pause.
-constexpr int lockWaitMilliseconds = 200;
+constexpr int batchLockWaitMilliseconds = 200;
 
 // The database files a builder of this process works on.
 std::mutex registryMutex;
@@ -86,7 +86,7 @@ void SearchIndexBuilder::run() {
     sqlite3* connection = nullptr;
     if (sqlite3_open_v2(databaseFile.c_str(), &connection,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(connection, lockWaitMilliseconds);
+        sqlite3_busy_timeout(connection, batchLockWaitMilliseconds);
         {
             std::lock_guard lock(mutex);
             db = stopping ? nullptr : connection;
@@ -119,7 +119,7 @@ void SearchIndexBuilder::build(sqlite3* connection) {
                 return;
             // A writer that holds the lock long is waited for; anything else ends the build
             // until the next start.
-            if (code != SQLITE_BUSY && code != SQLITE_LOCKED) {
+            if (!isLockTaken(code)) {
                 log.info("Migration add search index: " + batch.error);
                 return;
             }
