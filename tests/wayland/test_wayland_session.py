@@ -3,9 +3,10 @@ applications are recorded through data control, a pick reaches them, the remote 
 second start reach the running program, and the strip sits at the bottom of the output."""
 
 import base64
+import os
 import unittest
 
-from sway import HEIGHT, WIDTH, SwaySession, wait_for
+from sway import HEIGHT, USER_ID, WIDTH, SwaySession, wait_for
 
 # A 2×1 PNG, red and blue.
 PNG = base64.b64decode(
@@ -16,6 +17,12 @@ class WaylandSessionTest(unittest.TestCase):
     def setUp(self):
         self.session = SwaySession().__enter__()
         self.addCleanup(self.session.stop)
+        # The paste after a pick on, as an X11 desktop may have left it: here a pick only copies.
+        settings = self.session.app.settings_file
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text("[General]\npasteAfterPick=1\n")
+        for path in (settings.parent, settings):
+            os.chown(path, USER_ID, USER_ID)
         self.app = self.session.app.start(args=["--background"])
         self.app.wait_for_line("Watching the Wayland clipboard through data control.")
 
@@ -71,6 +78,8 @@ class WaylandSessionTest(unittest.TestCase):
         wait_for(lambda: self.session.paste() == b"newest entry",
                  what="the pick readable by wl-paste")
         wait_for(lambda: not self.app.windows(), what="the strip hidden after the pick")
+        self.app.wait_for_line("No standard way to send keys to another application in a "
+                               "Wayland session — nothing pasted.")
 
 
 if __name__ == "__main__":
