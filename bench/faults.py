@@ -139,12 +139,7 @@ def busy_database(seconds=10, copies=5):
     with Session() as s:
         s.app.start().wait_ready()
         s.app.wait_monitoring()
-        holder = subprocess.Popen(
-            ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
-             f".shell sleep {seconds}", "COMMIT;"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        s.x.processes.append(holder)
-        holder.stdout.readline()
+        holder = s.hold_database_lock(seconds)
         texts = [f"busy copy {index}" for index in range(copies)]
         for text in texts:
             s.clipboard.copy(text)

@@ -460,3 +460,16 @@ class Session:
         self.app.stop()
         self.app.start()
         return self.app
+
+    def hold_database_lock(self, seconds):
+        """The sqlite3 shell takes the database's write lock and holds it for `seconds`; returns
+        the shell once it holds it (its own output is buffered, so a child `echo` tells)."""
+        holder = subprocess.Popen(
+            ["sqlite3", str(self.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
+             f".shell sleep {seconds}", "COMMIT;"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.x.processes.append(holder)
+        if holder.stdout.readline().strip() != "locked":
+            raise AssertionError("the sqlite3 shell did not take the write lock")
+        holder.stdout.close()
+        return holder

@@ -111,21 +111,14 @@ class LockedDatabase(unittest.TestCase):
         with Session() as s:
             s.app.start().wait_ready()
             s.app.wait_monitoring()
-            # The sqlite3 shell holds the write lock far longer than the store waits for it; its
-            # own output is buffered, so the child `echo` tells when the lock is taken.
-            holder = subprocess.Popen(
-                ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
-                 ".shell sleep 5", "COMMIT;"],
-                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            s.x.processes.append(holder)
-            self.assertEqual(holder.stdout.readline().strip(), "locked")
+            # Far longer than the store waits for a lock.
+            holder = s.hold_database_lock(5)
             texts = ["copied while locked 1", "copied while locked 2", "copied while locked 3"]
             paced_copies(s.clipboard, texts, 0.3)
             s.app.wait_for_line("[CaptureWorker] The database is locked by another program; "
                                 "copies are kept until it is free.")
             self.assertIsNone(holder.poll(), "the lock was held while the copies were made")
             holder.wait(timeout=30)
-            holder.stdout.close()
             quoted = ", ".join(f"'{text}'" for text in texts)
             rows = s.app.wait_for_rows(
                 f"SELECT content FROM clipboard_items WHERE content IN ({quoted}) ORDER BY id",

@@ -65,19 +65,13 @@ class SingleEntries(unittest.TestCase):
                 s.clipboard.copy(text)
                 s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
             self.wait_active(s)
-            holder = subprocess.Popen(
-                ["sqlite3", str(s.app.database), "BEGIN EXCLUSIVE;", ".shell echo locked",
-                 ".shell sleep 4", "COMMIT;"],
-                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            s.x.processes.append(holder)
-            self.assertEqual(holder.stdout.readline().strip(), "locked")
+            holder = s.hold_database_lock(4)
             # The strip selects the second newest; Delete takes it and the selection moves to
             # the oldest, so the newest is picked with Up and Return.
             s.x.run(["xdotool", "key", "Delete", "Up", "Return"])
             wait_for(lambda: not s.app.window_ids(), what="the strip to hide after the pick")
             self.assertIsNone(holder.poll(), "the lock was held meanwhile")
             holder.wait(timeout=30)
-            holder.stdout.close()
             self.wait_gone(s, "content = 'deleted under the lock'")
             s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
                                 "'copied back under the lock' AND copy_count = 2")
