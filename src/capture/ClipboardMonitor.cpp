@@ -31,7 +31,8 @@ ClipboardMonitor::ClipboardMonitor(ClipboardSource& source, CaptureWorker& worke
                                    SettingsStore& settings, QObject* parent)
     : QObject(parent), source(source), worker(worker), frontmostApplication(frontmostApplication),
       settings(settings),
-      recordingRules(settings, {Preferences::recordingPaused, Preferences::excludedApplications}) {
+      recordingRules(settings, {Preferences::recordingPaused, Preferences::excludedApplications,
+                                Preferences::recordPrimarySelection}) {
     const QPointer<ClipboardMonitor> self(this);
     worker.onStored = [self] {
         if (self)
@@ -57,33 +58,54 @@ void ClipboardMonitor::start() {
     if (isRunning)
         return;
     isRunning = true;
-    // Runs on the capture thread; the worker's queue takes captures from any thread.
-    source.start([&worker = worker, &frontmost = frontmostApplication,
-                  &rules = recordingRules](const ClipboardChange& change, ClipboardReader& reader) {
-        // Paused, nothing of the change is read, not even who made it.
-        if (isRecordingPaused(rules)) {
-            logger.info("A copy was not recorded: recording is paused");
-            return;
-        }
-        auto content = ClipboardReading::read(change, reader, frontmost);
-        if (!content)
-            return;
-        // Copies of an excluded application are kept out like a password manager's secret.
-        if (captureVerdict(rules, content->sourceApp) != CaptureVerdict::Record) {
-            logger.info("A copy from " + content->sourceApp +
-                        " was not recorded: the application is excluded");
-            return;
-        }
-        worker.enqueue(std::move(*content));
+    source.start([this](const ClipboardChange& change, ClipboardReader& reader) {
+        handleChange(change, reader);
     });
+    followPrimarySetting();
     if (source.reportsChanges())
         return;
     scheduleTimer();
     observeIntervalChanges();
 }
 
+// Runs on the capture thread; the worker's queue takes captures from any thread.
+void ClipboardMonitor::handleChange(const ClipboardChange& change, ClipboardReader& reader) {
+    const bool isSelection = change.selection == Selection::Primary;
+    const std::string what = isSelection ? "A mouse selection" : "A copy";
+    // Reported just before the setting was turned off.
+    if (isSelection && !recordsPrimarySelection(recordingRules))
+        return;
+    // Paused, nothing of the change is read, not even who made it.
+    if (isRecordingPaused(recordingRules)) {
+        logger.info(what + " was not recorded: recording is paused");
+        return;
+    }
+    auto content = ClipboardReading::read(change, reader, frontmostApplication);
+    if (!content)
+        return;
+    // Copies of an excluded application are kept out like a password manager's secret.
+    if (captureVerdict(recordingRules, content->sourceApp) != CaptureVerdict::Record) {
+        logger.info(what + " from " + content->sourceApp +
+                    " was not recorded: the application is excluded");
+        return;
+    }
+    const auto now = SelectionEcho::TimePoint::clock::now();
+    const bool isText = !content->hasFiles() && !content->hasImage() && content->text;
+    if (isText && selectionEcho.isEcho(change.selection, *content->text, now)) {
+        logger.info(what + " was not recorded again: the same text was just " +
+                    (isSelection ? "copied" : "selected with the mouse"));
+        return;
+    }
+    selectionEcho.recorded(change.selection, isText ? content->text : std::nullopt, now);
+    worker.enqueue(std::move(*content));
+}
+
 void ClipboardMonitor::stop() {
     retireTimer();
+    if (primaryObserver) {
+        settings.removeObserver(*primaryObserver);
+        primaryObserver.reset();
+    }
     if (defaultsObserver) {
         settings.removeObserver(*defaultsObserver);
         defaultsObserver.reset();
@@ -91,6 +113,20 @@ void ClipboardMonitor::stop() {
     if (isRunning)
         source.stop();
     isRunning = false;
+}
+
+// The source watches the mouse selection only while the setting asks for it, so that nothing
+// changes for a user who keeps it off; a change of the setting takes effect at once.
+void ClipboardMonitor::followPrimarySetting() {
+    watchesPrimary = recordsPrimarySelection(settings);
+    source.watchPrimarySelection(watchesPrimary);
+    QPointer<ClipboardMonitor> self(this);
+    primaryObserver = settings.addObserver([self] {
+        if (!self || recordsPrimarySelection(self->settings) == self->watchesPrimary)
+            return;
+        self->watchesPrimary = !self->watchesPrimary;
+        self->source.watchPrimarySelection(self->watchesPrimary);
+    });
 }
 
 double ClipboardMonitor::effectiveInterval() const {

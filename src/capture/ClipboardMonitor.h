@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/SelectionEcho.h"
 #include "capture/SettingsMirror.h"
 #include "platform/SettingsStore.h"
 
@@ -15,12 +16,15 @@ class QTimer;
 namespace snipwell {
 
 class CaptureWorker;
+class ClipboardReader;
 class ClipboardSource;
 class FrontmostApplication;
 
 // Records each new copy once: files first, then an image, then text; copies made while
 // recording is paused, in an excluded application, that a password manager marks as secret, and
-// the program's own copy back, are passed over. The clipboard
+// the program's own copy back, are passed over. While the setting asks for it, the mouse
+// selection's text is recorded by the same rules, once it stops changing; a text that arrives
+// through both selections within a moment is recorded once (SelectionEcho). The clipboard
 // source reads each change on its capture thread, the capture worker stores it; the monitor
 // wires the two and, for a source that cannot report changes, asks it to look on a timer that
 // follows the polling-interval setting. One instance per process, owned by the application
@@ -56,6 +60,8 @@ public:
     std::function<void()> onNewItem;
 
 private:
+    void handleChange(const ClipboardChange& change, ClipboardReader& reader);
+    void followPrimarySetting();
     double effectiveInterval() const;
     void scheduleTimer();
     void retireTimer();
@@ -68,9 +74,14 @@ private:
     CaptureWorker& worker;
     FrontmostApplication& frontmostApplication;
     SettingsStore& settings;
-    // The pause and the excluded applications, read on the capture thread.
+    // The pause, the excluded applications and the mouse selection's setting, read on the
+    // capture thread.
     SettingsMirror recordingRules;
+    // Capture thread only.
+    SelectionEcho selectionEcho;
     std::optional<SettingsStore::ObserverId> defaultsObserver;
+    std::optional<SettingsStore::ObserverId> primaryObserver;
+    bool watchesPrimary = false;
     double lastSeenInterval = 0;
     bool isRunning = false;
 };

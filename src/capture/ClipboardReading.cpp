@@ -140,8 +140,13 @@ std::optional<CapturedContent> read(const ClipboardChange& change, ClipboardRead
         return std::nullopt;
     CapturedContent content;
     content.sequence = change.sequence;
-    content.filePaths = filePaths(change, reads);
-    if (!content.hasFiles()) {
+    // What the mouse selects is text; an application offering more for its selection (icons
+    // selected in a file manager) did not copy them.
+    if (change.selection == Selection::Primary)
+        content.text = text(change, reads);
+    else
+        content.filePaths = filePaths(change, reads);
+    if (change.selection == Selection::Clipboard && !content.hasFiles()) {
         if (auto target = imageTarget(change.targets)) {
             content.imageBytes = reads.read(*target).value_or(QByteArray());
             content.imageTarget = *target;

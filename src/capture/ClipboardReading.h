@@ -13,8 +13,9 @@ class FrontmostApplication;
 struct ClipboardChange;
 
 // The capture thread's half of a capture: from the targets of one change it decides what to read
-// and reads only that, in the kind order files, image, text. Nothing is read of the program's own
-// copy back or of contents a password manager marks as secret.
+// and reads only that, in the kind order files, image, text (of the mouse selection, text only).
+// Nothing is read of the program's own copy back or of contents a password manager marks as
+// secret.
 namespace ClipboardReading {
 
 // The contents of the change; nothing when it is the program's own, secret, or offers nothing

@@ -16,6 +16,10 @@ namespace snipwell {
 // made in one of the program's own text fields does not carry it and is recorded.
 inline constexpr std::string_view ownOfferTarget = "application/x-snipwell-copy-back";
 
+// The selection a change replaced: the clipboard (what is copied with Ctrl+C), or what the mouse
+// selects (X11's PRIMARY selection, the primary selection of Wayland's data control).
+enum class Selection { Clipboard, Primary };
+
 // One replacement of the clipboard contents, as a backend saw it.
 struct ClipboardChange {
     // 1, 2, 3, … in the order the changes happened.
@@ -28,6 +32,7 @@ struct ClipboardChange {
     // is known to have no name (a script without a window); nothing when the backend knows
     // nothing about owners, in which case the capture asks the active window.
     std::optional<std::string> sourceApp;
+    Selection selection = Selection::Clipboard;
 };
 
 // The contents of the change being reported; valid only during that report, on the capture
@@ -43,8 +48,9 @@ public:
 };
 
 // A clipboard backend (X11, Wayland data control, …): watches the system clipboard (the
-// CLIPBOARD selection, not PRIMARY) on a capture thread of its own, with a display connection of
-// its own, so that nothing an owner does or fails to do can block the program's UI thread.
+// CLIPBOARD selection, and PRIMARY only when asked) on a capture thread of its own, with a display
+// connection of its own, so that nothing an owner does or fails to do can block the program's UI
+// thread.
 //
 // What a backend must do:
 // - start() starts the capture thread and returns at once; what the clipboard holds at that
@@ -57,6 +63,8 @@ public:
 // - Where the platform cannot report changes, say so in reportsChanges() and look for one on
 //   each checkForChange(); the capture then calls it on the polling-interval timer.
 // - Wake no CPU while nothing happens (no timers of its own while the clipboard is quiet).
+// - Report a PRIMARY change only while asked to watch it, and only once the selection stopped
+//   changing (SelectionSettling), with `selection` set to Selection::Primary.
 class ClipboardSource {
 public:
     using ChangeHandler = std::function<void(const ClipboardChange&, ClipboardReader&)>;
@@ -76,6 +84,10 @@ public:
     // From any thread: the capture thread looks once whether the clipboard changed since it
     // last looked, and reports the change if so. Does nothing for a backend that reports changes.
     virtual void checkForChange() = 0;
+
+    // From any thread: whether the mouse selection (PRIMARY) is watched too; not at first. A
+    // backend that cannot watch it does nothing. Takes effect on the capture thread at once.
+    virtual void watchPrimarySelection(bool watch) { static_cast<void>(watch); }
 };
 
 } // namespace snipwell

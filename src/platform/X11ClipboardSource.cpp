@@ -1,7 +1,9 @@
 #include "platform/X11ClipboardSource.h"
 
 #include "Utils/Log.h"
+#include "platform/X11Atoms.h"
 #include "platform/X11ClipboardOwner.h"
+#include "platform/X11PrimarySelection.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 
 namespace snipwell {
 
@@ -37,8 +38,7 @@ constexpr std::uint32_t maxPropertyLongs = 0x1FFFFFFF;
 // and the conversions of the change being reported.
 class X11ClipboardSource::Session final : public ClipboardReader {
 public:
-    Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
-            std::atomic<bool>& stopRequested, std::atomic<bool>& checkRequested,
+    Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd, Requests& requests,
             ChangeHandler handler);
     ~Session() override;
 
@@ -47,16 +47,20 @@ public:
 
 private:
     struct Change {
+        xcb_atom_t selection = XCB_ATOM_NONE;
         xcb_window_t owner = XCB_WINDOW_NONE;
         xcb_timestamp_t timestamp = XCB_CURRENT_TIME;
     };
+    // What nextEvent() waits for besides an event: a change to report, or a reply (which a
+    // change does not interrupt).
+    enum class Waiting { ForChanges, ForReply };
 
-    xcb_atom_t atom(const std::string& name);
-    std::string atomName(xcb_atom_t atom);
-    EventPointer nextEvent(std::optional<Clock::time_point> deadline);
+    EventPointer nextEvent(std::optional<Clock::time_point> deadline, Waiting waiting);
     void handleEvent(const xcb_generic_event_t& event);
     void lookForNewOwner();
     void reportPending();
+    void reportSettledSelection();
+    bool isReplaced() const;
     void report(const Change& change);
     std::optional<std::vector<std::string>> targets();
     std::optional<QByteArray> convert(xcb_atom_t target);
@@ -67,9 +71,9 @@ private:
     xcb_connection_t* connection;
     bool hasXFixes;
     int wakeFd;
-    std::atomic<bool>& stopRequested;
-    std::atomic<bool>& checkRequested;
+    Requests& requests;
     ChangeHandler handler;
+    X11Atoms atoms;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
     std::uint8_t xfixesEventBase = 0;
@@ -77,11 +81,10 @@ private:
     xcb_atom_t targetsAtom = XCB_ATOM_NONE;
     xcb_atom_t incrAtom = XCB_ATOM_NONE;
     xcb_atom_t propertyAtom = XCB_ATOM_NONE;
-    std::map<std::string, xcb_atom_t> atoms;
-    std::map<xcb_atom_t, std::string> atomNames;
     std::deque<Change> pending;
     xcb_window_t lastOwner = XCB_WINDOW_NONE;
     std::unique_ptr<X11ClipboardOwner> owners;
+    std::unique_ptr<X11PrimarySelection> primary;
     // The change being reported.
     Change current;
     std::uint64_t sequence = 0;
@@ -89,20 +92,19 @@ private:
 };
 
 X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
-                                     std::atomic<bool>& stopRequested,
-                                     std::atomic<bool>& checkRequested, ChangeHandler handler)
-    : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), stopRequested(stopRequested),
-      checkRequested(checkRequested), handler(std::move(handler)) {
+                                     Requests& requests, ChangeHandler handler)
+    : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), requests(requests),
+      handler(std::move(handler)), atoms(connection) {
     root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     window = xcb_generate_id(connection);
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &eventMask);
-    clipboardAtom = atom("CLIPBOARD");
-    targetsAtom = atom("TARGETS");
-    incrAtom = atom("INCR");
-    propertyAtom = atom("SNIPWELL_CLIPBOARD");
+    clipboardAtom = atoms.atom("CLIPBOARD");
+    targetsAtom = atoms.atom("TARGETS");
+    incrAtom = atoms.atom("INCR");
+    propertyAtom = atoms.atom("SNIPWELL_CLIPBOARD");
     if (hasXFixes) {
         xfixesEventBase = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event;
         xcb_xfixes_select_selection_input(connection, window, clipboardAtom,
@@ -113,6 +115,8 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
             connection, xcb_get_selection_owner(connection, clipboardAtom), nullptr));
         lastOwner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     }
+    primary = std::make_unique<X11PrimarySelection>(connection, window, hasXFixes);
+    primary->follow(requests.primary);
     xcb_flush(connection);
     owners =
         std::make_unique<X11ClipboardOwner>(connection, root, DesktopEntryNames::fromEnvironment());
@@ -123,40 +127,19 @@ X11ClipboardSource::Session::~Session() {
     xcb_flush(connection);
 }
 
-xcb_atom_t X11ClipboardSource::Session::atom(const std::string& name) {
-    if (auto known = atoms.find(name); known != atoms.end())
-        return known->second;
-    auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr));
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    atoms[name] = value;
-    atomNames[value] = name;
-    return value;
-}
-
-std::string X11ClipboardSource::Session::atomName(xcb_atom_t value) {
-    if (auto known = atomNames.find(value); known != atomNames.end())
-        return known->second;
-    auto reply =
-        owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, value), nullptr));
-    if (!reply)
-        return {};
-    std::string name(xcb_get_atom_name_name(reply.get()),
-                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-    atomNames[value] = name;
-    atoms[name] = value;
-    return name;
-}
-
 // The next event, or nothing once the deadline passed, a stop was asked for or the connection
-// broke. Sleeps in poll(): no timer wakes the thread while nothing happens.
-EventPointer X11ClipboardSource::Session::nextEvent(std::optional<Clock::time_point> deadline) {
-    while (!stopRequested && !xcb_connection_has_error(connection)) {
+// broke; waiting for changes, also once one is pending. Sleeps in poll(): no timer wakes the
+// thread while nothing happens.
+EventPointer X11ClipboardSource::Session::nextEvent(std::optional<Clock::time_point> deadline,
+                                                    Waiting waiting) {
+    while (!requests.stop && !xcb_connection_has_error(connection)) {
         if (auto* event = xcb_poll_for_event(connection))
             return EventPointer(event, &std::free);
-        if (checkRequested.exchange(false))
+        if (requests.check.exchange(false))
             lookForNewOwner();
-        if (!pending.empty() && !deadline)
+        if (requests.primary != primary->isWatched())
+            primary->follow(requests.primary);
+        if (!pending.empty() && waiting == Waiting::ForChanges)
             return EventPointer(nullptr, &std::free);
         int timeout = -1;
         if (deadline) {
@@ -179,9 +162,13 @@ void X11ClipboardSource::Session::handleEvent(const xcb_generic_event_t& event) 
     if (!hasXFixes || (event.response_type & 0x7f) != xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
         return;
     const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notify.selection == XCB_ATOM_PRIMARY) {
+        primary->ownerChanged({notify.owner, notify.selection_timestamp});
+        return;
+    }
     // A cleared clipboard holds nothing to record.
     if (notify.selection == clipboardAtom && notify.owner != XCB_WINDOW_NONE)
-        pending.push_back({notify.owner, notify.selection_timestamp});
+        pending.push_back({clipboardAtom, notify.owner, notify.selection_timestamp});
 }
 
 void X11ClipboardSource::Session::lookForNewOwner() {
@@ -194,19 +181,20 @@ void X11ClipboardSource::Session::lookForNewOwner() {
         return;
     lastOwner = owner;
     if (owner != XCB_WINDOW_NONE)
-        pending.push_back({owner, XCB_CURRENT_TIME});
+        pending.push_back({clipboardAtom, owner, XCB_CURRENT_TIME});
 }
 
 void X11ClipboardSource::Session::run() {
-    while (!stopRequested && !xcb_connection_has_error(connection)) {
-        if (auto event = nextEvent(std::nullopt))
+    while (!requests.stop && !xcb_connection_has_error(connection)) {
+        if (auto event = nextEvent(primary->nextLook(), Waiting::ForChanges))
             handleEvent(*event);
         reportPending();
+        reportSettledSelection();
     }
 }
 
 void X11ClipboardSource::Session::reportPending() {
-    while (!pending.empty() && !stopRequested) {
+    while (!pending.empty() && !requests.stop) {
         const Change change = pending.front();
         pending.pop_front();
         ++sequence;
@@ -216,6 +204,21 @@ void X11ClipboardSource::Session::reportPending() {
             continue;
         report(change);
     }
+}
+
+void X11ClipboardSource::Session::reportSettledSelection() {
+    if (!pending.empty() || requests.stop)
+        return;
+    if (auto owner = primary->takeSettled()) {
+        ++sequence;
+        report({XCB_ATOM_PRIMARY, owner->window, owner->timestamp});
+    }
+}
+
+// A newer change of the same selection replaced the contents being read; what a conversion
+// returned now would be its.
+bool X11ClipboardSource::Session::isReplaced() const {
+    return current.selection == XCB_ATOM_PRIMARY ? primary->isWaiting() : !pending.empty();
 }
 
 void X11ClipboardSource::Session::report(const Change& change) {
@@ -228,6 +231,8 @@ void X11ClipboardSource::Session::report(const Change& change) {
     reported.sequence = sequence;
     reported.targets = std::move(*offered);
     reported.sourceApp = owners->applicationName(change.owner);
+    reported.selection =
+        change.selection == XCB_ATOM_PRIMARY ? Selection::Primary : Selection::Clipboard;
     handler(reported, *this);
 }
 
@@ -238,51 +243,31 @@ std::optional<std::vector<std::string>> X11ClipboardSource::Session::targets() {
     const auto count = static_cast<std::size_t>(bytes->size()) / sizeof(xcb_atom_t);
     std::vector<xcb_atom_t> values(count);
     std::memcpy(values.data(), bytes->constData(), count * sizeof(xcb_atom_t));
-    // All names asked at once: one round trip for the whole list of new names.
-    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
-    for (xcb_atom_t value : values) {
-        if (!atomNames.count(value))
-            asked.emplace_back(value, xcb_get_atom_name(connection, value));
-    }
-    for (const auto& [value, cookie] : asked) {
-        auto reply = owned(xcb_get_atom_name_reply(connection, cookie, nullptr));
-        if (reply)
-            atomNames[value] =
-                std::string(xcb_get_atom_name_name(reply.get()),
-                            static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-    }
-    std::vector<std::string> names;
-    for (xcb_atom_t value : values) {
-        const std::string name = atomName(value);
-        if (!name.empty())
-            names.push_back(name);
-    }
-    return names;
+    return atoms.names(values);
 }
 
 std::optional<QByteArray> X11ClipboardSource::Session::read(const std::string& target) {
-    // A newer change replaced these contents; what a conversion returned now would be its.
-    if (!pending.empty())
+    if (isReplaced())
         return std::nullopt;
-    return convert(atom(target));
+    return convert(atoms.atom(target));
 }
 
 std::optional<QByteArray> X11ClipboardSource::Session::convert(xcb_atom_t target) {
-    if (abandoned || stopRequested)
+    if (abandoned || requests.stop)
         return std::nullopt;
     xcb_delete_property(connection, window, propertyAtom);
-    xcb_convert_selection(connection, window, clipboardAtom, target, propertyAtom,
+    xcb_convert_selection(connection, window, current.selection, target, propertyAtom,
                           current.timestamp);
     xcb_flush(connection);
     auto bytes = awaitConversion(target);
     if (!bytes && abandoned)
-        giveUp(atomName(target));
+        giveUp(atoms.name(target));
     return bytes;
 }
 
 std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_t target) {
     const auto deadline = Clock::now() + conversionDeadline;
-    while (auto event = nextEvent(deadline)) {
+    while (auto event = nextEvent(deadline, Waiting::ForReply)) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) {
             handleEvent(*event);
             continue;
@@ -304,7 +289,7 @@ std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                           xcb_get_property_value_length(reply.get()));
     }
-    abandoned = !stopRequested;
+    abandoned = !requests.stop;
     return std::nullopt;
 }
 
@@ -314,7 +299,7 @@ std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_
 std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
     QByteArray data;
     auto deadline = Clock::now() + conversionDeadline;
-    while (auto event = nextEvent(deadline)) {
+    while (auto event = nextEvent(deadline, Waiting::ForReply)) {
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
             handleEvent(*event);
             continue;
@@ -336,14 +321,16 @@ std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
         data.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
         deadline = Clock::now() + conversionDeadline;
     }
-    abandoned = !stopRequested;
+    abandoned = !requests.stop;
     return std::nullopt;
 }
 
 void X11ClipboardSource::Session::giveUp(const std::string& target) {
-    log.error("The clipboard owner did not answer for " + target + " within " +
-              std::to_string(conversionDeadline.count()) +
-              " ms; nothing of this copy is recorded.");
+    const bool isSelection = current.selection == XCB_ATOM_PRIMARY;
+    log.error(std::string(isSelection ? "The mouse selection's" : "The clipboard") +
+              " owner did not answer for " + target + " within " +
+              std::to_string(conversionDeadline.count()) + " ms; nothing of this " +
+              (isSelection ? "selection" : "copy") + " is recorded.");
 }
 
 X11ClipboardSource::X11ClipboardSource(const std::string& displayName) {
@@ -373,18 +360,18 @@ X11ClipboardSource::~X11ClipboardSource() {
 void X11ClipboardSource::start(ChangeHandler handler) {
     if (thread.joinable() || xcb_connection_has_error(connection) || wakeFd < 0)
         return;
-    stopRequested = false;
-    // The window and the subscription are made before start() returns, so that no change
+    requests.stop = false;
+    // The window and the subscriptions are made before start() returns, so that no change
     // made right after it is missed.
-    auto session = std::make_shared<Session>(connection, hasXFixes, wakeFd, stopRequested,
-                                             checkRequested, std::move(handler));
+    auto session =
+        std::make_shared<Session>(connection, hasXFixes, wakeFd, requests, std::move(handler));
     thread = std::thread([session] { session->run(); });
 }
 
 void X11ClipboardSource::stop() {
     if (!thread.joinable())
         return;
-    stopRequested = true;
+    requests.stop = true;
     wake();
     thread.join();
 }
@@ -392,8 +379,14 @@ void X11ClipboardSource::stop() {
 void X11ClipboardSource::checkForChange() {
     if (hasXFixes)
         return;
-    checkRequested = true;
+    requests.check = true;
     wake();
+}
+
+void X11ClipboardSource::watchPrimarySelection(bool watch) {
+    requests.primary = watch;
+    if (thread.joinable())
+        wake();
 }
 
 void X11ClipboardSource::wake() {

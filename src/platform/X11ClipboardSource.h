@@ -15,7 +15,9 @@ namespace snipwell {
 // The X11 CLIPBOARD selection read on a capture thread with an xcb connection and a hidden window
 // of its own. XFixes reports each new owner; the change's TARGETS are read first, then the
 // targets the capture asks for, incremental (INCR) transfers included, each conversion within a
-// deadline. Without XFixes it finds changes only when asked to look (a new owner window).
+// deadline. Without XFixes it finds changes only when asked to look (a new owner window). When
+// asked, the PRIMARY selection too, through XFixes only: a burst of new owners is read once no
+// new owner came for a moment and no pointer button is held (SelectionSettling).
 class X11ClipboardSource final : public ClipboardSource {
 public:
     // How long an owner may leave one conversion (or one INCR chunk) unanswered.
@@ -32,17 +34,23 @@ public:
     void stop() override;
     bool reportsChanges() const override { return hasXFixes; }
     void checkForChange() override;
+    void watchPrimarySelection(bool watch) override;
 
 private:
     class Session;
+    // What other threads ask of the capture thread; each is followed once the thread wakes.
+    struct Requests {
+        std::atomic<bool> stop = false;
+        std::atomic<bool> check = false;
+        std::atomic<bool> primary = false;
+    };
 
     void wake();
 
     xcb_connection_t* connection = nullptr;
     bool hasXFixes = false;
     int wakeFd = -1;
-    std::atomic<bool> stopRequested = false;
-    std::atomic<bool> checkRequested = false;
+    Requests requests;
     std::thread thread;
 };
 

@@ -24,6 +24,9 @@ inline const std::string excludedApplications = "excludedApplications";
 inline const std::string pasteAfterPick = "pasteAfterPick";
 // The key that paste sends: "shift+insert" (also when unset or unknown) or "ctrl+v".
 inline const std::string pasteKey = "pasteKey";
+// 1 while the mouse selection (X11's PRIMARY) is recorded too, once it stops changing; off (0)
+// by default.
+inline const std::string recordPrimarySelection = "recordPrimarySelection";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 

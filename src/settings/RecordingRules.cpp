@@ -36,6 +36,14 @@ void setRecordingPaused(SettingsStore& settings, bool paused) {
     settings.setInteger(Preferences::recordingPaused, paused ? 1 : 0);
 }
 
+bool recordsPrimarySelection(const SettingsStore& settings) {
+    return settings.integer(Preferences::recordPrimarySelection) != 0;
+}
+
+void setRecordsPrimarySelection(SettingsStore& settings, bool records) {
+    settings.setInteger(Preferences::recordPrimarySelection, records ? 1 : 0);
+}
+
 std::vector<std::string> excludedApplicationNames(const std::string& text) {
     std::vector<std::string> names;
     std::size_t start = 0;

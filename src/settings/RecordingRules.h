@@ -16,6 +16,10 @@ enum class CaptureVerdict { Record, Paused, Excluded };
 bool isRecordingPaused(const SettingsStore& settings);
 void setRecordingPaused(SettingsStore& settings, bool paused);
 
+// True while the "recordPrimarySelection" setting is a non-zero number.
+bool recordsPrimarySelection(const SettingsStore& settings);
+void setRecordsPrimarySelection(SettingsStore& settings, bool records);
+
 // The excluded applications of the setting's text: one name per line, trimmed of spaces and
 // tabs, empty lines left out.
 std::vector<std::string> excludedApplicationNames(const std::string& text);

@@ -222,6 +222,103 @@ TEST_F(ClipboardMonitorTest, PausedOrExcludedChangesAreNotRecorded) {
     EXPECT_EQ(newItems, 1);
 }
 
+TEST_F(ClipboardMonitorTest, TheMouseSelectionIsWatchedAndRecordedOnlyWhileTheSettingIsOn) {
+    EXPECT_FALSE(source.isWatchingPrimary());
+    source.selectText("selected while off");
+    settle();
+    EXPECT_THAT(entries(), IsEmpty());
+
+    setRecordsPrimarySelection(settings, true);
+    EXPECT_TRUE(source.isWatchingPrimary());
+    source.selectText("selected while on");
+    settle();
+    ASSERT_THAT(entries(), SizeIs(1));
+    EXPECT_EQ(entries()[0].content, "selected while on");
+    EXPECT_EQ(entries()[0].sourceApp, "Terminal");
+    EXPECT_EQ(newItems, 1);
+
+    setRecordsPrimarySelection(settings, false);
+    EXPECT_FALSE(source.isWatchingPrimary());
+    // A selection the source reported just before the setting was turned off.
+    source.watchPrimarySelection(true);
+    source.selectText("reported after turning it off");
+    settle();
+    EXPECT_THAT(entries(), SizeIs(1));
+}
+
+TEST_F(ClipboardMonitorTest, TheMouseSelectionFollowsTheCopyRulesAndOnlyItsTextIsRead) {
+    setRecordsPrimarySelection(settings, true);
+    const std::string ownMark(ownOfferTarget);
+    struct Case {
+        const char* name;
+        Targets targets;
+        std::vector<std::string> reads;
+        bool recorded;
+        std::string sourceApp = "Terminal";
+    };
+    const std::vector<Case> cases = {
+        {"files, an image and text: the text",
+         {{"text/uri-list", "file:///tmp/a"}, {"image/png", "\x89PNG"}, {"UTF8_STRING", "a"}},
+         {"UTF8_STRING"},
+         true},
+        {"the program's own offer", {{ownMark, "1"}, {"UTF8_STRING", "mine"}}, {}, false},
+        {"a password manager's secret",
+         {{"x-kde-passwordManagerHint", "secret"}, {"UTF8_STRING", "hunter2"}},
+         {"x-kde-passwordManagerHint"},
+         false},
+        {"an excluded application", {{"UTF8_STRING", "b"}}, {"UTF8_STRING"}, false, "Vault"},
+        {"no text", {{"image/png", "\x89PNG"}}, {}, false},
+    };
+    settings.setString(Preferences::excludedApplications, "vault");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.deleteAll();
+        copy({c.targets, c.sourceApp, {}, Selection::Primary});
+        EXPECT_EQ(source.reads(), c.reads);
+        EXPECT_THAT(entries(), SizeIs(c.recorded ? 1 : 0));
+    }
+
+    testing::LogCapture log;
+    setRecordingPaused(settings, true);
+    copy({{{"UTF8_STRING", "paused"}}, "Terminal", {}, Selection::Primary});
+    EXPECT_THAT(source.reads(), IsEmpty());
+    EXPECT_THAT(log.lines,
+                ElementsAre("[ClipboardMonitor] A mouse selection was not recorded: recording "
+                            "is paused"));
+}
+
+TEST_F(ClipboardMonitorTest, TextArrivingThroughBothSelectionsAtOnceIsOneCopy) {
+    setRecordsPrimarySelection(settings, true);
+    const QByteArray png = encodedPng(filledImage(4, 3));
+    testing::LogCapture log;
+    // Selected, then copied with Ctrl+C; copied, then the selection settled.
+    source.selectText("selected then copied");
+    copyText("selected then copied");
+    copyText("copied then selected");
+    source.selectText("copied then selected");
+    // The same selection twice is a repeat like any other.
+    source.selectText("selected twice");
+    source.selectText("selected twice");
+    // Something else came between them.
+    source.selectText("selected, an image, copied");
+    copy({{{"image/png", png}}});
+    copyText("selected, an image, copied");
+    settle();
+
+    std::map<std::string, int> counts;
+    for (const ClipboardItem& item : entries())
+        counts[item.content] = item.copyCount;
+    EXPECT_EQ(counts["selected then copied"], 1);
+    EXPECT_EQ(counts["copied then selected"], 1);
+    EXPECT_EQ(counts["selected twice"], 2);
+    EXPECT_EQ(counts["selected, an image, copied"], 2);
+    EXPECT_THAT(log.lines,
+                ElementsAre("[ClipboardMonitor] A copy was not recorded again: the same text was "
+                            "just selected with the mouse",
+                            "[ClipboardMonitor] A mouse selection was not recorded again: the "
+                            "same text was just copied"));
+}
+
 TEST_F(ClipboardMonitorTest, SourceIsTheOwnerWhereKnownElseTheActiveWindow) {
     copy({{{utf8Text, "from a terminal"}}, "Terminal"});
     copy({{{utf8Text, "from a script"}}, ""});

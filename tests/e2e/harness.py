@@ -302,6 +302,17 @@ class Clipboard:
                        env=self.xserver.env, input=payload, check=True, timeout=DEFAULT_TIMEOUT,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def select(self, text):
+        """Makes text the mouse selection (PRIMARY), as xclip serves it in the background."""
+        subprocess.run(["xclip", "-selection", "primary", "-i"], env=self.xserver.env,
+                       input=text.encode("utf-8"), check=True, timeout=DEFAULT_TIMEOUT,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def drag_select(self, text):
+        """Selects text as a drag does: the owner takes PRIMARY again every 40 ms with one
+        more character; returns the owner once the whole text is offered."""
+        return ClipboardOwner(self.xserver, targets={"text/plain": text}, primary="grow")
+
     def copy_and_wait_read(self, data, target, requests=1, timeout=DEFAULT_TIMEOUT):
         """Copies like copy(), then waits until xclip has handed the data out `requests` times
         (xclip does not count TARGETS requests): proof that the change was examined even when
@@ -358,9 +369,10 @@ OWNER_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_clipboard_owner"
 
 class ClipboardOwner:
     """tests/e2e/tools/ClipboardOwner.cpp: owns the CLIPBOARD selection with several targets at
-    once and/or shows a window of a chosen WM_CLASS; reports each target a reader asks for."""
+    once and/or shows a window of a chosen WM_CLASS; reports each target a reader asks for. With
+    primary=True it owns PRIMARY instead, with primary="grow" as a drag does."""
 
-    def __init__(self, xserver, targets=None, window_class=None, hang=False):
+    def __init__(self, xserver, targets=None, window_class=None, hang=False, primary=None):
         self.xserver = xserver
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-owner-"))
         args = [str(OWNER_TOOL)]
@@ -368,6 +380,8 @@ class ClipboardOwner:
             args += ["--class", window_class, "--window"]
         if hang:
             args += ["--hang"]
+        if primary:
+            args += ["--primary"] + (["--grow"] if primary == "grow" else [])
         for index, (target, data) in enumerate((targets or {}).items()):
             path = self.folder / f"target{index}"
             path.write_bytes(data.encode("utf-8") if isinstance(data, str) else data)

@@ -33,6 +33,8 @@ private:
 } // namespace
 
 void FakeClipboardSource::offer(Offer newOffer) {
+    if (newOffer.selection == Selection::Primary && !watchesPrimary)
+        return;
     ++sequence;
     if (!handler)
         return;
@@ -45,6 +47,14 @@ void FakeClipboardSource::offer(Offer newOffer) {
 
 void FakeClipboardSource::offerText(const std::string& text) {
     offer({{{"text/plain;charset=utf-8", QByteArray::fromStdString(text)}}});
+}
+
+void FakeClipboardSource::selectText(const std::string& text,
+                                     std::optional<std::string> sourceApp) {
+    offer({{{"UTF8_STRING", QByteArray::fromStdString(text)}},
+           std::move(sourceApp),
+           {},
+           Selection::Primary});
 }
 
 void FakeClipboardSource::start(ChangeHandler newHandler) {
@@ -67,6 +77,7 @@ void FakeClipboardSource::report(const Offer& offer) {
     for (const auto& [target, bytes] : offer.targets)
         change.targets.push_back(target);
     change.sourceApp = offer.sourceApp;
+    change.selection = offer.selection;
     readTargets.clear();
     OfferReader reader(offer, readTargets);
     handler(change, reader);

@@ -23,19 +23,25 @@ public:
         std::optional<std::string> sourceApp = "Text Editor";
         // Targets whose reads time out, as an owner that stops answering.
         std::set<std::string> unanswered = {};
+        // A mouse selection is reported only while the source watches it, and at once (as if
+        // it had already stopped changing).
+        Selection selection = Selection::Clipboard;
     };
 
     explicit FakeClipboardSource(bool reportsChanges = true) : reporting(reportsChanges) {}
 
     void offer(Offer offer);
     void offerText(const std::string& text);
+    void selectText(const std::string& text, std::optional<std::string> sourceApp = "Terminal");
 
     void start(ChangeHandler newHandler) override;
     void stop() override { handler = nullptr; }
     bool reportsChanges() const override { return reporting; }
     void checkForChange() override;
+    void watchPrimarySelection(bool watch) override { watchesPrimary = watch; }
 
     bool isStarted() const { return static_cast<bool>(handler); }
+    bool isWatchingPrimary() const { return watchesPrimary; }
     int checks() const { return checkCount; }
     // The targets read of the last change reported, in order.
     const std::vector<std::string>& reads() const { return readTargets; }
@@ -48,6 +54,7 @@ private:
     std::optional<Offer> waiting;
     std::uint64_t sequence = 0;
     int checkCount = 0;
+    bool watchesPrimary = false;
     std::vector<std::string> readTargets;
 };
 

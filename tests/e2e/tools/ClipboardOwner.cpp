@@ -2,13 +2,16 @@
 // offers one), can show a window of a chosen WM_CLASS to stand for the copying application, and
 // reports every target a reader asks for.
 //
-//   snipwell_clipboard_owner [--class NAME] [--window] [--hang] [MIME FILE]...
+//   snipwell_clipboard_owner [--class NAME] [--window] [--hang] [--primary [--grow]] [MIME FILE]...
 //
 // With MIME FILE pairs it takes the CLIPBOARD selection with the files' bytes, prints
 // "owner: ready" and ends once another client takes the selection over. It prints
 // "owner: served MIME" for each target read. With --window it shows a small window whose
 // WM_CLASS class is NAME and stays until it is terminated. With --hang it takes the selection
 // and then never answers a request (an owner that stopped responding) until it is terminated.
+// With --primary it takes the PRIMARY selection (what the mouse selects) instead; with --grow
+// too, as a drag does: it takes it again every 40 ms with one more character of the first
+// file's text each time, and prints "owner: ready" once the whole text is offered.
 
 #include <QClipboard>
 #include <QFile>
@@ -16,8 +19,10 @@
 #include <QMimeData>
 #include <QRasterWindow>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,6 +43,8 @@ struct Options {
     QString className;
     bool showWindow = false;
     bool hang = false;
+    bool primary = false;
+    bool grow = false;
     QList<QPair<QString, QString>> offers;
 };
 
@@ -50,6 +57,10 @@ Options parse(const QStringList& arguments) {
             options.showWindow = true;
         else if (arguments[i] == "--hang")
             options.hang = true;
+        else if (arguments[i] == "--primary")
+            options.primary = true;
+        else if (arguments[i] == "--grow")
+            options.grow = true;
         else if (i + 1 < arguments.size())
             options.offers.append({arguments[i], arguments[i + 1]}), ++i;
     }
@@ -79,7 +90,35 @@ int main(int argc, char** argv) {
         window.show();
     }
 
-    if (!options.offers.isEmpty()) {
+    const QClipboard::Mode mode = options.primary ? QClipboard::Selection : QClipboard::Clipboard;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::changed, [clipboard, mode](QClipboard::Mode changed) {
+        const bool owns =
+            mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+        if (changed == mode && !owns)
+            QCoreApplication::quit();
+    });
+    if (options.grow && !options.offers.isEmpty()) {
+        QFile file(options.offers.first().second);
+        if (!file.open(QIODevice::ReadOnly)) {
+            say("cannot read " + file.fileName());
+            return 1;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString mimeType = options.offers.first().first;
+        auto* timer = new QTimer(&application);
+        auto length = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [=] {
+            auto* data = new ReportingMimeData;
+            data->setData(mimeType, text.left(++*length).toUtf8());
+            clipboard->setMimeData(data, mode);
+            if (*length < text.size())
+                return;
+            timer->stop();
+            say("ready");
+        });
+        timer->start(40);
+    } else if (!options.offers.isEmpty()) {
         auto* data = new ReportingMimeData;
         for (const auto& [mimeType, path] : options.offers) {
             QFile file(path);
@@ -89,12 +128,7 @@ int main(int argc, char** argv) {
             }
             data->setData(mimeType, file.readAll());
         }
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setMimeData(data, QClipboard::Clipboard);
-        QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
-            if (!clipboard->ownsClipboard())
-                QCoreApplication::quit();
-        });
+        clipboard->setMimeData(data, mode);
         say("ready");
         // The event loop never runs again: requests for the selection stay unanswered.
         while (options.hang)
