@@ -47,13 +47,13 @@ def solid_png(width, height, rgb):
 class XServer:
     """Xvfb on a display number it picks itself, with openbox and optionally trayer."""
 
-    def __init__(self, width=1440, height=900, tray=False):
+    def __init__(self, width=1440, height=900, tray=False, xvfb_args=()):
         self.width, self.height = width, height
         self.processes = []
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *xvfb_args],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -439,13 +439,15 @@ class Session:
     (and a runtime folder of its own, without a bus socket); with bus=True a private one runs,
     with bus="any user" one that processes of other users may connect to as well."""
 
-    def __init__(self, width=1440, height=900, tray=False, bus=False):
+    def __init__(self, width=1440, height=900, tray=False, bus=False, xvfb_args=()):
+        """xvfb_args go to Xvfb, e.g. ("-extension", "XTEST") for a server without XTEST."""
         self.width, self.height, self.tray, self.bus_kind = width, height, tray, bus
+        self.xvfb_args = xvfb_args
         self.bus = None
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="snipwell-e2e-")
-        self.x = XServer(self.width, self.height, self.tray)
+        self.x = XServer(self.width, self.height, self.tray, self.xvfb_args)
         runtime = Path(self.home) / "runtime"
         runtime.mkdir(mode=0o700)
         self.x.env["XDG_RUNTIME_DIR"] = str(runtime)

@@ -156,6 +156,13 @@ class PasteAfterPick(unittest.TestCase):
             self.assertEqual(target.keys(), ["Ctrl+V state 4"])
             self.assertFalse([line for line in s.app.output() if "PasteAfterPick" in line])
 
+    def test_without_xtest_the_log_says_the_option_is_off(self):
+        with Session(xvfb_args=("-extension", "XTEST")) as s:
+            s.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+            s.app.settings_file.write_text("[General]\npasteAfterPick=1\n")
+            s.app.start().wait_ready()
+            s.app.wait_for_line("The X server has no XTEST extension — paste after a pick is off.")
+
 
 if __name__ == "__main__":
     unittest.main()
