@@ -455,6 +455,18 @@
         <source>选中一条记录后，历史窗口隐藏，之前的窗口回到前台并收到粘贴键。Shift+Insert 适用于终端和大多数应用；只认 Ctrl+V 的应用可改用 Ctrl+V。</source>
         <translation>After you pick an entry, the history window hides, the previous window comes back to the front and receives the paste key. Shift+Insert works in terminals and most applications; choose Ctrl+V for applications that know only Ctrl+V.</translation>
     </message>
+    <message>
+        <source>记录鼠标选中的文本</source>
+        <translation>Record text selected with the mouse</translation>
+    </message>
+    <message>
+        <source>鼠标选中</source>
+        <translation>Mouse selection</translation>
+    </message>
+    <message>
+        <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
+        <translation>Also records text selected with the mouse (the PRIMARY selection), once the selection stops changing and the button is released.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>

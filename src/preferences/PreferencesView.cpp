@@ -6,8 +6,10 @@
 #include "preferences/LimitText.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 #include "update/UpdateChecking.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -102,6 +104,8 @@ void PreferencesView::showEvent(QShowEvent* event) {
         excludedText->setPlainText(excluded);
     }
     pasteControl->showStored();
+    const QSignalBlocker quietSwitch(primaryBox);
+    primaryBox->setChecked(recordsPrimarySelection(settings));
 }
 
 QLayout* PreferencesView::historySection() {
@@ -157,7 +161,21 @@ QLayout* PreferencesView::pollingSection() {
            "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
         control));
     layout->addLayout(excludedApplicationsRow());
+    layout->addLayout(primarySelectionRow());
     return layout;
+}
+
+QLayout* PreferencesView::primarySelectionRow() {
+    primaryBox = new QCheckBox(tr("记录鼠标选中的文本"), this);
+    primaryBox->setFont(systemFont(13));
+    primaryBox->setFixedHeight(controlHeight);
+    primaryBox->setChecked(recordsPrimarySelection(settings));
+    connect(primaryBox, &QCheckBox::toggled, this,
+            [this](bool on) { setRecordsPrimarySelection(settings, on); });
+    return settingRow(
+        tr("鼠标选中"),
+        tr("同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。"),
+        primaryBox);
 }
 
 QLayout* PreferencesView::excludedApplicationsRow() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,9 +25,9 @@ class ShortcutRecorderView;
 class UpdateChecking;
 
 // The content of the preferences window: the two history limits, the polling interval, the
-// excluded applications, the hotkey, the paste after a pick, the manual update check and the
-// language. Every control writes
-// its setting at once; there is no Apply step.
+// excluded applications, the mouse selection's recording, the hotkey, the paste after a pick, the
+// manual update check and the language. Every control writes its setting at once; there is no
+// Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ public:
     QComboBox* languageField() const { return languageBox; }
     QPlainTextEdit* excludedApplicationsField() const { return excludedText; }
     PasteAfterPickControl* pasteAfterPickControl() const { return pasteControl; }
+    QCheckBox* primarySelectionSwitch() const { return primaryBox; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +62,7 @@ private:
     QLayout* historySection();
     QLayout* pollingSection();
     QLayout* excludedApplicationsRow();
+    QLayout* primarySelectionRow();
     QLayout* hotkeySection();
     QLayout* pasteSection(PasteSupport support);
     QLayout* updateSection();
@@ -80,6 +83,7 @@ private:
     QComboBox* languageBox = nullptr;
     QPlainTextEdit* excludedText = nullptr;
     PasteAfterPickControl* pasteControl = nullptr;
+    QCheckBox* primaryBox = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

@@ -107,7 +107,7 @@ def change_hotkey_to_super_shift_b(session, desktop):
     desktop.key("ctrl+comma")
     preferences = desktop.window_named("Snipwell Preferences")
     desktop.activate(preferences)
-    desktop.key("Tab", "Tab", "Tab", "Tab", "super+shift+b")
+    desktop.key("Tab", "Tab", "Tab", "Tab", "Tab", "super+shift+b")
     wait_for(lambda: session.app.settings_file.exists()
              and "hotkeyKeyCode=11" in session.app.settings_file.read_text(),
              what="the stored key code")

@@ -220,6 +220,26 @@ TEST_F(PreferencesViewTest, ThePasteAfterPickIsOffByDefaultAndStoresTheSwitchAnd
     EXPECT_EQ(control->keyField()->currentText(), QStringLiteral("Shift+Insert"));
 }
 
+TEST_F(PreferencesViewTest, RecordingTheMouseSelectionIsOffByDefaultAndStoredAtEachToggle) {
+    showView();
+    QCheckBox* box = view->primarySelectionSwitch();
+    EXPECT_EQ(box->text(), QStringLiteral("记录鼠标选中的文本"));
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(settings.integer(Preferences::recordPrimarySelection), 1);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(settings.integer(Preferences::recordPrimarySelection), 0);
+
+    // Shown again, it follows the store; showing it writes nothing.
+    view->hide();
+    settings.setInteger(Preferences::recordPrimarySelection, 1);
+    const int before = settings.writeCount();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(settings.writeCount(), before);
+}
+
 TEST(PasteAfterPickControlTest, WithoutSupportBothAreGreyedWithTheReasonBeside) {
     testing::InMemorySettingsStore settings;
     settings.setInteger(Preferences::pasteAfterPick, 1);
