@@ -1,8 +1,9 @@
 // The search of the history store at 10,000, 100,000 and 1,000,000 entries of realistic text:
 // queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss; a capture at 0,
 // 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
-// as a database from before the index and opened once, so the store's migration builds the
-// index and logs how long that took ("Search index built for N entries in S s").
+// as a database from before the index and opened once, so the store's background build indexes
+// it and logs how long that took ("Search index built for N entries in S s"); the searches
+// start once it is built.
 #include "GeneratedHistory.h"
 #include "Utils/Graphemes.h"
 #include "Utils/SHA256Helper.h"
@@ -14,12 +15,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -28,21 +32,52 @@ using testing::InMemorySettingsStore;
 using testing::TickingClock;
 namespace fs = std::filesystem;
 
-// A history as the store wrote it before the search index: the table and its time index.
+// A history as the store wrote it before the search index: the table and its time index. Made
+// once per size into $TMPDIR/snipwell-bench-cache (the million takes minutes) and copied.
 void populateWithoutIndex(const std::string& base, int entries) {
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path cache = fs::path(tmp && *tmp ? tmp : "/tmp") / "snipwell-bench-cache";
+    const fs::path cached = cache / ("older-" + std::to_string(entries) + ".sqlite3");
+    if (!fs::exists(cached)) {
+        fs::create_directories(cache);
+        const fs::path making = cached.string() + ".making";
+        fs::remove(making);
+        sqlite3* db = nullptr;
+        sqlite3_open(making.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT "
+                     "NULL, content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL "
+                     "DEFAULT '', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
+                     "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); "
+                     "CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
+                     nullptr, nullptr, nullptr);
+        insertTextRows(db, entries, realisticText);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        fs::rename(making, cached);
+    }
     fs::create_directories(base + "/Snipwell");
+    fs::copy_file(cached, base + "/Snipwell/snipwell.sqlite3");
+}
+
+// Waits for the store's build of the index of the entries from before it.
+void waitForTheIndex(const std::string& file) {
     sqlite3* db = nullptr;
-    sqlite3_open((base + "/Snipwell/snipwell.sqlite3").c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "
-                 "TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, "
-                 "content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL DEFAULT "
-                 "'', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
-                 "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); CREATE "
-                 "INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
-                 nullptr, nullptr, nullptr);
-    insertTextRows(db, entries, realisticText);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    const auto building = [db] {
+        sqlite3_stmt* probe = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                           "'clipboard_search_progress'",
+                           -1, &probe, nullptr);
+        const bool found = sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
+        sqlite3_finalize(probe);
+        return found;
+    };
+    while (building())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     sqlite3_close(db);
 }
 
@@ -72,8 +107,16 @@ Prepared& historyOf(int entries) {
         history = std::make_unique<Prepared>();
         history->base = temporaryFolder();
         populateWithoutIndex(history->base, entries);
+        const auto opening = std::chrono::steady_clock::now();
         history->store =
             std::make_unique<ClipboardStore>(history->base, history->settings, history->clock);
+        const auto opened = std::chrono::steady_clock::now();
+        waitForTheIndex(history->base + "/Snipwell/snipwell.sqlite3");
+        const auto built = std::chrono::steady_clock::now();
+        std::fprintf(stderr,
+                     "%d entries from before the index: opened in %.3f s, indexed in %.1f s\n",
+                     entries, std::chrono::duration<double>(opened - opening).count(),
+                     std::chrono::duration<double>(built - opening).count());
         // Counts every listed entry once, as the first showing of the window would.
         history->store->fetchRecent(std::nullopt, 100);
     }

@@ -16,32 +16,27 @@ namespace {
 
 const Log log("ClipboardStore");
 
-// A text entry's content is read apart, by its first bytes only (readPrefix).
-constexpr const char* selectColumns =
-    "SELECT id, CASE WHEN content_type = 'text' THEN NULL ELSE content END, content_hash, "
-    "preview, content_type, thumbnail_path, source_app, copy_count, first_copied_at, "
-    "last_copied_at, character_count, pinned FROM clipboard_items ";
+// The columns of a listing, named with their table, so that a statement that joins the index
+// means the entries' own. A text entry's content is read apart, by its first bytes only
+// (readPrefix).
+constexpr const char* columns =
+    "SELECT e.id, CASE WHEN e.content_type = 'text' THEN NULL ELSE e.content END, "
+    "e.content_hash, e.preview, e.content_type, e.thumbnail_path, e.source_app, e.copy_count, "
+    "e.first_copied_at, e.last_copied_at, e.character_count, e.pinned ";
+constexpr const char* fromEntries = "FROM clipboard_items AS e ";
 
 // The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
 // the LIKE of texts that cannot match.
 constexpr const char* matchCondition =
-    "((snipwell_contains(content, ?2) AND content LIKE ?1 COLLATE NOCASE) OR "
-    "(snipwell_contains(preview, ?2) AND preview LIKE ?1 COLLATE NOCASE) OR "
-    "source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE) ";
+    "((snipwell_contains(e.content, ?2) AND e.content LIKE ?1 COLLATE NOCASE) OR "
+    "(snipwell_contains(e.preview, ?2) AND e.preview LIKE ?1 COLLATE NOCASE) OR "
+    "e.source_app LIKE ?1 COLLATE NOCASE OR e.content_type LIKE ?1 COLLATE NOCASE) ";
 
-constexpr const char* newestFirst = "ORDER BY last_copied_at DESC, id DESC LIMIT ?3";
+constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.id DESC LIMIT ?3";
 
-// Up to this many index candidates are read and sorted by time; for more, the entries are
-// walked newest first and only the candidates among them are read. Candidates that the newest
-// entries do not hold are sorted up to maxCandidates, since a walk would meet them only late.
-constexpr int quickCandidates = 3000;
-constexpr int maxCandidates = 30000;
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
 constexpr std::size_t maxShortRunTerms = 64;
-// How many of the newest entries a search looks at first when the index cannot narrow it to
-// a few candidates.
-constexpr int newestWindow = 2000;
 
 TimePoint timePoint(std::int64_t seconds) {
     // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
@@ -164,18 +159,10 @@ std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
 // The entries the index does not hold yet while it is built: those with ids below `below`.
 struct Unindexed {
     std::optional<std::int64_t> below;
-    // At least how many there are.
-    std::int64_t most = 0;
 };
 
 Unindexed unindexedEntries(sqlite3* db) {
-    Unindexed unindexed{unindexedBelow(db)};
-    if (!unindexed.below)
-        return unindexed;
-    Statement first(db, "SELECT MIN(id) FROM clipboard_items");
-    if (first.prepared() && first.step() == SQLITE_ROW && !first.isNull(0))
-        unindexed.most = std::max<std::int64_t>(*unindexed.below - first.int64(0), 0);
-    return unindexed;
+    return {unindexedBelow(db)};
 }
 
 // Runs a search statement: ?1 the pattern, ?2 the longest literal run, ?3 the limit, then
@@ -199,32 +186,15 @@ std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sq
 }
 
 std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
-    Statement query(db,
-                    (std::string(selectColumns) + "ORDER BY last_copied_at DESC LIMIT ?").c_str());
+    Statement query(
+        db,
+        (std::string(columns) + fromEntries + "ORDER BY e.last_copied_at DESC LIMIT ?").c_str());
     if (!query.prepared()) {
         log.error("Query failed: " + errorMessage(db));
         return {};
     }
     query.bindInt(1, boundedLimit(limit));
     return collect(db, query);
-}
-
-// Whether the trigram index, with the entries not yet indexed, finds at most `most`
-// candidates. An empty query stands for none.
-bool fewCandidates(sqlite3* db, const std::string& indexQuery, int most,
-                   const Unindexed& unindexed) {
-    if (unindexed.most > most)
-        return false;
-    most -= static_cast<int>(unindexed.most);
-    if (indexQuery.empty())
-        return true;
-    Statement count(db, "SELECT COUNT(*) FROM (SELECT rowid FROM clipboard_search WHERE "
-                        "clipboard_search MATCH ? LIMIT ?)");
-    if (!count.prepared())
-        return false;
-    count.bindText(1, indexQuery);
-    count.bindInt(2, most + 1);
-    return count.step() == SQLITE_ROW && count.int32(0) <= most;
 }
 
 // Every indexed text ends in two U+0001, so each of its characters and pairs of characters
@@ -284,57 +254,57 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
     return "[" + ids + "]";
 }
 
-// How the candidates are brought into time order.
-enum class CandidateOrder { Sorted, Walked };
+// The matches among the index's candidates (?4), newest first: the index gives them in that
+// order, so the statement stops after the limit.
+std::optional<std::vector<ClipboardItem>> searchIndexed(sqlite3* db, const std::string& pattern,
+                                                        const SearchTerms& terms,
+                                                        const std::string& indexQuery, long limit) {
+    if (indexQuery.empty())
+        return std::vector<ClipboardItem>();
+    const std::string sql =
+        std::string(columns) +
+        "FROM clipboard_search CROSS JOIN clipboard_items AS e ON e.id = (clipboard_search.rowid "
+        "& " +
+        std::to_string((std::int64_t{1} << recencyKeyShift) - 1) +
+        ") WHERE clipboard_search MATCH ?4 AND " + matchCondition +
+        "ORDER BY clipboard_search.rowid DESC LIMIT ?3";
+    return run(db, sql, {pattern, terms.longestRun, indexQuery}, limit);
+}
 
-// The candidates in time order: those of the index query (none when it is empty), the entries
-// too long for the index or not indexed yet, and those whose source application or type
-// matches. Sorted reads
-// every candidate; Walked goes down the time index and reads only the candidates it meets
-// (the "+" keeps SQLite from looking the candidates up one by one).
-std::optional<std::vector<ClipboardItem>> searchCandidates(sqlite3* db, const std::string& pattern,
-                                                           const SearchTerms& terms,
-                                                           const std::string& indexQuery,
-                                                           CandidateOrder order, long limit,
-                                                           const Unindexed& unindexed) {
-    const std::string indexed =
-        indexQuery.empty()
-            ? ""
-            : "SELECT rowid FROM clipboard_search WHERE clipboard_search MATCH ?4 UNION ";
+// The matches among the entries the index cannot answer for, newest first: those listed apart
+// (too long, or without a recency key), those not indexed yet, and those whose source
+// application or type matches.
+std::optional<std::vector<ClipboardItem>> searchApart(sqlite3* db, const std::string& pattern,
+                                                      const SearchTerms& terms, long limit,
+                                                      const Unindexed& unindexed) {
     const std::string notYetIndexed =
         unindexed.below ? "UNION SELECT id FROM clipboard_items WHERE id < ?7 " : "";
-    const std::string sql = std::string(selectColumns) + "WHERE " +
-                            (order == CandidateOrder::Walked ? "+id" : "id") + " IN (" + indexed +
-                            "SELECT id FROM clipboard_search_unindexed UNION SELECT value FROM "
-                            "json_each(?5) " +
+    const std::string sql = std::string(columns) + fromEntries +
+                            "WHERE e.id IN (SELECT id FROM clipboard_search_unindexed UNION "
+                            "SELECT value FROM json_each(?5) " +
                             notYetIndexed + ") AND " + matchCondition + newestFirst;
-    return run(db, sql,
-               {pattern, terms.longestRun, indexQuery, facetCandidates(db, pattern, limit)}, limit,
+    return run(db, sql, {pattern, terms.longestRun, "", facetCandidates(db, pattern, limit)}, limit,
                std::nullopt, unindexed.below);
 }
 
-// The search among the newest entries only: the answer when it is full, or when those are all
-// the entries there are; nothing otherwise, with how many matches the newest entries held.
-std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::string& pattern,
-                                                       const SearchTerms& terms, long limit,
-                                                       std::size_t& matches) {
-    Statement bound(db, "SELECT last_copied_at FROM clipboard_items ORDER BY last_copied_at "
-                        "DESC LIMIT 1 OFFSET ?");
-    if (!bound.prepared())
-        return std::nullopt;
-    bound.bindInt(1, newestWindow - 1);
-    const bool wholeHistory = bound.step() != SQLITE_ROW;
-    // Every entry outside the window is older than every entry in it (ties included in it),
-    // so a full answer from the window is the answer.
-    const std::string sql = std::string(selectColumns) + "WHERE " +
-                            (wholeHistory ? "" : "last_copied_at >= ?6 AND ") + matchCondition +
-                            newestFirst;
-    auto items = run(db, sql, {pattern, terms.longestRun}, limit,
-                     wholeHistory ? std::nullopt : std::optional(bound.int64(0)));
-    if (items && (wholeHistory || static_cast<long>(items->size()) >= limit))
-        return items;
-    matches = items ? items->size() : 0;
-    return std::nullopt;
+// Both answers in the order of the result, each entry once, at most `limit` of them.
+std::vector<ClipboardItem> merged(std::vector<ClipboardItem> indexed,
+                                  std::vector<ClipboardItem> apart, long limit) {
+    const auto newer = [](const ClipboardItem& a, const ClipboardItem& b) {
+        return a.lastCopiedAt != b.lastCopiedAt ? a.lastCopiedAt > b.lastCopiedAt : a.id > b.id;
+    };
+    std::vector<ClipboardItem> items;
+    items.reserve(indexed.size() + apart.size());
+    std::merge(std::make_move_iterator(indexed.begin()), std::make_move_iterator(indexed.end()),
+               std::make_move_iterator(apart.begin()), std::make_move_iterator(apart.end()),
+               std::back_inserter(items), newer);
+    items.erase(
+        std::unique(items.begin(), items.end(),
+                    [](const ClipboardItem& a, const ClipboardItem& b) { return a.id == b.id; }),
+        items.end());
+    if (static_cast<long>(items.size()) > limit)
+        items.resize(static_cast<std::size_t>(std::max<long>(limit, 0)));
+    return items;
 }
 
 std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, long limit) {
@@ -343,35 +313,17 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     const SearchTerms terms = searchTermsOf(searchQuery);
     // Read before the index: a build that goes on meanwhile only indexes more of them.
     const Unindexed unindexed = unindexedEntries(db);
-    std::optional<std::string> indexQuery;
-    bool few = false;
-    if (!terms.indexQuery.empty()) {
-        indexQuery = terms.indexQuery;
-        few = fewCandidates(db, *indexQuery, quickCandidates, unindexed);
-    }
-    // Few candidates are sorted at once; a common text is mostly found among the newest
-    // entries. Beyond them, candidates are met on a walk when the newest entries held some
-    // matches (more follow soon), and sorted when they held none (the matches are old).
-    if (!few) {
-        std::size_t newestMatches = 0;
-        if (auto items = searchNewest(db, pattern, terms, limit, newestMatches))
-            return *items;
-        if (newestMatches == 0 && indexQuery)
-            few = fewCandidates(db, *indexQuery, maxCandidates, unindexed);
-        if (!indexQuery) {
-            indexQuery = shortRunQuery(db, terms.longestRun);
-            few = indexQuery &&
-                  fewCandidates(db, *indexQuery,
-                                newestMatches == 0 ? maxCandidates : quickCandidates, unindexed);
-        }
-    }
+    const std::optional<std::string> indexQuery =
+        terms.indexQuery.empty() ? shortRunQuery(db, terms.longestRun) : terms.indexQuery;
     if (indexQuery) {
-        const auto order = few ? CandidateOrder::Sorted : CandidateOrder::Walked;
-        if (auto items = searchCandidates(db, pattern, terms, *indexQuery, order, limit, unindexed))
-            return *items;
+        auto indexed = searchIndexed(db, pattern, terms, *indexQuery, limit);
+        auto apart = indexed ? searchApart(db, pattern, terms, limit, unindexed) : std::nullopt;
+        if (indexed && apart)
+            return merged(std::move(*indexed), std::move(*apart), limit);
     }
     // A walk from the newest entry, for a text the index cannot narrow.
-    const std::string sql = std::string(selectColumns) + "WHERE " + matchCondition + newestFirst;
+    const std::string sql =
+        std::string(columns) + fromEntries + "WHERE " + matchCondition + newestFirst;
     if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
         return *items;
     log.error("Query failed: " + errorMessage(db));

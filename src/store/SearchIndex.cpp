@@ -27,45 +27,60 @@ constexpr const char* indexSchema =
 // A contentless index forgets an entry only when given the very texts it indexed, so every
 // trigger indexes and unindexes an entry by the same expressions. Each text ends in two
 // U+0001, so that every character and pair of characters begins a trigram: the terms that
-// begin with one or two characters find every entry holding them.
+// begin with one or two characters find every entry holding them. `row` is "new", "old" or
+// the table itself.
 std::string indexedTexts(const std::string& row) {
     return "substr(" + row + ".content, 1, 1048576) || char(1, 1), " + row +
            ".preview || char(1, 1)";
+}
+
+// An entry is indexed under its recency key (see recencyKeyShift), which its id and time must
+// both fit.
+std::string recencyKey(const std::string& row) {
+    return row + ".last_copied_at * 1073741824 + " + row + ".id";
+}
+
+std::string hasRecencyKey(const std::string& row) {
+    return row + ".id BETWEEN 1 AND 1073741823 AND typeof(" + row +
+           ".last_copied_at) = 'integer' AND " + row + ".last_copied_at BETWEEN 0 AND 8589934591";
+}
+
+// The entries the side table lists: too long for the index, or without a recency key.
+std::string listedApart(const std::string& row) {
+    return "(length(" + row + ".content) > 1048576 OR NOT (" + hasRecencyKey(row) + "))";
 }
 
 // While the entries from before the index are indexed, the triggers leave those not yet
 // indexed (ids below the lowest indexed one) to the build, which indexes them as they are then.
 std::string onlyIndexed(const std::string& row, IndexState state) {
     return state == IndexState::Building
-               ? " WHERE " + row + ".id >= (SELECT lowest FROM clipboard_search_progress)"
+               ? row + ".id >= (SELECT lowest FROM clipboard_search_progress) AND "
                : std::string();
 }
 
-std::string andAlso(const std::string& condition, const std::string& also) {
-    return condition.empty() ? " WHERE " + also : condition + " AND " + also;
-}
-
 std::string indexEntry(const std::string& row, IndexState state) {
-    const std::string condition = onlyIndexed(row, state);
-    return "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + row + ".id, " +
-           indexedTexts(row) + condition + "; INSERT INTO clipboard_search_unindexed(id) SELECT " +
-           row + ".id" + andAlso(condition, "length(" + row + ".content) > 1048576") + "; ";
+    return "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey(row) +
+           ", " + indexedTexts(row) + " WHERE " + onlyIndexed(row, state) + hasRecencyKey(row) +
+           "; INSERT INTO clipboard_search_unindexed(id) SELECT " + row + ".id WHERE " +
+           onlyIndexed(row, state) + listedApart(row) + "; ";
 }
 
 std::string unindexEntry(const std::string& row, IndexState state) {
     return "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) SELECT "
            "'delete', " +
-           row + ".id, " + indexedTexts(row) + onlyIndexed(row, state) +
-           "; DELETE FROM clipboard_search_unindexed WHERE id = " + row + ".id; ";
+           recencyKey(row) + ", " + indexedTexts(row) + " WHERE " + onlyIndexed(row, state) +
+           hasRecencyKey(row) + "; DELETE FROM clipboard_search_unindexed WHERE id = " + row +
+           ".id; ";
 }
 
+// A new time moves an entry to another key, so a copy back or a renewed copy indexes it anew.
 std::string triggerSchema(IndexState state) {
     return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN " +
            indexEntry("new", state) +
            "END; CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN " +
            unindexEntry("old", state) +
-           "END; CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview ON "
-           "clipboard_items BEGIN " +
+           "END; CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview, "
+           "last_copied_at ON clipboard_items BEGIN " +
            unindexEntry("old", state) + indexEntry("new", state) + "END;";
 }
 
@@ -74,6 +89,7 @@ constexpr const char* dropTriggers = "DROP TRIGGER clipboard_search_insert;"
                                      "DROP TRIGGER clipboard_search_update;";
 
 static_assert(indexedContentCharacters == 1048576, "the triggers spell the prefix out");
+static_assert(recencyKeyShift == 30, "the triggers spell the key out");
 
 void containsFunction(sqlite3_context* context, int, sqlite3_value** values) {
     const auto view = [](sqlite3_value* value) {
@@ -100,6 +116,19 @@ bool hasIndex(sqlite3* db) {
     return Statement(db, "SELECT rowid FROM clipboard_search LIMIT 0").prepared();
 }
 
+// An index made before entries were kept under their recency key holds them under their ids.
+bool hasRecencyKeys(sqlite3* db) {
+    return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                            "'clipboard_search_insert' AND sql LIKE '%1073741824%'")
+               .value_or(0) > 0;
+}
+
+constexpr const char* dropIndex =
+    "DROP TRIGGER IF EXISTS clipboard_search_insert; DROP TRIGGER IF EXISTS "
+    "clipboard_search_delete; DROP TRIGGER IF EXISTS clipboard_search_update; DROP TABLE "
+    "clipboard_search; DROP TABLE IF EXISTS clipboard_search_unindexed; DROP TABLE IF EXISTS "
+    "clipboard_search_progress;";
+
 // The index, empty, with the triggers that keep it; for a table that holds entries, with the
 // progress of the build that indexes them, none indexed yet.
 std::optional<std::string> createIndex(sqlite3* db) {
@@ -116,22 +145,24 @@ std::optional<std::string> createIndex(sqlite3* db) {
 // Indexes the entries with ids in [from, below), and counts them.
 std::optional<std::string> indexRange(sqlite3* db, std::int64_t from, std::int64_t below,
                                       std::int64_t& indexed) {
-    indexed = -1;
-    for (const char* sql :
-         {"INSERT INTO clipboard_search(rowid, content, preview) SELECT id, substr(content, 1, "
-          "1048576) || char(1, 1), preview || char(1, 1) FROM clipboard_items WHERE id >= ? AND "
-          "id < ?",
-          "INSERT INTO clipboard_search_unindexed(id) SELECT id FROM clipboard_items WHERE id >= "
-          "? AND id < ? AND length(content) > 1048576"}) {
-        Statement insert(db, sql);
-        if (!insert.prepared())
+    const std::string row = "clipboard_items";
+    const std::string range = " FROM clipboard_items WHERE id >= ?1 AND id < ?2 AND ";
+    const std::string statements[] = {
+        "SELECT COUNT(*) FROM clipboard_items WHERE id >= ?1 AND id < ?2",
+        "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey(row) + ", " +
+            indexedTexts(row) + range + hasRecencyKey(row),
+        "INSERT INTO clipboard_search_unindexed(id) SELECT id" + range + listedApart(row)};
+    for (const std::string& sql : statements) {
+        Statement statement(db, sql.c_str());
+        if (!statement.prepared())
             return errorMessage(db);
-        insert.bindInt64(1, from);
-        insert.bindInt64(2, below);
-        if (insert.step() != SQLITE_DONE)
+        statement.bindInt64(1, from);
+        statement.bindInt64(2, below);
+        const int result = statement.step();
+        if (result == SQLITE_ROW)
+            indexed = statement.int64(0);
+        else if (result != SQLITE_DONE)
             return errorMessage(db);
-        if (indexed < 0)
-            indexed = sqlite3_changes(db);
     }
     return std::nullopt;
 }
@@ -183,13 +214,17 @@ void registerSearchFunctions(sqlite3* db) {
 }
 
 void migrateAddSearchIndex(sqlite3* db) {
-    if (hasIndex(db))
+    const bool outdated = hasIndex(db) && !hasRecencyKeys(db);
+    if (hasIndex(db) && !outdated)
         return;
     if (auto error = execute(db, "BEGIN IMMEDIATE")) {
         log.info("Migration add search index: " + *error);
         return;
     }
-    auto error = createIndex(db);
+    // An outdated index is made again, by the same build in the background.
+    auto error = outdated ? execute(db, dropIndex) : std::nullopt;
+    if (!error)
+        error = createIndex(db);
     if (!error)
         error = execute(db, "COMMIT");
     if (!error)

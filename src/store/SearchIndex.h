@@ -16,6 +16,13 @@ namespace snipwell {
 // listed in clipboard_search_unindexed, so a search still looks at the whole of it.
 constexpr int indexedContentCharacters = 1 << 20;
 
+// Each entry is indexed under its recency key, last_copied_at * 2^30 + id, so that the index
+// gives its candidates in the order of the search's result (newest first, ties newest id first)
+// and a search stops after as many matches as it shows. Entries whose id or time does not fit
+// the key (ids from 1 below 2^30, integer times from 0 below 2^33) are listed in
+// clipboard_search_unindexed instead.
+constexpr int recencyKeyShift = 30;
+
 // The SQL function the search statements use for a quick pre-check:
 // snipwell_contains(text, needle), true when `needle` occurs with ASCII letters in either case.
 void registerSearchFunctions(sqlite3* db);

@@ -19,8 +19,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Each batch holds the write lock about this long: a capture that arrives meanwhile waits no
-// longer than that for its turn.
-constexpr milliseconds batchTarget{25};
+// longer than that for its turn. Shorter batches make the build much slower (each commits and
+// adds a segment to the index that is merged later).
+constexpr milliseconds batchTarget{100};
 constexpr std::int64_t firstBatchEntries = 500;
 constexpr std::int64_t progressLineEvery = 50'000;
 // How long a batch waits for another writer's lock before it tries again after a pause.
@@ -137,8 +138,9 @@ void SearchIndexBuilder::build(sqlite3* connection) {
             done += batch.indexed;
             batchEntries = nextBatchEntries(batchEntries, took);
         }
-        // As long as the batch held the lock, the other connections have it to themselves.
-        if (!pause(std::max<Clock::duration>(took, milliseconds(5))))
+        // Half the time the batch held the lock, the other connections have it to
+        // themselves: enough for a capture waiting for it (they poll every few milliseconds).
+        if (!pause(std::max<Clock::duration>(took / 2, milliseconds(30))))
             return;
     }
 }

@@ -89,4 +89,22 @@ TEST_F(ClipboardStoreIndexBuild, TheStoreIndexesAnOlderHistoryInTheBackgroundAnd
     execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
 }
 
+TEST_F(ClipboardStoreIndexBuild, AnIndexByIdFromAnEarlierVersionIsMadeAgain) {
+    execute("CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, content='', "
+            "detail='none', columnsize=0, tokenize='trigram'); CREATE TABLE "
+            "clipboard_search_unindexed (id INTEGER PRIMARY KEY); INSERT INTO "
+            "clipboard_search(rowid, content, preview) SELECT id, content, preview FROM "
+            "clipboard_items; CREATE TRIGGER clipboard_search_insert AFTER INSERT ON "
+            "clipboard_items BEGIN INSERT INTO clipboard_search(rowid, content, preview) VALUES "
+            "(new.id, new.content, new.preview); END;"
+            // Copied back: the newest now, though not the highest id.
+            "UPDATE clipboard_items SET last_copied_at = 1700000000 WHERE id = 5;");
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)),
+              (std::vector<std::string>{"entry 4.", "entry 1199.", "entry 1198."}));
+    execute("CREATE VIRTUAL TABLE index_terms USING fts5vocab(clipboard_search, row)");
+    EXPECT_EQ(scalar("SELECT doc FROM index_terms WHERE term = 'ent'"), "1200");
+}
+
 } // namespace snipwell::testing

@@ -126,6 +126,9 @@ protected:
         execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
                 "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten "
                 "zebra' WHERE id = 3;");
+        // Times the index cannot order by, from a clock gone wrong: far ahead, before 1970.
+        execute("UPDATE clipboard_items SET last_copied_at = 8700000000 WHERE id IN (10, 3998);"
+                "UPDATE clipboard_items SET last_copied_at = -1 WHERE id = 20;");
     }
 
     void cleanUpBothWays() {
