@@ -61,6 +61,29 @@ class TrayTest(unittest.TestCase):
                      what="the pictures to be deleted")
             self.assertTrue(s.app.is_running())
 
+    def test_a_plain_clear_all_keeps_the_pinned_entry_and_the_second_choice_takes_it_too(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            for text in ("pinned text", "newer text"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            # The strip selects the second newest, which Ctrl+P pins.
+            desktop.activate(desktop.history_window())
+            desktop.key("ctrl+p")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'pinned text' "
+                                "AND pinned = 1")
+
+            def contents():
+                return [row["content"] for row in s.app.query(
+                    "SELECT content FROM clipboard_items ORDER BY id")]
+
+            # The buttons: "清空" (keeps the pinned), "连同固定的一起清空", "取消" (the default).
+            desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "shift+Tab", "space")
+            wait_for(lambda: contents() == ["pinned text"], what="only the pinned entry left")
+            desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "space")
+            wait_for(lambda: contents() == [], what="the pinned entry to go too")
+
     def test_menu_opens_preferences_and_about_and_quits(self):
         with Session(tray=True) as s:
             s.app.start().wait_ready()
