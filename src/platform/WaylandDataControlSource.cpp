@@ -1,16 +1,14 @@
 #include "platform/WaylandDataControlSource.h"
 
 #include "Utils/Log.h"
+#include "platform/DataControlTransfer.h"
+#include "platform/SelectionSettling.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
-
-#include <QBuffer>
 
 #include <wayland-client.h>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -33,39 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t managerVersion = 2;
 constexpr std::uint32_t seatVersion = 1;
 
-QByteArray encoded(const OfferedData& data) {
-    if (const auto* bytes = std::get_if<QByteArray>(&data))
-        return *bytes;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    std::get<QImage>(data).save(&buffer, "PNG");
-    return png;
-}
-
-// Writes one type of our offer to a reader on a thread of its own, so that a reader that is slow
-// or never reads holds neither the capture thread nor the UI.
-void writeDetached(OfferedData data, int fd) {
-    std::thread([data = std::move(data), fd] {
-        // A reader that closes its end early must not end the program with SIGPIPE.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const QByteArray bytes = encoded(data);
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        ::close(fd);
-    }).detach();
-}
-
 } // namespace
 
 // Everything that belongs to the Wayland connection: the globals, the offers being introduced,
@@ -78,7 +43,7 @@ public:
 
     bool isAvailable() const { return manager && seat; }
     void bindDevice(ChangeHandler changeHandler);
-    bool dispatchAndReport(int wakeFd,
+    bool dispatchAndReport(int wakeFd, bool watchPrimary,
                            const std::function<std::vector<OfferedTypes>()>& takeOffers);
     void setSelection(OfferedTypes types);
     std::optional<QByteArray> read(const std::string& target) override;
@@ -109,6 +74,9 @@ private:
     static void cancelled(void* data, zwlr_data_control_source_v1* source);
 
     void reportPending();
+    void followPrimaryWish(bool wanted);
+    void reportSettledPrimary();
+    void report(PendingChange change, Selection selection);
     void discardOffer(zwlr_data_control_offer_v1* offer);
 
     wl_display* display;
@@ -121,10 +89,15 @@ private:
     std::deque<PendingChange> pending;
     std::vector<std::unique_ptr<OwnSource>> ownSources;
     bool sawFirstSelection = false;
+    bool sawFirstPrimary = false;
+    // The mouse selection's newest offer, read once it stops changing.
+    SelectionSettling primarySettling;
+    PendingChange primary;
     bool deviceFinished = false;
     std::uint64_t sequence = 0;
     // The change being reported.
     zwlr_data_control_offer_v1* current = nullptr;
+    Selection currentSelection = Selection::Clipboard;
     bool abandoned = false;
 };
 
@@ -138,6 +111,7 @@ WaylandDataControlSource::Session::Session(wl_display* display) : display(displa
 WaylandDataControlSource::Session::~Session() {
     for (auto& change : pending)
         discardOffer(change.offer);
+    discardOffer(primary.offer);
     for (auto& [offer, types] : introducedOffers)
         zwlr_data_control_offer_v1_destroy(offer);
     for (auto& own : ownSources)
@@ -215,10 +189,26 @@ void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_
 
 void WaylandDataControlSource::Session::primarySelection(void* data, zwlr_data_control_device_v1*,
                                                          zwlr_data_control_offer_v1* offer) {
-    // Only the clipboard is recorded.
     auto* self = static_cast<Session*>(data);
-    self->introducedOffers.erase(offer);
-    self->discardOffer(offer);
+    std::vector<std::string> targets;
+    if (auto introduced = self->introducedOffers.find(offer);
+        introduced != self->introducedOffers.end()) {
+        targets = std::move(introduced->second);
+        self->introducedOffers.erase(introduced);
+    }
+    // As for the clipboard, what it held when we bound is no selection of the user's.
+    const bool isFirst = !self->sawFirstPrimary;
+    self->sawFirstPrimary = true;
+    // Each step of a drag may replace the offer: only the newest counts.
+    self->discardOffer(self->primary.offer);
+    self->primary = {};
+    if (isFirst || !offer || !self->primarySettling.isEnabled()) {
+        self->discardOffer(offer);
+        self->primarySettling.cancel();
+        return;
+    }
+    self->primary = {offer, std::move(targets)};
+    self->primarySettling.changed(Clock::now());
 }
 
 void WaylandDataControlSource::Session::finished(void* data, zwlr_data_control_device_v1*) {
@@ -235,16 +225,45 @@ void WaylandDataControlSource::Session::reportPending() {
     while (!pending.empty()) {
         PendingChange change = std::move(pending.front());
         pending.pop_front();
-        current = change.offer;
-        abandoned = false;
-        ClipboardChange reported;
-        reported.sequence = ++sequence;
-        reported.targets = std::move(change.targets);
-        // Data control does not name the owner: the capture asks for the active window.
-        if (handler)
-            handler(reported, *this);
-        current = nullptr;
-        discardOffer(change.offer);
+        report(std::move(change), Selection::Clipboard);
+    }
+}
+
+// Data control shows no pointer: a selection is read once no new offer came for the settle
+// time, whether or not a button is still held.
+void WaylandDataControlSource::Session::reportSettledPrimary() {
+    if (!primarySettling.look(Clock::now(), false))
+        return;
+    report(std::exchange(primary, {}), Selection::Primary);
+}
+
+void WaylandDataControlSource::Session::report(PendingChange change, Selection selection) {
+    current = change.offer;
+    currentSelection = selection;
+    abandoned = false;
+    ClipboardChange reported;
+    reported.sequence = ++sequence;
+    reported.targets = std::move(change.targets);
+    reported.selection = selection;
+    // Data control does not name the owner: the capture asks for the active window.
+    if (handler)
+        handler(reported, *this);
+    current = nullptr;
+    discardOffer(change.offer);
+}
+
+void WaylandDataControlSource::Session::followPrimaryWish(bool wanted) {
+    if (wanted == primarySettling.isEnabled())
+        return;
+    primarySettling.setEnabled(wanted);
+    if (!wanted) {
+        discardOffer(std::exchange(primary, {}).offer);
+        log.info("No longer watching the mouse selection.");
+    } else if (zwlr_data_control_manager_v1_get_version(manager) < 2) {
+        log.info("The compositor's data control has no primary selection; the mouse selection "
+                 "is not recorded.");
+    } else {
+        log.info("Watching the mouse selection through data control.");
     }
 }
 
@@ -259,35 +278,20 @@ std::optional<QByteArray> WaylandDataControlSource::Session::read(const std::str
     zwlr_data_control_offer_v1_receive(current, target.c_str(), fds[1]);
     wl_display_flush(display);
     ::close(fds[1]);
-    QByteArray bytes;
-    const auto deadline = Clock::now() + transferDeadline;
-    char chunk[65536];
-    while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd readable{fds[0], POLLIN, 0};
-        const int ready = left.count() > 0 ? ::poll(&readable, 1, int(left.count())) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            ::close(fds[0]);
-            abandoned = true;
-            log.error("The clipboard owner did not answer for " + target + " within " +
-                      std::to_string(transferDeadline.count()) +
-                      " ms; nothing of this copy is recorded.");
-            return std::nullopt;
-        }
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        bytes.append(chunk, n);
-    }
+    auto received = DataControlTransfer::readUntilEnd(fds[0], transferDeadline);
     ::close(fds[0]);
-    if (bytes.isEmpty())
+    if (received.timedOut) {
+        abandoned = true;
+        const bool isSelection = currentSelection == Selection::Primary;
+        log.error(std::string(isSelection ? "The mouse selection's" : "The clipboard") +
+                  " owner did not answer for " + target + " within " +
+                  std::to_string(transferDeadline.count()) + " ms; nothing of this " +
+                  (isSelection ? "selection" : "copy") + " is recorded.");
         return std::nullopt;
-    return bytes;
+    }
+    if (received.bytes.isEmpty())
+        return std::nullopt;
+    return received.bytes;
 }
 
 void WaylandDataControlSource::Session::setSelection(OfferedTypes types) {
@@ -319,7 +323,7 @@ void WaylandDataControlSource::Session::send(void* data, zwlr_data_control_sourc
         ::close(fd);
         return;
     }
-    writeDetached(type->second, fd);
+    DataControlTransfer::writeDetached(type->second, fd);
 }
 
 void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_source_v1* source) {
@@ -333,14 +337,21 @@ void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_
 // the offers queued by other threads, and reports the new selections. False once the
 // connection or the device has ended.
 bool WaylandDataControlSource::Session::dispatchAndReport(
-    int wakeFd, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
+    int wakeFd, bool watchPrimary, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
+    followPrimaryWish(watchPrimary);
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0)
             return false;
     }
     wl_display_flush(display);
+    // No timer while nothing happens; a selection waiting to settle wakes the thread once.
+    int timeout = -1;
+    if (auto look = primarySettling.nextLook()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*look - Clock::now());
+        timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+    }
     pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
         wl_display_cancel_read(display);
         return false;
     }
@@ -359,6 +370,7 @@ bool WaylandDataControlSource::Session::dispatchAndReport(
     for (OfferedTypes& types : takeOffers())
         setSelection(std::move(types));
     reportPending();
+    reportSettledPrimary();
     return !deviceFinished;
 }
 
@@ -396,7 +408,7 @@ void WaylandDataControlSource::start(ChangeHandler handler) {
             return std::exchange(queuedOffers, {});
         };
         while (!stopRequested) {
-            if (!session->dispatchAndReport(wakeFd, takeOffers)) {
+            if (!session->dispatchAndReport(wakeFd, primaryWanted, takeOffers)) {
                 log.error("The Wayland connection ended; no more copies are recorded.");
                 return;
             }
@@ -410,6 +422,11 @@ void WaylandDataControlSource::stop() {
     stopRequested = true;
     wake();
     thread.join();
+}
+
+void WaylandDataControlSource::watchPrimarySelection(bool watch) {
+    primaryWanted = watch;
+    wake();
 }
 
 void WaylandDataControlSource::offer(OfferedTypes types) {

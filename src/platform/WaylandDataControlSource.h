@@ -29,7 +29,9 @@ using OfferedTypes = std::vector<std::pair<std::string, OfferedData>>;
 // and KWin (zwlr_data_control_manager_v1), on a capture thread with a Wayland connection of its
 // own: no surface and no keyboard focus are needed, so every copy in a native application is
 // seen as it happens. Reads of an offer are pipes with a deadline; what the clipboard holds when
-// the source binds is not a copy. Not for GNOME's mutter, which offers no data control.
+// the source binds is not a copy. When asked, the primary selection too (data control version
+// 2), read once no new offer came for a moment. Not for GNOME's mutter, which offers no data
+// control.
 class WaylandDataControlSource final : public ClipboardSource {
 public:
     // How long a source may take to write one type of its offer.
@@ -49,6 +51,7 @@ public:
     void stop() override;
     bool reportsChanges() const override { return true; }
     void checkForChange() override {}
+    void watchPrimarySelection(bool watch) override;
 
     // From any thread: the clipboard holds exactly these types from now on (none: empty). Needs
     // a started source; the capture thread serves readers until another client replaces it.
@@ -64,6 +67,7 @@ private:
     bool available = false;
     int wakeFd = -1;
     std::atomic<bool> stopRequested = false;
+    std::atomic<bool> primaryWanted = false;
     std::mutex offersMutex;
     std::vector<OfferedTypes> queuedOffers;
     std::thread thread;
