@@ -5,11 +5,14 @@
 #include "history/HistoryCardView.h"
 #include "history/RelativeTime.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -81,7 +84,8 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
                                {QStringLiteral(SNIPWELL_TRANSLATIONS_BUILD_DIR)});
     QMenu menu;
     buildStatusMenu(menu, {});
-    EXPECT_EQ(titles(menu), "Show History|Pause Recording|Clear All History|Preferences...|About|Quit");
+    EXPECT_EQ(titles(menu),
+              "Show History|Pause Recording|Clear All History|Preferences...|About|Quit");
 
     ClipboardItem files;
     files.contentType = ContentType::File;
@@ -111,6 +115,13 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
     ShortcutRecorderView recorder;
     recorder.setShortcut(9, 768);
     EXPECT_EQ(recorder.displayedText().toStdString(), "Super+Shift+V") << "key names stay";
+
+    testing::InMemorySettingsStore settings;
+    const PasteAfterPickControl paste(settings, PasteSupport::WaylandSession);
+    EXPECT_EQ(paste.switchBox()->text().toStdString(), "Paste after a pick");
+    EXPECT_EQ(paste.reasonLabel()->text().toStdString(),
+              "Wayland has no standard way to send keys to another application without asking "
+              "for consent.");
 }
 
 TEST(TranslationsTest, TheProcessLocaleVariablesAreRead) {
