@@ -124,7 +124,7 @@ void X11PasteKeystroke::paste(PasteKey key) {
         return;
     }
     if (!rememberedWindow) {
-        logger.info("No window was active before the strip showed — nothing pasted.");
+        logger.info("No other window was active when the strip showed — nothing pasted.");
         return;
     }
     if (!sender)

@@ -156,6 +156,18 @@ class PasteAfterPick(unittest.TestCase):
             self.assertEqual(target.keys(), ["Ctrl+V state 4"])
             self.assertFalse([line for line in s.app.output() if "PasteAfterPick" in line])
 
+    def test_the_strip_shown_at_launch_over_no_window_pastes_nowhere(self):
+        with Session() as s:
+            s.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+            s.app.settings_file.write_text("[General]\npasteAfterPick=1\n")
+            s.app.start().wait_ready()
+            s.clipboard.copy("only entry")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'only entry'")
+            self.wait_strip_active(s)
+            s.x.run(["xdotool", "key", "Return"])
+            s.app.wait_for_line("No other window was active when the strip showed — nothing "
+                                "pasted.")
+
     def test_without_xtest_the_log_says_the_option_is_off(self):
         with Session(xvfb_args=("-extension", "XTEST")) as s:
             s.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
