@@ -2,14 +2,16 @@
 "recordPrimarySelection" setting is off, as it is by default; with it on, recorded once it
 stops changing: a drag that takes the selection again at every move is one entry, the whole
 text, and a held mouse button defers the entry until the button is released. Text selected and
-then copied with Ctrl+C is one copy."""
+then copied with Ctrl+C is one copy. The preferences' switch takes effect at once."""
 
 import time
 import unittest
 
-from harness import Session, wait_for
+from desktop import Desktop
+from harness import Session
 
 WATCHING = "Watching the mouse selection (PRIMARY)"
+NO_LONGER_WATCHING = "No longer watching the mouse selection (PRIMARY)"
 # Over three times the time a selection must rest before it is read.
 OBSERVED_SECONDS = 1.5
 
@@ -59,6 +61,28 @@ class MouseSelection(unittest.TestCase):
             s.app.wait_for_line("A copy was not recorded again")
             self.assertEqual(self.wait_recorded(s, "selected, then copied")["copy_count"], 1)
             self.assertEqual(self.contents(s), ["selected with the mouse", "selected, then copied"])
+
+    def test_the_preferences_switch_takes_effect_at_once_both_ways(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            s.app.wait_monitoring()
+            desktop = Desktop(s)
+            desktop.activate(desktop.history_window())
+            desktop.key("ctrl+comma")
+            preferences = desktop.window_named("Snipwell Preferences")
+            desktop.activate(preferences)
+            # Focus starts in the first field; Tab moves through the second field, the slider
+            # and the excluded applications to the switch, which Space turns on.
+            desktop.key("Tab", "Tab", "Tab", "Tab", "space")
+            s.app.wait_for_line(WATCHING)
+            s.clipboard.select("selected once the switch is on")
+            self.wait_recorded(s, "selected once the switch is on")
+
+            desktop.activate(preferences)
+            desktop.key("space")
+            s.app.wait_for_line(NO_LONGER_WATCHING)
+            s.clipboard.select("selected once the switch is off")
+            self.assert_stays_unrecorded(s, "selected once the switch is off")
 
     def test_a_drag_that_takes_the_selection_again_at_every_move_is_one_entry(self):
         with Session() as s:
