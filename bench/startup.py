@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time from starting build/snipwell to its history window on screen,
-with an empty history and with 100,000 entries, under a private Xvfb + openbox.
+with an empty history and with 100,000 entries, under a private Xvfb + openbox; with
+--older ENTRIES, also starts over a history of that many entries made before the search index
+(build/bench/SearchBenchmark leaves one per size in $TMPDIR/snipwell-bench-cache; without it one
+is made here), which the program indexes in the background.
 
-    cmake --build build && python3 bench/startup.py [RUNS]
+    cmake --build build && python3 bench/startup.py [RUNS] [--older ENTRIES]
 
 Prints each run and the minimum and median of each case (build/bench/snipwell_startup_probe
 does the timing)."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,6 +37,26 @@ def fill(database, count):
     subprocess.run(["sqlite3", str(database)], input=sql, text=True, check=True)
 
 
+def older_history(entries):
+    """A database of that many entries as the store kept it before the search index."""
+    cache = Path(os.environ.get("TMPDIR") or "/tmp") / "snipwell-bench-cache"
+    cached = cache / f"older-{entries}.sqlite3"
+    if not cached.exists():
+        cache.mkdir(exist_ok=True)
+        making = cached.with_suffix(".making")
+        making.unlink(missing_ok=True)
+        schema = """CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content
+            TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, content_type
+            TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL DEFAULT '', thumbnail_path TEXT,
+            copy_count INTEGER NOT NULL DEFAULT 1, first_copied_at INTEGER NOT NULL,
+            last_copied_at INTEGER NOT NULL );
+            CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at);"""
+        subprocess.run(["sqlite3", str(making)], input=schema, text=True, check=True)
+        fill(making, entries)
+        making.rename(cached)
+    return cached
+
+
 def measure(xserver, home, runs, label):
     runtime = home / "runtime"
     runtime.mkdir(mode=0o700, exist_ok=True)
@@ -43,7 +67,13 @@ def measure(xserver, home, runs, label):
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 15
+    arguments = sys.argv[1:]
+    older = None
+    if "--older" in arguments:
+        at = arguments.index("--older")
+        older = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    runs = int(arguments[0]) if arguments else 15
     xserver = XServer()
     try:
         with tempfile.TemporaryDirectory(prefix="snipwell-bench-") as folder:
@@ -55,6 +85,13 @@ def main():
             measure(xserver, home, runs, "empty history")
             fill(app.database, ENTRIES)
             measure(xserver, home, runs, f"{ENTRIES} entries")
+            if older:
+                for suffix in ("", "-wal", "-shm"):
+                    Path(str(app.database) + suffix).unlink(missing_ok=True)
+                shutil.copyfile(older_history(older), app.database)
+                os.chmod(app.database, 0o600)
+                # The first start makes the index and begins its build; the later ones go on.
+                measure(xserver, home, runs, f"{older} entries from before the search index")
     finally:
         xserver.stop()
 

@@ -37,6 +37,9 @@ constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.id DESC L
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
 constexpr std::size_t maxShortRunTerms = 64;
+// How many of the newest entries a search for one or two characters looks at first: listing
+// the index terms that begin with them reads every entry of each term.
+constexpr int newestWindow = 2000;
 
 TimePoint timePoint(std::int64_t seconds) {
     // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
@@ -287,6 +290,28 @@ std::optional<std::vector<ClipboardItem>> searchApart(sqlite3* db, const std::st
                std::nullopt, unindexed.below);
 }
 
+// The search among the newest entries only: the answer when it is full, or when those are all
+// the entries there are; nothing otherwise.
+std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::string& pattern,
+                                                       const SearchTerms& terms, long limit) {
+    Statement bound(db, "SELECT last_copied_at FROM clipboard_items ORDER BY last_copied_at "
+                        "DESC LIMIT 1 OFFSET ?");
+    if (!bound.prepared())
+        return std::nullopt;
+    bound.bindInt(1, newestWindow - 1);
+    const bool wholeHistory = bound.step() != SQLITE_ROW;
+    // Every entry outside the window is older than every entry in it (ties included in it),
+    // so a full answer from the window is the answer.
+    const std::string sql = std::string(columns) + fromEntries + "WHERE " +
+                            (wholeHistory ? "" : "e.last_copied_at >= ?6 AND ") + matchCondition +
+                            newestFirst;
+    auto items = run(db, sql, {pattern, terms.longestRun}, limit,
+                     wholeHistory ? std::nullopt : std::optional(bound.int64(0)));
+    if (items && (wholeHistory || static_cast<long>(items->size()) >= limit))
+        return items;
+    return std::nullopt;
+}
+
 // Both answers in the order of the result, each entry once, at most `limit` of them.
 std::vector<ClipboardItem> merged(std::vector<ClipboardItem> indexed,
                                   std::vector<ClipboardItem> apart, long limit) {
@@ -313,8 +338,12 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     const SearchTerms terms = searchTermsOf(searchQuery);
     // Read before the index: a build that goes on meanwhile only indexes more of them.
     const Unindexed unindexed = unindexedEntries(db);
-    const std::optional<std::string> indexQuery =
-        terms.indexQuery.empty() ? shortRunQuery(db, terms.longestRun) : terms.indexQuery;
+    std::optional<std::string> indexQuery = terms.indexQuery;
+    if (terms.indexQuery.empty()) {
+        if (auto items = searchNewest(db, pattern, terms, limit))
+            return *items;
+        indexQuery = shortRunQuery(db, terms.longestRun);
+    }
     if (indexQuery) {
         auto indexed = searchIndexed(db, pattern, terms, *indexQuery, limit);
         auto apart = indexed ? searchApart(db, pattern, terms, limit, unindexed) : std::nullopt;

@@ -18,11 +18,10 @@ const Log log("ClipboardStore");
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Each batch holds the write lock about this long: a capture that arrives meanwhile waits no
-// longer than that for its turn. Shorter batches make the build much slower (each commits and
-// adds a segment to the index that is merged later).
-constexpr milliseconds batchTarget{100};
-constexpr std::int64_t firstBatchEntries = 500;
+// Entries per batch: each batch holds the write lock for some 50 to 150 ms (more when it ends
+// in a merge of the index's segments). Smaller batches make the build much slower, since each
+// adds a segment that is merged later.
+constexpr std::int64_t batchEntries = 1000;
 constexpr std::int64_t progressLineEvery = 50'000;
 // How long a batch waits for another writer's lock before it tries again after a pause.
 constexpr int batchLockWaitMilliseconds = 200;
@@ -48,14 +47,6 @@ std::string seconds(Clock::duration duration) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(duration).count());
     return text;
-}
-
-// The next batch's size, so that it takes about batchTarget.
-std::int64_t nextBatchEntries(std::int64_t entries, Clock::duration took) {
-    const auto micros = std::max<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(took).count(), 1);
-    const std::int64_t scaled = entries * std::chrono::microseconds(batchTarget).count() / micros;
-    return std::clamp<std::int64_t>(scaled, 50, 20'000);
 }
 
 } // namespace
@@ -108,7 +99,6 @@ void SearchIndexBuilder::build(sqlite3* connection) {
     const auto started = Clock::now();
     if (entries > 0)
         log.info("Building the search index for " + std::to_string(entries) + " entries");
-    std::int64_t batchEntries = firstBatchEntries;
     std::int64_t done = 0;
     while (true) {
         const auto batchStarted = Clock::now();
@@ -136,11 +126,10 @@ void SearchIndexBuilder::build(sqlite3* connection) {
                 log.info("Search index: " + std::to_string(done + batch.indexed) + " of " +
                          std::to_string(entries) + " entries");
             done += batch.indexed;
-            batchEntries = nextBatchEntries(batchEntries, took);
         }
-        // Half the time the batch held the lock, the other connections have it to
+        // A third of the time the batch held the lock, the other connections have it to
         // themselves: enough for a capture waiting for it (they poll every few milliseconds).
-        if (!pause(std::max<Clock::duration>(took / 2, milliseconds(30))))
+        if (!pause(std::max<Clock::duration>(took / 3, milliseconds(20))))
             return;
     }
 }
