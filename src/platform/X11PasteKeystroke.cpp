@@ -109,8 +109,9 @@ void X11PasteKeystroke::rememberActiveWindow() {
     xcb_connection_t* connection = qtConnection();
     if (supportValue != PasteSupport::Available || !connection)
         return;
-    rememberedWindow = X11ActiveWindow::read(
-        connection, X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW"));
+    if (activeWindowAtom == 0)
+        activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
+    rememberedWindow = X11ActiveWindow::read(connection, activeWindowAtom);
 }
 
 void X11PasteKeystroke::paste(PasteKey key) {

@@ -31,6 +31,8 @@ private:
     class Sender;
 
     PasteSupport supportValue = PasteSupport::NoDisplay;
+    // Interned on Qt's connection at the first showing of the strip.
+    std::uint32_t activeWindowAtom = 0;
     std::optional<std::uint32_t> rememberedWindow;
     std::unique_ptr<Sender> sender;
 };
