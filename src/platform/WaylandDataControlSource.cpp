@@ -1,8 +1,8 @@
 #include "platform/WaylandDataControlSource.h"
 
 #include "Utils/Log.h"
+#include "platform/DataControlPrimarySelection.h"
 #include "platform/DataControlTransfer.h"
-#include "platform/SelectionSettling.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -24,8 +24,6 @@ namespace snipwell {
 namespace {
 
 const Log log("WaylandDataControlSource");
-
-using Clock = std::chrono::steady_clock;
 
 // The highest versions this program speaks.
 constexpr std::uint32_t managerVersion = 2;
@@ -74,9 +72,8 @@ private:
     static void cancelled(void* data, zwlr_data_control_source_v1* source);
 
     void reportPending();
-    void followPrimaryWish(bool wanted);
-    void reportSettledPrimary();
     void report(PendingChange change, Selection selection);
+    std::vector<std::string> takeTargets(zwlr_data_control_offer_v1* offer);
     void discardOffer(zwlr_data_control_offer_v1* offer);
 
     wl_display* display;
@@ -89,10 +86,7 @@ private:
     std::deque<PendingChange> pending;
     std::vector<std::unique_ptr<OwnSource>> ownSources;
     bool sawFirstSelection = false;
-    bool sawFirstPrimary = false;
-    // The mouse selection's newest offer, read once it stops changing.
-    SelectionSettling primarySettling;
-    PendingChange primary;
+    DataControlPrimarySelection primary;
     bool deviceFinished = false;
     std::uint64_t sequence = 0;
     // The change being reported.
@@ -111,7 +105,6 @@ WaylandDataControlSource::Session::Session(wl_display* display) : display(displa
 WaylandDataControlSource::Session::~Session() {
     for (auto& change : pending)
         discardOffer(change.offer);
-    discardOffer(primary.offer);
     for (auto& [offer, types] : introducedOffers)
         zwlr_data_control_offer_v1_destroy(offer);
     for (auto& own : ownSources)
@@ -169,14 +162,7 @@ void WaylandDataControlSource::Session::offerType(void* data, zwlr_data_control_
 void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_device_v1*,
                                                   zwlr_data_control_offer_v1* offer) {
     auto* self = static_cast<Session*>(data);
-    std::vector<std::string> targets;
-    if (offer) {
-        auto introduced = self->introducedOffers.find(offer);
-        if (introduced != self->introducedOffers.end()) {
-            targets = std::move(introduced->second);
-            self->introducedOffers.erase(introduced);
-        }
-    }
+    std::vector<std::string> targets = self->takeTargets(offer);
     // What the clipboard held when we bound is not a copy; an emptied clipboard is none either.
     const bool isFirst = !self->sawFirstSelection;
     self->sawFirstSelection = true;
@@ -190,25 +176,18 @@ void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_
 void WaylandDataControlSource::Session::primarySelection(void* data, zwlr_data_control_device_v1*,
                                                          zwlr_data_control_offer_v1* offer) {
     auto* self = static_cast<Session*>(data);
-    std::vector<std::string> targets;
-    if (auto introduced = self->introducedOffers.find(offer);
-        introduced != self->introducedOffers.end()) {
-        targets = std::move(introduced->second);
-        self->introducedOffers.erase(introduced);
-    }
-    // As for the clipboard, what it held when we bound is no selection of the user's.
-    const bool isFirst = !self->sawFirstPrimary;
-    self->sawFirstPrimary = true;
-    // Each step of a drag may replace the offer: only the newest counts.
-    self->discardOffer(self->primary.offer);
-    self->primary = {};
-    if (isFirst || !offer || !self->primarySettling.isEnabled()) {
-        self->discardOffer(offer);
-        self->primarySettling.cancel();
-        return;
-    }
-    self->primary = {offer, std::move(targets)};
-    self->primarySettling.changed(Clock::now());
+    self->primary.offered({offer, self->takeTargets(offer)});
+}
+
+// The types an offer's events listed, which now leave the offers being introduced.
+std::vector<std::string>
+WaylandDataControlSource::Session::takeTargets(zwlr_data_control_offer_v1* offer) {
+    auto introduced = introducedOffers.find(offer);
+    if (introduced == introducedOffers.end())
+        return {};
+    std::vector<std::string> targets = std::move(introduced->second);
+    introducedOffers.erase(introduced);
+    return targets;
 }
 
 void WaylandDataControlSource::Session::finished(void* data, zwlr_data_control_device_v1*) {
@@ -229,14 +208,6 @@ void WaylandDataControlSource::Session::reportPending() {
     }
 }
 
-// Data control shows no pointer: a selection is read once no new offer came for the settle
-// time, whether or not a button is still held.
-void WaylandDataControlSource::Session::reportSettledPrimary() {
-    if (!primarySettling.look(Clock::now(), false))
-        return;
-    report(std::exchange(primary, {}), Selection::Primary);
-}
-
 void WaylandDataControlSource::Session::report(PendingChange change, Selection selection) {
     current = change.offer;
     currentSelection = selection;
@@ -250,21 +221,6 @@ void WaylandDataControlSource::Session::report(PendingChange change, Selection s
         handler(reported, *this);
     current = nullptr;
     discardOffer(change.offer);
-}
-
-void WaylandDataControlSource::Session::followPrimaryWish(bool wanted) {
-    if (wanted == primarySettling.isEnabled())
-        return;
-    primarySettling.setEnabled(wanted);
-    if (!wanted) {
-        discardOffer(std::exchange(primary, {}).offer);
-        log.info("No longer watching the mouse selection.");
-    } else if (zwlr_data_control_manager_v1_get_version(manager) < 2) {
-        log.info("The compositor's data control has no primary selection; the mouse selection "
-                 "is not recorded.");
-    } else {
-        log.info("Watching the mouse selection through data control.");
-    }
 }
 
 std::optional<QByteArray> WaylandDataControlSource::Session::read(const std::string& target) {
@@ -338,18 +294,14 @@ void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_
 // connection or the device has ended.
 bool WaylandDataControlSource::Session::dispatchAndReport(
     int wakeFd, bool watchPrimary, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
-    followPrimaryWish(watchPrimary);
+    primary.follow(watchPrimary, zwlr_data_control_manager_v1_get_version(manager));
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0)
             return false;
     }
     wl_display_flush(display);
     // No timer while nothing happens; a selection waiting to settle wakes the thread once.
-    int timeout = -1;
-    if (auto look = primarySettling.nextLook()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*look - Clock::now());
-        timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-    }
+    const int timeout = primary.pollTimeout();
     pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
         wl_display_cancel_read(display);
@@ -370,7 +322,8 @@ bool WaylandDataControlSource::Session::dispatchAndReport(
     for (OfferedTypes& types : takeOffers())
         setSelection(std::move(types));
     reportPending();
-    reportSettledPrimary();
+    if (auto settled = primary.takeSettled())
+        report({settled->offer, std::move(settled->targets)}, Selection::Primary);
     return !deviceFinished;
 }
 

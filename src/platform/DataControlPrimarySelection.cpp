@@ -1,0 +1,73 @@
+#include "platform/DataControlPrimarySelection.h"
+
+#include "Utils/Log.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace snipwell {
+
+namespace {
+
+const Log log("WaylandDataControlSource");
+
+using Clock = SelectionSettling::TimePoint::clock;
+
+} // namespace
+
+DataControlPrimarySelection::~DataControlPrimarySelection() {
+    discardHeld();
+}
+
+void DataControlPrimarySelection::follow(bool wanted, std::uint32_t managerVersion) {
+    if (wanted == settling.isEnabled())
+        return;
+    settling.setEnabled(wanted);
+    if (!wanted) {
+        discardHeld();
+        log.info("No longer watching the mouse selection.");
+    } else if (managerVersion < 2) {
+        log.info("The compositor's data control has no primary selection; the mouse selection "
+                 "is not recorded.");
+    } else {
+        log.info("Watching the mouse selection through data control.");
+    }
+}
+
+void DataControlPrimarySelection::offered(Offer newest) {
+    const bool isFirst = !sawFirst;
+    sawFirst = true;
+    // Each step of a drag may replace the offer: only the newest counts.
+    discardHeld();
+    if (isFirst || !newest.offer || !settling.isEnabled()) {
+        if (newest.offer)
+            zwlr_data_control_offer_v1_destroy(newest.offer);
+        settling.cancel();
+        return;
+    }
+    held = std::move(newest);
+    settling.changed(Clock::now());
+}
+
+int DataControlPrimarySelection::pollTimeout() const {
+    const auto look = settling.nextLook();
+    if (!look)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*look - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
+std::optional<DataControlPrimarySelection::Offer> DataControlPrimarySelection::takeSettled() {
+    if (!settling.look(Clock::now(), false))
+        return std::nullopt;
+    return std::exchange(held, {});
+}
+
+void DataControlPrimarySelection::discardHeld() {
+    if (held.offer)
+        zwlr_data_control_offer_v1_destroy(held.offer);
+    held = {};
+}
+
+} // namespace snipwell

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/SelectionSettling.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct zwlr_data_control_offer_v1;
+
+namespace snipwell {
+
+// The primary selection (what the mouse selects) as Wayland's data control offers it: watched
+// only while wanted, so that nothing changes for users who keep it off; of a burst of offers
+// only the newest is kept, and it is read once no new one came for the settle time. Data
+// control shows no pointer, so a held button cannot defer it. Capture thread only.
+class DataControlPrimarySelection final {
+public:
+    struct Offer {
+        zwlr_data_control_offer_v1* offer = nullptr;
+        std::vector<std::string> targets;
+    };
+
+    DataControlPrimarySelection() = default;
+    // Destroys the offer still held.
+    ~DataControlPrimarySelection();
+    DataControlPrimarySelection(const DataControlPrimarySelection&) = delete;
+    DataControlPrimarySelection& operator=(const DataControlPrimarySelection&) = delete;
+
+    // Follows the wish and logs each change of it; a manager below version 2 has no primary
+    // selection.
+    void follow(bool wanted, std::uint32_t managerVersion);
+    // A primary_selection event, its offer (null: cleared) now this object's. The first one
+    // after binding is what the selection held then, not a selection of the user's.
+    void offered(Offer newest);
+
+    // The poll() timeout until the next look in milliseconds; -1 while nothing waits.
+    int pollTimeout() const;
+    // The offer to read now, once it has settled; the caller destroys it after the read.
+    std::optional<Offer> takeSettled();
+
+private:
+    void discardHeld();
+
+    SelectionSettling settling;
+    Offer held;
+    bool sawFirst = false;
+};
+
+} // namespace snipwell
