@@ -40,8 +40,10 @@ std::string recencyKey(const std::string& row) {
     return row + ".last_copied_at * 1073741824 + " + row + ".id";
 }
 
+// The "+" keeps SQLite from taking the bounds of the id for the range of ids to read, when the
+// batch of the build gives the range.
 std::string hasRecencyKey(const std::string& row) {
-    return row + ".id BETWEEN 1 AND 1073741823 AND typeof(" + row +
+    return "+" + row + ".id BETWEEN 1 AND 1073741823 AND typeof(" + row +
            ".last_copied_at) = 'integer' AND " + row + ".last_copied_at BETWEEN 0 AND 8589934591";
 }
 
