@@ -26,7 +26,9 @@ class WindowHints;
 // pointer on every showing, routes the window's keyboard shortcuts to the view model, and
 // counts the openings, starting an automatic update check on every hundredth when the last
 // check is a day old. The window is created on the first showing and then only hidden; like a
-// popup it hides when the program loses the keyboard focus to another application.
+// popup it hides when the program loses the keyboard focus to another application. A pick hides
+// it too and, while "pasteAfterPick" is on, is pasted into the window that was active before it
+// showed.
 class HistoryWindowController final : public QObject {
     Q_OBJECT
 
