@@ -5,11 +5,25 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace snipwell {
+
+namespace {
+
+// Room for the title bar and frame that the window manager adds around the window.
+constexpr int windowFrameAllowance = 40;
+
+QScreen* screenUnderPointer() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
 
 // A tool window like the program's other windows, with no taskbar entry of its own. Above
 // ordinary windows like the history strip: opened from the strip, the window is centred on a
@@ -18,17 +32,42 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
                                      PasteSupport pasteSupport)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
-      content(new PreferencesView(settings, updates, pasteSupport)) {
+      content(new PreferencesView(settings, updates, pasteSupport)), scroller(new QScrollArea) {
     setWindowTitle(tr("Snipwell Preferences"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 0, Qt::AlignTop);
-    // Fonts taller than the ones the layout was drawn for (CJK system fonts) need more than 460
-    // points; the window then grows to show everything rather than cut off the last section.
-    setFixedSize(designWidth, std::max(designHeight, content->sizeHint().height()));
+    scroller->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, never to the scrolling frame around them.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    layout->addWidget(scroller);
+    fitTo(screenUnderPointer());
+}
+
+// Fonts taller than the ones the layout was drawn for (CJK system fonts) need more than 460
+// points; the window then grows to show everything rather than cut off the last section, as
+// far as the screen lets it. Beyond that the content scrolls, and the scroll bar takes its
+// width from the content's right margin, so that the window keeps its width.
+void PreferencesWindow::fitTo(const QScreen* screen) {
+    const int wanted = std::max(designHeight, content->sizeHint().height());
+    const int room = screen ? screen->availableGeometry().height() - windowFrameAllowance : wanted;
+    const int height = std::max(designHeight, std::min(wanted, room));
+    const bool scrolls = height < wanted;
+    const int scrollBarWidth = scrolls ? scroller->verticalScrollBar()->sizeHint().width() : 0;
+    if (QLayout* contentLayout = content->layout()) {
+        QMargins margins = contentLayout->contentsMargins();
+        margins.setRight(margins.left() - scrollBarWidth);
+        contentLayout->setContentsMargins(margins);
+    }
+    content->setFixedWidth(designWidth - scrollBarWidth);
+    scroller->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFixedSize(designWidth, height);
 }
 
 void PreferencesWindow::present() {
+    fitTo(screenUnderPointer());
     centre();
     show();
     raise();
@@ -37,9 +76,7 @@ void PreferencesWindow::present() {
 }
 
 void PreferencesWindow::centre() {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenUnderPointer();
     if (!screen)
         return;
     QRect frame = frameGeometry();

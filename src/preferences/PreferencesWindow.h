@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+class QScreen;
+class QScrollArea;
+
 namespace snipwell {
 
 class PreferencesView;
@@ -11,8 +14,9 @@ class SettingsStore;
 class UpdateChecking;
 
 // The preferences window: 680 × 460 (taller only when the fonts need it), fixed, titled
-// "Snipwell Preferences". Created once and reused: closing only hides it, and the view inside
-// keeps its state between openings.
+// "Snipwell Preferences". On a screen too short for all of it, it is as tall as the screen
+// allows and its content scrolls. Created once and reused: closing only hides it, and the view
+// inside keeps its state between openings.
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
 
@@ -27,9 +31,14 @@ public:
     // Shows the window in front with the keyboard focus, centred on the screen under the pointer.
     void present();
     void centre();
+    QScrollArea* scrollArea() const { return scroller; }
 
 private:
+    // The height of the screen's usable area left to the window, with room for its title bar.
+    void fitTo(const QScreen* screen);
+
     PreferencesView* content;
+    QScrollArea* scroller;
 };
 
 } // namespace snipwell

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -267,7 +270,19 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     EXPECT_EQ(window.windowType(), Qt::Tool) << "no taskbar entry";
     EXPECT_EQ(window.width(), 680);
     EXPECT_GE(window.height(), 460);
-    EXPECT_GE(window.height(), window.view()->sizeHint().height()) << "nothing is cut off";
+    // Qt's offscreen screen (800 × 600) is too short for the whole: the window stays on it and
+    // the rest scrolls into view.
+    const QScreen* screen = window.screen();
+    ASSERT_NE(screen, nullptr);
+    const int whole = window.view()->sizeHint().height();
+    ASSERT_GT(whole, screen->availableGeometry().height());
+    EXPECT_LT(window.height(), screen->availableGeometry().height());
+    QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum() + window.scrollArea()->viewport()->height(), whole)
+        << "nothing is cut off";
+    EXPECT_LE(window.view()->geometry().right(), window.scrollArea()->viewport()->width())
+        << "the scroll bar covers none of the content";
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     window.view()->itemCountField()->setText(QStringLiteral("typed"));
     window.close();
