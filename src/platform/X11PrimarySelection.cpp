@@ -33,7 +33,7 @@ void X11PrimarySelection::follow(bool wanted) {
     settling.setEnabled(wanted);
     if (!hasXFixes) {
         if (wanted)
-            log.info("The mouse selection is not recorded: the X server has no XFixes");
+            log.info("The mouse selection is not recorded: the X server has no XFixes.");
         return;
     }
     xcb_xfixes_select_selection_input(connection, window, XCB_ATOM_PRIMARY,
@@ -41,8 +41,8 @@ void X11PrimarySelection::follow(bool wanted) {
                                              : 0);
     // A round trip: a selection made once the line is logged is seen.
     owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    log.info(wanted ? "Watching the mouse selection (PRIMARY)"
-                    : "No longer watching the mouse selection (PRIMARY)");
+    log.info(wanted ? "Watching the mouse selection (PRIMARY)."
+                    : "No longer watching the mouse selection (PRIMARY).");
 }
 
 void X11PrimarySelection::ownerChanged(const Owner& owner) {

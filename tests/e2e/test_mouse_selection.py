@@ -10,8 +10,8 @@ import unittest
 from desktop import Desktop
 from harness import Session
 
-WATCHING = "Watching the mouse selection (PRIMARY)"
-NO_LONGER_WATCHING = "No longer watching the mouse selection (PRIMARY)"
+WATCHING = "[X11ClipboardSource] Watching the mouse selection (PRIMARY)."
+NO_LONGER_WATCHING = "[X11ClipboardSource] No longer watching the mouse selection (PRIMARY)."
 # Over three times the time a selection must rest before it is read.
 OBSERVED_SECONDS = 1.5
 
