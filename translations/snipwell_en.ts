@@ -461,7 +461,7 @@
     </message>
     <message>
         <source>鼠标选中</source>
-        <translation>Mouse selection</translation>
+        <translation>Selection</translation>
     </message>
     <message>
         <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
