@@ -214,6 +214,17 @@ class Snipwell:
         result = self.xserver.run(args, check=False)
         return [line for line in result.stdout.split() if line]
 
+    def wait_keyboard(self, timeout=DEFAULT_TIMEOUT):
+        """The id of the program's window that takes the keyboard: the active window, once X
+        gives it the input focus as well (the window manager marks a window active a moment
+        before, and keys typed meanwhile go nowhere)."""
+        def focused():
+            windows = self.window_ids()
+            active = self.xserver.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+            focus = self.xserver.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
+            return active if active in windows and focus == active else None
+        return wait_for(focused, timeout, what="a window of snipwell to take the keyboard")
+
     def wait_ready(self, timeout=DEFAULT_TIMEOUT):
         """The program has launched: its database exists and a window of it is on screen."""
         wait_for(self.database.exists, timeout, what="the database file")

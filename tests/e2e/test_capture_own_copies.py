@@ -3,19 +3,14 @@ program as its source; the program's own copy back of an entry is not (test_hist
 
 import unittest
 
-from harness import Session, wait_for
+from harness import Session
 
 
 class OwnCopies(unittest.TestCase):
     def test_text_copied_from_the_search_field_is_recorded(self):
         with Session() as s:
             s.app.start().wait_ready()
-
-            def history_window_active():
-                current = s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
-                return current in s.app.window_ids()
-
-            wait_for(history_window_active, what="the history window to take the keyboard")
+            s.app.wait_keyboard()
             s.x.run(["xdotool", "type", "--delay", "20", "zebra crossing"])
             s.x.run(["xdotool", "key", "ctrl+a", "ctrl+c"])
             rows = s.app.wait_for_rows(

@@ -22,11 +22,7 @@ class HistoryWindow(unittest.TestCase):
         return fields
 
     def wait_active(self, s):
-        def active():
-            windows = s.app.window_ids()
-            current = s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
-            return current if current in windows else None
-        return wait_for(active, what="the history window to take the keyboard")
+        return s.app.wait_keyboard()
 
     def wait_hidden(self, s):
         wait_for(lambda: not s.app.window_ids(), what="the history window to hide")

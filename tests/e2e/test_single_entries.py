@@ -14,11 +14,7 @@ from test_capture_files_images import png_bytes  # noqa: E402
 
 class SingleEntries(unittest.TestCase):
     def wait_active(self, s):
-        def active():
-            windows = s.app.window_ids()
-            current = s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
-            return current if current in windows else None
-        return wait_for(active, what="the history window to take the keyboard")
+        return s.app.wait_keyboard()
 
     def wait_gone(self, s, condition):
         def gone():
