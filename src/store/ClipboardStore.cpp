@@ -102,7 +102,7 @@ void ClipboardStore::openDatabase() {
 }
 
 void ClipboardStore::buildSearchIndex(IndexBuilding building) {
-    if (db && building == IndexBuilding::InBackground && unindexedBelow(db))
+    if (db && building == IndexBuilding::InBackground && isSearchIndexBuilding(db))
         indexBuilder = std::make_unique<SearchIndexBuilder>(databaseFile());
 }
 

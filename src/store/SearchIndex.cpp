@@ -181,12 +181,40 @@ std::optional<std::string> finishBuild(sqlite3* db) {
     return execute(db, sql.c_str());
 }
 
+// Once every entry is indexed (the lowest indexed id is the lowest there can be), the batches
+// merge the segments the build left, a few hundred pages at a time: a capture after the build
+// would otherwise merge them all at once, for seconds.
+IndexBatch mergeSegments(sqlite3* db) {
+    const int changesBefore = sqlite3_total_changes(db);
+    if (auto error = execute(db, "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
+                                 "('merge', 100)"))
+        return {IndexBatch::Status::Failed, 0, *error};
+    // A merge that found nothing to do changes at most one row.
+    if (sqlite3_total_changes(db) - changesBefore >= 2)
+        return {IndexBatch::Status::More, 0, {}};
+    if (auto error = finishBuild(db))
+        return {IndexBatch::Status::Failed, 0, *error};
+    return {IndexBatch::Status::Done, 0, {}};
+}
+
+std::optional<std::string> setLowestIndexed(sqlite3* db, std::int64_t lowest) {
+    Statement update(db, "UPDATE clipboard_search_progress SET lowest = ?");
+    if (!update.prepared())
+        return errorMessage(db);
+    update.bindInt64(1, lowest);
+    if (update.step() != SQLITE_DONE)
+        return errorMessage(db);
+    return std::nullopt;
+}
+
 // The batch inside its transaction: indexes the newest `entries` not yet indexed, and all of
-// the rest when they are no more.
+// the rest when they are no more; then merges.
 IndexBatch indexNextEntries(sqlite3* db, std::int64_t entries) {
     const auto lowest = singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
     if (!lowest)
         return {IndexBatch::Status::Done, 0, {}};
+    if (*lowest == INT64_MIN)
+        return mergeSegments(db);
     const auto from = singleNumber(db,
                                    "SELECT id FROM clipboard_items WHERE id < ? ORDER BY id DESC "
                                    "LIMIT 1 OFFSET " +
@@ -194,22 +222,12 @@ IndexBatch indexNextEntries(sqlite3* db, std::int64_t entries) {
                                    *lowest);
     const std::int64_t start = from.value_or(INT64_MIN);
     std::int64_t indexed = 0;
-    if (auto error = indexRange(db, start, *lowest, indexed))
-        return {IndexBatch::Status::Failed, 0, *error};
-    std::optional<std::string> error;
-    if (!from)
-        error = finishBuild(db);
-    else if (Statement update(db, "UPDATE clipboard_search_progress SET lowest = ?");
-             update.prepared()) {
-        update.bindInt64(1, start);
-        if (update.step() != SQLITE_DONE)
-            error = errorMessage(db);
-    } else {
-        error = errorMessage(db);
-    }
+    auto error = indexRange(db, start, *lowest, indexed);
+    if (!error)
+        error = setLowestIndexed(db, start);
     if (error)
         return {IndexBatch::Status::Failed, 0, *error};
-    return {from ? IndexBatch::Status::More : IndexBatch::Status::Done, indexed, {}};
+    return {IndexBatch::Status::More, indexed, {}};
 }
 
 } // namespace
@@ -241,7 +259,12 @@ void migrateAddSearchIndex(sqlite3* db) {
 }
 
 std::optional<std::int64_t> unindexedBelow(sqlite3* db) {
-    return singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
+    const auto lowest = singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
+    return lowest == INT64_MIN ? std::nullopt : lowest;
+}
+
+bool isSearchIndexBuilding(sqlite3* db) {
+    return singleNumber(db, "SELECT lowest FROM clipboard_search_progress").has_value();
 }
 
 std::int64_t entriesNotYetIndexed(sqlite3* db) {

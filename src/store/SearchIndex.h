@@ -39,7 +39,9 @@ void migrateAddSearchIndex(sqlite3* db);
 // While entries from before the index remain to be indexed: the lowest id indexed so far. Every
 // entry with a lower id is not in the index, and is a candidate of every search.
 std::optional<std::int64_t> unindexedBelow(sqlite3* db);
-// How many entries remain to be indexed; 0 when the index is built.
+// Whether the build has work left: entries to index, or the segments it left to merge.
+bool isSearchIndexBuilding(sqlite3* db);
+// How many entries remain to be indexed; 0 when all are.
 std::int64_t entriesNotYetIndexed(sqlite3* db);
 
 struct IndexBatch {
@@ -51,8 +53,9 @@ struct IndexBatch {
     int code = 0;
 };
 
-// Indexes the newest `entries` of those not yet indexed, in one transaction of its own, and
-// ends the build after the last of them. Failed (with SQLite's error text) changes nothing.
+// Indexes the newest `entries` of those not yet indexed, in one transaction of its own; once
+// all are, merges a part of the index's segments; once none are left to merge, ends the build
+// (Done). Failed (with SQLite's error text) changes nothing.
 IndexBatch indexEntriesFromBefore(sqlite3* db, std::int64_t entries);
 
 // Removes every entry and clears the index, in one transaction; the error text on failure.

@@ -285,8 +285,10 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsWhileTheIndexIs
 
     EXPECT_EQ(indexBatch(1000).status, IndexBatch::Status::More);
     cleanUpBothWays();
-    const IndexBatch last = indexBatch(100'000);
-    EXPECT_EQ(last.status, IndexBatch::Status::Done);
+    // The rest, then the merges of the segments the build left.
+    int batches = 0;
+    while (indexBatch(100'000).status == IndexBatch::Status::More)
+        ASSERT_LT(++batches, 100);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = "
                      "'clipboard_search_progress' OR sql LIKE '%clipboard_search_progress%'"),
               "0");
