@@ -14,6 +14,7 @@
 // file's text each time, and prints "owner: ready" once the whole text is offered.
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
         window.setTitle(options.className.isEmpty() ? "owner" : options.className);
         window.resize(200, 100);
         window.show();
+        // The copy comes from a window the desktop already knows, as a user's copy does: until
+        // the window manager has taken the window in, the copying application cannot be told.
+        QDeadlineTimer deadline(5000);
+        while (!window.isExposed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
     const QClipboard::Mode mode = options.primary ? QClipboard::Selection : QClipboard::Clipboard;
