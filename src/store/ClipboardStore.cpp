@@ -7,6 +7,7 @@
 #include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
 #include "store/DatabaseFile.h"
+#include "store/EntryCount.h"
 #include "store/EntryPreviews.h"
 #include "store/HistoryQueries.h"
 #include "store/SearchIndex.h"
@@ -97,6 +98,7 @@ void ClipboardStore::openDatabase() {
     migrateAddPinned();
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
+    migrateAddEntryCount(db);
     ensureImageDirectories();
     removeOrphanImageFiles();
 }

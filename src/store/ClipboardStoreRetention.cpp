@@ -7,6 +7,7 @@
 #include "Utils/TimeUnits.h"
 #include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
+#include "store/EntryCount.h"
 #include "store/Statement.h"
 
 #include <climits>
@@ -120,10 +121,10 @@ void ClipboardStore::cleanupByCount() {
     if (limit < 1)
         return;
     // Pinned entries neither count against the limit nor go.
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned = 0");
-    if (!count.prepared() || count.step() != SQLITE_ROW)
+    const auto unpinned = unpinnedEntries(db);
+    if (!unpinned)
         return;
-    const std::int64_t excess = count.int32(0) - limit;
+    const std::int64_t excess = *unpinned - limit;
     if (excess <= 0)
         return;
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
