@@ -4,7 +4,7 @@ the excluded list."""
 
 import unittest
 
-from harness import Session, wait_for
+from harness import DEFAULT_TIMEOUT, Session, wait_for
 
 PAUSED_LINE = "A copy was not recorded: recording is paused"
 
@@ -13,8 +13,8 @@ class RecordingRules(unittest.TestCase):
     def contents(self, s):
         return [row["content"] for row in s.app.entries("content")]
 
-    def passed_over(self, s, line, count):
-        wait_for(lambda: sum(line in text for text in s.app.output()) >= count,
+    def passed_over(self, s, line, count, timeout=DEFAULT_TIMEOUT):
+        wait_for(lambda: sum(line in text for text in s.app.output()) >= count, timeout,
                  what=f"{count} lines {line!r}")
 
     def test_paused_copies_are_not_recorded_until_resumed_also_after_a_restart(self):
@@ -27,11 +27,20 @@ class RecordingRules(unittest.TestCase):
             s.clipboard.copy("copied while paused")
             self.passed_over(s, PAUSED_LINE, 1)
 
-            # The pause is a setting: a new start is still paused.
+            # The pause is a setting: a new start is still paused. What the clipboard holds when
+            # the capture begins is never reported, and a paused start logs nothing to wait for,
+            # so the copy is made again until one is passed over.
             s.restart()
             s.app.wait_for_line("Language:")
-            s.clipboard.copy("copied after the restart")
-            self.passed_over(s, PAUSED_LINE, 1)
+
+            def copy_passed_over():
+                s.clipboard.copy("copied after the restart")
+                try:
+                    self.passed_over(s, PAUSED_LINE, 1, timeout=1)
+                    return True
+                except AssertionError:
+                    return False
+            wait_for(copy_passed_over, what="a copy after the restart to be passed over")
             self.assertEqual(s.app.command("--resume").returncode, 0)
             s.app.wait_for_line("Recording resumed")
             s.clipboard.copy("copied after resuming")
