@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -186,6 +187,8 @@ void newTextCapture(benchmark::State& state) {
     const std::string base = temporaryFolder();
     prepared.store.reset();
     fs::copy(prepared.base, base, fs::copy_options::recursive);
+    // A history is not a file just written: its copy is on disk before the first capture.
+    sync();
     prepared.store =
         std::make_unique<ClipboardStore>(prepared.base, prepared.settings, prepared.clock);
     {

@@ -159,15 +159,6 @@ std::vector<ClipboardItem> collect(sqlite3* db, Statement& query) {
     return items;
 }
 
-// The entries the index does not hold yet while it is built: those with ids below `below`.
-struct Unindexed {
-    std::optional<std::int64_t> below;
-};
-
-Unindexed unindexedEntries(sqlite3* db) {
-    return {unindexedBelow(db)};
-}
-
 // Runs a search statement: ?1 the pattern, ?2 the longest literal run, ?3 the limit, then
 // ?4 on the further texts, ?6 the oldest time of a window and ?7 the lowest indexed id when
 // given.
@@ -279,15 +270,15 @@ std::optional<std::vector<ClipboardItem>> searchIndexed(sqlite3* db, const std::
 // application or type matches.
 std::optional<std::vector<ClipboardItem>> searchApart(sqlite3* db, const std::string& pattern,
                                                       const SearchTerms& terms, long limit,
-                                                      const Unindexed& unindexed) {
+                                                      std::optional<std::int64_t> indexedFrom) {
     const std::string notYetIndexed =
-        unindexed.below ? "UNION SELECT id FROM clipboard_items WHERE id < ?7 " : "";
+        indexedFrom ? "UNION SELECT id FROM clipboard_items WHERE id < ?7 " : "";
     const std::string sql = std::string(columns) + fromEntries +
                             "WHERE e.id IN (SELECT id FROM clipboard_search_unindexed UNION "
                             "SELECT value FROM json_each(?5) " +
                             notYetIndexed + ") AND " + matchCondition + newestFirst;
     return run(db, sql, {pattern, terms.longestRun, "", facetCandidates(db, pattern, limit)}, limit,
-               std::nullopt, unindexed.below);
+               std::nullopt, indexedFrom);
 }
 
 // The search among the newest entries only: the answer when it is full, or when those are all
@@ -336,8 +327,9 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     // The query keeps its spaces and its LIKE wildcards.
     const std::string pattern = "%" + searchQuery + "%";
     const SearchTerms terms = searchTermsOf(searchQuery);
+    // While the index is built, the entries below the lowest indexed id are candidates too.
     // Read before the index: a build that goes on meanwhile only indexes more of them.
-    const Unindexed unindexed = unindexedEntries(db);
+    const std::optional<std::int64_t> indexedFrom = unindexedBelow(db);
     std::optional<std::string> indexQuery = terms.indexQuery;
     if (terms.indexQuery.empty()) {
         if (auto items = searchNewest(db, pattern, terms, limit))
@@ -346,7 +338,7 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     }
     if (indexQuery) {
         auto indexed = searchIndexed(db, pattern, terms, *indexQuery, limit);
-        auto apart = indexed ? searchApart(db, pattern, terms, limit, unindexed) : std::nullopt;
+        auto apart = indexed ? searchApart(db, pattern, terms, limit, indexedFrom) : std::nullopt;
         if (indexed && apart)
             return merged(std::move(*indexed), std::move(*apart), limit);
     }
