@@ -298,7 +298,8 @@ std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::s
                             newestFirst;
     auto items = run(db, sql, {pattern, terms.longestRun}, limit,
                      wholeHistory ? std::nullopt : std::optional(bound.int64(0)));
-    if (items && (wholeHistory || static_cast<long>(items->size()) >= limit))
+    const bool full = limit >= 0 && static_cast<long>(items ? items->size() : 0) >= limit;
+    if (items && (wholeHistory || full))
         return items;
     return std::nullopt;
 }
@@ -318,8 +319,9 @@ std::vector<ClipboardItem> merged(std::vector<ClipboardItem> indexed,
         std::unique(items.begin(), items.end(),
                     [](const ClipboardItem& a, const ClipboardItem& b) { return a.id == b.id; }),
         items.end());
-    if (static_cast<long>(items.size()) > limit)
-        items.resize(static_cast<std::size_t>(std::max<long>(limit, 0)));
+    // A negative limit, as in SQL, is none.
+    if (limit >= 0 && static_cast<long>(items.size()) > limit)
+        items.resize(static_cast<std::size_t>(limit));
     return items;
 }
 

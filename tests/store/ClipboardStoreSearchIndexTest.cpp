@@ -244,6 +244,13 @@ protected:
 
 TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThroughEveryChange) {
     expectSameAnswers();
+    // No limit (as in SQL, a negative one) and a limit of none.
+    for (const std::string query : {"fin.", "zebra", "qz", "gimp"}) {
+        for (int limit : {-1, 0}) {
+            SCOPED_TRACE("query \"" + query + "\", limit " + std::to_string(limit));
+            EXPECT_EQ(storeSearch(query, limit), plainSearch(query, limit));
+        }
+    }
     changeInEveryWay();
     expectSameAnswers();
     EXPECT_EQ(storeSearch("a long one", 100).size(), 1u);
