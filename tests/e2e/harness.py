@@ -106,6 +106,25 @@ def stop_processes(processes):
                 process.wait()
 
 
+class OutputLines:
+    """A process's standard output, collected line by line on a thread of its own."""
+
+    def __init__(self, stream):
+        self._lines = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        with stream:
+            for line in stream:
+                with self._lock:
+                    self._lines.append(line.rstrip("\n"))
+
+    def __call__(self):
+        with self._lock:
+            return list(self._lines)
+
+
 class SessionBus:
     """A private D-Bus session bus on a socket of its own folder. It starts no service by bus
     activation, so a test meets only the services it started itself, whatever the machine has
@@ -153,8 +172,7 @@ class Snipwell:
         self.config_home = self.home / "config"
         self.data_home.mkdir(parents=True, exist_ok=True)
         self.config_home.mkdir(parents=True, exist_ok=True)
-        self.lines = []
-        self._lines_lock = threading.Lock()
+        self.output = lambda: []
         self.process = None
 
     @property
@@ -184,21 +202,12 @@ class Snipwell:
     def start(self, extra_env=None, args=(), program=None):
         """Starts the built program (or `program`, e.g. an installed one) with args."""
         env = self.environment(extra_env)
-        self.lines = []
         self.process = subprocess.Popen(
             [str(program or BUILD_DIR / "snipwell"), *args], env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        # Its lines since this start.
+        self.output = OutputLines(self.process.stdout)
         return self
-
-    def _read_output(self):
-        for line in self.process.stdout:
-            with self._lines_lock:
-                self.lines.append(line.rstrip("\n"))
-
-    def output(self):
-        with self._lines_lock:
-            return list(self.lines)
 
     def wait_for_line(self, text, timeout=DEFAULT_TIMEOUT):
         """Waits for a line of standard output that contains text; returns it."""
@@ -397,27 +406,15 @@ class ClipboardOwner:
             path = self.folder / f"target{index}"
             path.write_bytes(data.encode("utf-8") if isinstance(data, str) else data)
             args += [target, str(path)]
-        self.lines = []
-        self._lock = threading.Lock()
         self.process = subprocess.Popen(args, env=xserver.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, bufsize=1)
         xserver.processes.append(self.process)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        self.output = OutputLines(self.process.stdout)
         wait_for(lambda: "owner: ready" in self.output(), what="the clipboard owner")
         # The owner has read its targets into memory.
         shutil.rmtree(self.folder, ignore_errors=True)
         self.window_class = window_class
-
-    def _read_output(self):
-        with self.process.stdout:
-            for line in self.process.stdout:
-                with self._lock:
-                    self.lines.append(line.rstrip("\n"))
-
-    def output(self):
-        with self._lock:
-            return list(self.lines)
 
     def wait_served(self, target, timeout=DEFAULT_TIMEOUT):
         """Waits until a reader has asked for target (a MIME type as Qt names it)."""

@@ -4,10 +4,9 @@ to the front and receives the paste key, and asks for the clipboard; it gets the
 Off by default: then a pick only copies."""
 
 import subprocess
-import threading
 import unittest
 
-from harness import BUILD_DIR, Session, wait_for
+from harness import BUILD_DIR, OutputLines, Session, wait_for
 
 TARGET_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_paste_target"
 
@@ -18,27 +17,15 @@ class PasteTarget:
 
     def __init__(self, xserver):
         self.xserver = xserver
-        self.lines = []
-        self._lock = threading.Lock()
         self.process = subprocess.Popen([str(TARGET_TOOL)], env=xserver.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
         xserver.processes.append(self.process)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        self.output = OutputLines(self.process.stdout)
         wait_for(lambda: "target: ready" in self.output(), what="the paste target")
         self.window = wait_for(lambda: xserver.run(
             ["xdotool", "search", "--onlyvisible", "--class", "PasteTarget"],
             check=False).stdout.split(), what="the paste target's window")[0]
-
-    def _read_output(self):
-        with self.process.stdout:
-            for line in self.process.stdout:
-                with self._lock:
-                    self.lines.append(line.rstrip("\n"))
-
-    def output(self):
-        with self._lock:
-            return list(self.lines)
 
     def pasted(self):
         return [line[len("target: pasted "):] for line in self.output()

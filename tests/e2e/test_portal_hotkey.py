@@ -6,12 +6,11 @@ in an X11 session, the X11 grab stays."""
 
 import json
 import subprocess
-import threading
 import unittest
 from pathlib import Path
 
 from desktop import GRAB_TOOL, Desktop
-from harness import DEFAULT_TIMEOUT, Session, wait_for
+from harness import DEFAULT_TIMEOUT, OutputLines, Session, wait_for
 
 FAKE_PORTAL = Path(__file__).resolve().parent / "tools" / "fake_portal.py"
 # Debian's Python, which python3-dbus and python3-gi belong to.
@@ -38,9 +37,7 @@ class FakePortal:
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, bufsize=1)
         session.x.processes.append(self.process)
-        self.lines = []
-        self._lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
+        self.output = OutputLines(self.process.stdout)
         wait_for(lambda: "portal: ready" in self.output(), what="the fake portal")
         if through_frontend:
             self._start_frontend(session)
@@ -62,15 +59,6 @@ class FakePortal:
              "string:org.freedesktop.portal.GlobalShortcuts", "string:version"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             timeout=DEFAULT_TIMEOUT).returncode == 0, what="the portal frontend")
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self._lock:
-                self.lines.append(line.rstrip("\n"))
-
-    def output(self):
-        with self._lock:
-            return list(self.lines)
 
     def events(self, kind):
         return [event for event in (json.loads(line) for line in self.output()

@@ -179,14 +179,12 @@ class WaylandSnipwell(harness.Snipwell):
         return env
 
     def start(self, extra_env=None, args=(), program=None):
-        import threading
         env = self.environment(extra_env)
-        self.lines = []
         self.process = subprocess.Popen(
             as_user([str(program or self.session.bin / "snipwell"), *args]), env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
             text=True, bufsize=1)
-        threading.Thread(target=self._read_output, daemon=True).start()
+        self.output = harness.OutputLines(self.process.stdout)
         return self
 
     def command(self, *args, extra_env=None):
