@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/SHA256Helper.h"
+#include "store/ClipboardStore.h"
 #include "store/EntryPreviews.h"
 
 #include <sqlite3.h>
@@ -43,6 +44,20 @@ inline std::string realisticText(std::mt19937& random, std::uint64_t serial) {
         text += percent(random) < 8 ? "\n" : " ";
     }
     return text;
+}
+
+// Each round of a benchmark's loop captures one new generated text; only the capture is timed.
+template <typename BenchmarkState>
+void captureNewTexts(BenchmarkState& state, ClipboardStore& store, unsigned seed,
+                     std::uint64_t firstSerial) {
+    std::mt19937 random(seed);
+    std::uint64_t serial = firstSerial;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = realisticText(random, serial++);
+        state.ResumeTiming();
+        store.insertOrUpdate(text, "Editor");
+    }
 }
 
 inline std::string temporaryFolder() {

@@ -171,6 +171,17 @@ void countMemory(benchmark::State& state) {
 
 // 99 entries and, newest, one text of 200 MB captured through the store; how long that capture
 // took is printed once.
+// Each round moves the shelf 24 pixels on and repaints it.
+void scrollFrames(benchmark::State& state, HistoryView& view) {
+    QScrollBar* bar = view.shelf()->horizontalScrollBar();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + 24) % bar->maximum();
+        bar->setValue(position);
+        view.shelf()->viewport()->repaint();
+    }
+}
+
 History& hugeHistory() {
     static std::unique_ptr<History> history;
     if (!history) {
@@ -221,13 +232,7 @@ void BM_ScrollWithHugeEntry(benchmark::State& state) {
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
     history.viewModel->refresh();
-    QScrollBar* bar = view.shelf()->horizontalScrollBar();
-    int position = 0;
-    for (auto _ : state) {
-        position = (position + 24) % bar->maximum();
-        bar->setValue(position);
-        view.shelf()->viewport()->repaint();
-    }
+    scrollFrames(state, view);
     countMemory(state);
 }
 BENCHMARK(BM_ScrollWithHugeEntry)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -288,13 +293,7 @@ void BM_PaintImageShelf(benchmark::State& state) {
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
     history.viewModel->refresh();
-    QScrollBar* bar = view.shelf()->horizontalScrollBar();
-    int position = 0;
-    for (auto _ : state) {
-        position = (position + 24) % bar->maximum();
-        bar->setValue(position);
-        view.shelf()->viewport()->repaint();
-    }
+    scrollFrames(state, view);
 }
 BENCHMARK(BM_PaintImageShelf)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(200);
 

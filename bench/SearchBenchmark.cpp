@@ -195,14 +195,7 @@ void newTextCapture(benchmark::State& state) {
         InMemorySettingsStore settings;
         TickingClock clock;
         ClipboardStore store(base, settings, clock);
-        std::mt19937 random(7);
-        std::uint64_t serial = 10'000'000;
-        for (auto _ : state) {
-            state.PauseTiming();
-            const std::string text = realisticText(random, serial++);
-            state.ResumeTiming();
-            store.insertOrUpdate(text, "Editor");
-        }
+        captureNewTexts(state, store, 7, 10'000'000);
     }
     fs::remove_all(base);
 }

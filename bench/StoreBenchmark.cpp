@@ -82,14 +82,7 @@ public:
 
 void newTextCapture(benchmark::State& state) {
     History history(static_cast<int>(state.range(0)));
-    std::mt19937 random(7);
-    std::uint64_t serial = 10'000'000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string text = realisticText(random, serial++);
-        state.ResumeTiming();
-        history.store->insertOrUpdate(text, "Editor");
-    }
+    captureNewTexts(state, *history.store, 7, 10'000'000);
 }
 
 void repeatedCapture(benchmark::State& state) {
@@ -123,14 +116,7 @@ void captureWithCountCleanup(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     History history(entries);
     history.settings.setInteger("maxItemCount", std::max(entries, 1));
-    std::mt19937 random(9);
-    std::uint64_t serial = 20'000'000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string text = realisticText(random, serial++);
-        state.ResumeTiming();
-        history.store->insertOrUpdate(text, "Editor");
-    }
+    captureNewTexts(state, *history.store, 9, 20'000'000);
 }
 
 } // namespace
