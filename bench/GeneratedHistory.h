@@ -48,9 +48,9 @@ inline std::string realisticText(std::mt19937& random, std::uint64_t serial) {
 
 // Each round of a benchmark's loop captures one new generated text; only the capture is timed.
 template <typename BenchmarkState>
-void captureNewTexts(BenchmarkState& state, ClipboardStore& store, unsigned seed,
+void captureNewTexts(BenchmarkState& state, ClipboardStore& store, unsigned randomStart,
                      std::uint64_t firstSerial) {
-    std::mt19937 random(seed);
+    std::mt19937 random(randomStart);
     std::uint64_t serial = firstSerial;
     for (auto _ : state) {
         state.PauseTiming();

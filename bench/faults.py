@@ -27,6 +27,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from harness import Session, wait_for  # noqa: E402
 from test_private_history import png  # noqa: E402
 
+# The same kill moments at every run, so that runs compare.
+moments = random.Random(12)
+
 
 def noisy_png(width, height):
     """A picture of random pixels: it does not compress, so it takes its full size on disk."""
@@ -68,12 +71,12 @@ def kill_storm(kills):
     with Session() as s:
         for kill in range(kills):
             s.app.start().wait_monitoring()
-            for index in range(random.randint(1, 6)):
-                if random.random() < 0.5:
+            for index in range(moments.randint(1, 6)):
+                if moments.random() < 0.5:
                     s.clipboard.copy(png(20 + kill, 10 + index), "image/png")
                 else:
                     s.clipboard.copy(f"storm {kill}.{index}")
-                time.sleep(random.uniform(0, 0.3))
+                time.sleep(moments.uniform(0, 0.3))
             confirmed += [row["content"] for row in s.app.query(
                 "SELECT content FROM clipboard_items WHERE content LIKE 'storm %'")]
             s.app.process.kill()
@@ -164,7 +167,6 @@ def busy_database(seconds=10, copies=5):
 
 
 if __name__ == "__main__":
-    random.seed(12)
     kill_storm(int(sys.argv[1]) if len(sys.argv) > 1 else 40)
     disk_full()
     busy_database()
