@@ -40,4 +40,28 @@ std::optional<std::uint32_t> read(xcb_connection_t* connection, std::uint32_t ac
     return window;
 }
 
+std::optional<WindowClass> windowClass(xcb_connection_t* connection, std::uint32_t window) {
+    constexpr std::uint32_t maxLongs = 256;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS,
+                                                XCB_ATOM_STRING, 0, maxLongs),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return std::nullopt;
+    // Two NUL-terminated texts: the instance name, then the class name.
+    const std::string value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const auto separator = value.find('\0');
+    WindowClass result;
+    result.instanceName = value.substr(0, separator);
+    if (separator != std::string::npos)
+        result.className =
+            value.substr(separator + 1, value.find('\0', separator + 1) - separator - 1);
+    if (result.instanceName.empty() && result.className.empty())
+        return std::nullopt;
+    return result;
+}
+
 } // namespace snipwell::X11ActiveWindow

@@ -18,16 +18,6 @@ template <typename Reply> ReplyPointer<Reply> owned(Reply* reply) {
     return ReplyPointer<Reply>(reply, &std::free);
 }
 
-// WM_CLASS holds two NUL-terminated texts: the instance name, then the class name.
-std::pair<std::string, std::string> splitWindowClass(const std::string& value) {
-    const auto separator = value.find('\0');
-    std::string instance = value.substr(0, separator);
-    std::string className;
-    if (separator != std::string::npos)
-        className = value.substr(separator + 1, value.find('\0', separator + 1) - separator - 1);
-    return {instance, className};
-}
-
 } // namespace
 
 X11ClipboardOwner::X11ClipboardOwner(xcb_connection_t* connection, std::uint32_t root,
@@ -76,23 +66,6 @@ std::optional<std::uint32_t> X11ClipboardOwner::processOf(std::uint32_t window) 
     return std::nullopt;
 }
 
-std::optional<X11ClipboardOwner::WindowClass> X11ClipboardOwner::windowClass(std::uint32_t window) {
-    constexpr std::uint32_t maxLongs = 256;
-    auto reply = owned(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, maxLongs),
-        nullptr));
-    if (!reply || reply->format != 8)
-        return std::nullopt;
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    const std::string value(bytes,
-                            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    auto [instance, className] = splitWindowClass(value);
-    if (instance.empty() && className.empty())
-        return std::nullopt;
-    return WindowClass{instance, className};
-}
-
 std::optional<X11ClipboardOwner::WindowClass>
 X11ClipboardOwner::topLevelClassOf(std::uint32_t pid) {
     constexpr std::uint32_t maxWindows = 4096;
@@ -123,7 +96,7 @@ X11ClipboardOwner::topLevelClassOf(std::uint32_t pid) {
     }
     if (!match)
         return std::nullopt;
-    return windowClass(*match);
+    return X11ActiveWindow::windowClass(connection, *match);
 }
 
 std::string X11ClipboardOwner::nameOf(const WindowClass& windowClass) {
@@ -133,7 +106,7 @@ std::string X11ClipboardOwner::nameOf(const WindowClass& windowClass) {
 }
 
 std::string X11ClipboardOwner::applicationName(std::uint32_t ownerWindow) {
-    if (auto ownClass = windowClass(ownerWindow))
+    if (auto ownClass = X11ActiveWindow::windowClass(connection, ownerWindow))
         return nameOf(*ownClass);
     if (auto pid = processOf(ownerWindow)) {
         if (auto topLevel = topLevelClassOf(*pid))
@@ -145,7 +118,7 @@ std::string X11ClipboardOwner::applicationName(std::uint32_t ownerWindow) {
     auto active = cardinalProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (!active)
         return {};
-    if (auto activeClass = windowClass(*active))
+    if (auto activeClass = X11ActiveWindow::windowClass(connection, *active))
         return nameOf(*activeClass);
     return {};
 }

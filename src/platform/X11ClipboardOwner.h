@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopEntryNames.h"
+#include "platform/X11ActiveWindow.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,16 +25,12 @@ public:
     std::string applicationName(std::uint32_t ownerWindow);
 
 private:
-    struct WindowClass {
-        std::string instanceName;
-        std::string className;
-    };
+    using WindowClass = X11ActiveWindow::WindowClass;
 
     std::uint32_t atom(const char* name);
     std::optional<std::uint32_t> cardinalProperty(std::uint32_t window, std::uint32_t property,
                                                   std::uint32_t type);
     std::optional<std::uint32_t> processOf(std::uint32_t window);
-    std::optional<WindowClass> windowClass(std::uint32_t window);
     std::optional<WindowClass> topLevelClassOf(std::uint32_t pid);
     std::string nameOf(const WindowClass& windowClass);
 

@@ -7,19 +7,9 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
 namespace snipwell {
 
 namespace {
-
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPointer<Reply> owned(Reply* reply) {
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 xcb_connection_t* x11Connection() {
     auto* application = qGuiApp;
@@ -43,7 +33,7 @@ std::string X11FrontmostApplication::frontmostApplicationName() const {
     const auto window = activeWindow(connection);
     if (!window)
         return {};
-    const auto windowClassValue = windowClass(connection, *window);
+    const auto windowClassValue = X11ActiveWindow::windowClass(connection, *window);
     if (!windowClassValue)
         return {};
     if (auto name =
@@ -57,30 +47,6 @@ X11FrontmostApplication::activeWindow(xcb_connection_t* connection) const {
     if (activeWindowAtom == XCB_ATOM_NONE)
         activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
     return X11ActiveWindow::read(connection, activeWindowAtom);
-}
-
-std::optional<X11FrontmostApplication::WindowClass>
-X11FrontmostApplication::windowClass(xcb_connection_t* connection, std::uint32_t window) const {
-    // WM_CLASS is two NUL-terminated texts: the instance name, then the class name.
-    constexpr std::uint32_t maxLongs = 256;
-    auto reply = owned(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, maxLongs),
-        nullptr));
-    if (!reply || reply->format != 8)
-        return std::nullopt;
-    const int length = xcb_get_property_value_length(reply.get());
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    const std::string value(bytes, static_cast<std::size_t>(length));
-    const auto separator = value.find('\0');
-    WindowClass result;
-    result.instanceName = value.substr(0, separator);
-    if (separator != std::string::npos)
-        result.className =
-            value.substr(separator + 1, value.find('\0', separator + 1) - separator - 1);
-    if (result.instanceName.empty() && result.className.empty())
-        return std::nullopt;
-    return result;
 }
 
 } // namespace snipwell

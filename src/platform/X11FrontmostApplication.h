@@ -23,14 +23,7 @@ public:
     std::string frontmostApplicationName() const override;
 
 private:
-    struct WindowClass {
-        std::string instanceName;
-        std::string className;
-    };
-
     std::optional<std::uint32_t> activeWindow(xcb_connection_t* connection) const;
-    std::optional<WindowClass> windowClass(xcb_connection_t* connection,
-                                           std::uint32_t window) const;
 
     mutable DesktopEntryNames names;
     mutable std::uint32_t activeWindowAtom = 0;
