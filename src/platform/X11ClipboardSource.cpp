@@ -66,6 +66,8 @@ private:
     std::optional<QByteArray> convert(xcb_atom_t target);
     std::optional<QByteArray> awaitConversion(xcb_atom_t target);
     std::optional<QByteArray> readIncremental();
+    // Reads and deletes the window's transfer property, as the owner's answer left it.
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> takeProperty();
     void giveUp(const std::string& target);
 
     xcb_connection_t* connection;
@@ -277,11 +279,7 @@ std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_
             continue;
         if (notify.property == XCB_ATOM_NONE)
             return std::nullopt;
-        auto reply = owned(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 1, window, propertyAtom,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
-                                   nullptr));
+        auto reply = takeProperty();
         if (!reply)
             return std::nullopt;
         if (reply->type == incrAtom)
@@ -296,6 +294,15 @@ std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_
 // The owner sends the data in chunks, each after the previous one was deleted (the read above
 // deleted the INCR announcement); a chunk of length zero ends the transfer. The deadline counts
 // from the last chunk, so a slow but steady owner is read to the end.
+std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>
+X11ClipboardSource::Session::takeProperty() {
+    return owned(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 1, window, propertyAtom,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
+                               nullptr));
+}
+
 std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
     QByteArray data;
     auto deadline = Clock::now() + conversionDeadline;
@@ -308,11 +315,7 @@ std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
         if (notify.window != window || notify.atom != propertyAtom ||
             notify.state != XCB_PROPERTY_NEW_VALUE)
             continue;
-        auto reply = owned(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 1, window, propertyAtom,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
-                                   nullptr));
+        auto reply = takeProperty();
         if (!reply)
             return std::nullopt;
         const int length = xcb_get_property_value_length(reply.get());
