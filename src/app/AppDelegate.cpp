@@ -161,6 +161,13 @@ void AppDelegate::applicationWillTerminate() {
     hotKeyManager().unregister();
 }
 
+void AppDelegate::applicationWillExit() {
+    if (monitorInstance)
+        monitorInstance->stop();
+    if (captureWorker)
+        captureWorker->finish();
+}
+
 void AppDelegate::wireViewModel() {
     HistoryViewModel& model = viewModel();
     const QPointer<AppDelegate> self(this);

@@ -59,6 +59,11 @@ public:
     void applicationDidFinishLaunching();
     // The termination sequence; called when the application is about to quit.
     void applicationWillTerminate();
+    // The end of a process that exits from inside the event loop, which then never returns
+    // (Qt's X11 backend does so when the connection to the X server breaks): watching the
+    // clipboard ends and the captures and changes still waiting get their last try; nothing
+    // else is torn down.
+    void applicationWillExit();
 
 private:
     ClipboardMonitor& monitor();

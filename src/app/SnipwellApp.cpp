@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "language/Translations.h"
 #include "platform/DBusRemoteControl.h"
+#include "platform/DisplayConnectionLoss.h"
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtSettingsStore.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     snipwell::AppDelegate delegate(commandLine.history);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      &snipwell::AppDelegate::applicationWillTerminate);
+    const snipwell::DisplayConnectionLoss displayLoss(
+        [&delegate] { delegate.applicationWillExit(); });
     QTimer::singleShot(0, &delegate, &snipwell::AppDelegate::applicationDidFinishLaunching);
 
     application.exec();

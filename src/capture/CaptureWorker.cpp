@@ -215,12 +215,19 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
 }
 
 CaptureWorker::~CaptureWorker() {
+    finish();
+    delete queue;
+}
+
+void CaptureWorker::finish() {
+    if (finished)
+        return;
+    finished = true;
     QMetaObject::invokeMethod(queue, [queue = queue] {
         queue->finish();
         QThread::currentThread()->quit();
     });
     thread.wait();
-    delete queue;
 }
 
 void CaptureWorker::enqueue(CapturedContent content) {
@@ -244,6 +251,8 @@ void CaptureWorker::setSavingNoticeHandler(std::function<void(const SavingNotice
 }
 
 void CaptureWorker::waitUntilIdle() {
+    if (finished)
+        return;
     // Runs behind every capture queued before it.
     QMetaObject::invokeMethod(
         queue, [] {}, Qt::BlockingQueuedConnection);

@@ -35,9 +35,13 @@ public:
     // A change of the history made for the user, run on the worker's thread.
     using StoreChange = std::function<void(ClipboardStore&)>;
 
-    // Stores what is still queued (trying once more what waits for the lock), then ends the
-    // thread.
+    // Finishes when finish() has not run yet.
     ~CaptureWorker() override;
+
+    // Stores what is still queued, tries once more what waits for the lock, logs how many
+    // captures and changes that try left unstored, then ends the thread; blocks until it has.
+    // Once only: later calls, and captures queued afterwards, do nothing.
+    void finish();
 
     // From any thread: queues one capture behind the earlier ones.
     void enqueue(CapturedContent content);
@@ -62,6 +66,7 @@ private:
 
     QThread thread;
     CaptureQueue* queue;
+    bool finished = false;
 };
 
 } // namespace snipwell

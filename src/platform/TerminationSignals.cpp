@@ -12,7 +12,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr int handledSignals[] = {SIGTERM, SIGINT};
+constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int signalPipe[2] = {-1, -1};
 

@@ -8,8 +8,9 @@ class QSocketNotifier;
 
 namespace snipwell {
 
-// Turns SIGTERM and SIGINT into a call on the main thread, so that an ending by signal runs the
-// same termination sequence as a quit from the menu. The handler only writes a byte to a pipe;
+// Turns SIGTERM, SIGINT and SIGHUP (the terminal or the session going away) into a call on the
+// main thread, so that an ending by signal runs the same termination sequence as a quit from
+// the menu. The handler only writes a byte to a pipe;
 // a socket notifier reads it in the event loop. One instance per process.
 class TerminationSignals final : public QObject {
     Q_OBJECT

@@ -1,0 +1,86 @@
+"""However the program ends (a signal, the X server going away), the copies it keeps while
+another program holds the database's write lock get one more try: stored when the lock has gone
+meanwhile, else counted in one line as lost."""
+
+import signal
+import sqlite3
+import unittest
+
+from harness import DEFAULT_TIMEOUT, Session, wait_for
+
+KEPT_LINE = ("[CaptureWorker] The database is locked by another program; copies are kept until "
+             "it is free.")
+LOST_LINE = ("[CaptureWorker] ERROR: The database is still locked by another program; copies "
+             "and changes kept meanwhile and lost: ")
+
+
+def by_signal(number):
+    return lambda s: s.app.process.send_signal(number)
+
+
+def x_server_gone(s):
+    s.x.xvfb.kill()
+
+
+# Each way the program ends, and its exit status.
+WAYS_OF_ENDING = [
+    ("SIGTERM", by_signal(signal.SIGTERM), 0),
+    ("SIGINT", by_signal(signal.SIGINT), 0),
+    ("SIGHUP", by_signal(signal.SIGHUP), 0),
+    ("the X server going away", x_server_gone, 1),
+]
+
+
+class DatabaseLock:
+    """Another program's write lock on the history, held by this process until released."""
+
+    def __init__(self, database):
+        self.connection = sqlite3.connect(str(database), isolation_level=None)
+        self.connection.execute("BEGIN EXCLUSIVE")
+
+    def release(self):
+        self.connection.close()
+
+
+class EndingUnderLock(unittest.TestCase):
+    def end_with_a_kept_copy(self, s, end, text):
+        """Starts the program, copies text under another program's lock until the program keeps
+        it, then ends the program that way; returns the lock, still held."""
+        s.app.start(args=["--background"]).wait_monitoring()
+        lock = DatabaseLock(s.app.database)
+        s.clipboard.copy(text)
+        s.app.wait_for_line(KEPT_LINE)
+        end(s)
+        return lock
+
+    def wait_end(self, s, status):
+        wait_for(lambda: not s.app.is_running(), what="the program to end")
+        self.assertEqual(s.app.process.returncode, status)
+
+    def stored(self, s, text):
+        return s.app.query(f"SELECT content FROM clipboard_items WHERE content = '{text}'")
+
+    def test_a_copy_kept_under_the_lock_is_stored_when_the_lock_goes_as_the_program_ends(self):
+        for name, end, status in WAYS_OF_ENDING:
+            with self.subTest(name), Session() as s:
+                lock = self.end_with_a_kept_copy(s, end, "kept, then stored")
+                # The last try waits for the lock as long as any write does.
+                lock.release()
+                self.wait_end(s, status)
+                self.assertEqual(self.stored(s, "kept, then stored"),
+                                 [{"content": "kept, then stored"}])
+                self.assertFalse([line for line in s.app.output() if "ERROR" in line])
+
+    def test_a_copy_kept_under_a_lock_that_outlasts_the_program_is_reported_lost(self):
+        for name, end, status in WAYS_OF_ENDING:
+            with self.subTest(name), Session() as s:
+                lock = self.end_with_a_kept_copy(s, end, "kept, then lost")
+                self.wait_end(s, status)
+                lock.release()
+                self.assertEqual([line for line in s.app.output() if "ERROR" in line],
+                                 [LOST_LINE + "1"])
+                self.assertEqual(self.stored(s, "kept, then lost"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
