@@ -1,5 +1,6 @@
 #include "platform/X11ActiveWindow.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -62,6 +63,30 @@ std::optional<WindowClass> windowClass(xcb_connection_t* connection, std::uint32
     if (result.instanceName.empty() && result.className.empty())
         return std::nullopt;
     return result;
+}
+
+std::optional<std::uint32_t> clientProcess(xcb_connection_t* connection, std::uint32_t window) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (!extension || !extension->present)
+        return std::nullopt;
+    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> reply(
+        xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &wanted),
+                                       nullptr),
+        &std::free);
+    if (!reply)
+        return std::nullopt;
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(ids.data) >= 1)
+            return *xcb_res_client_id_value_value(ids.data);
+    }
+    return std::nullopt;
+}
+
+Identity identify(xcb_connection_t* connection, std::uint32_t window) {
+    return {window, clientProcess(connection, window), windowClass(connection, window)};
 }
 
 } // namespace snipwell::X11ActiveWindow

@@ -1,6 +1,5 @@
 #include "platform/X11ClipboardOwner.h"
 
-#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -22,10 +21,7 @@ template <typename Reply> ReplyPointer<Reply> owned(Reply* reply) {
 
 X11ClipboardOwner::X11ClipboardOwner(xcb_connection_t* connection, std::uint32_t root,
                                      DesktopEntryNames names)
-    : connection(connection), root(root), names(std::move(names)) {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
-    hasResourceExtension = extension && extension->present;
-}
+    : connection(connection), root(root), names(std::move(names)) {}
 
 std::uint32_t X11ClipboardOwner::atom(const char* name) {
     auto reply = owned(xcb_intern_atom_reply(
@@ -49,21 +45,8 @@ std::optional<std::uint32_t> X11ClipboardOwner::cardinalProperty(std::uint32_t w
 std::optional<std::uint32_t> X11ClipboardOwner::processOf(std::uint32_t window) {
     if (auto pid = cardinalProperty(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL))
         return pid;
-    if (!hasResourceExtension)
-        return std::nullopt;
     // The server knows the process of every local client, whatever properties its windows have.
-    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto reply = owned(xcb_res_query_client_ids_reply(
-        connection, xcb_res_query_client_ids(connection, 1, &wanted), nullptr));
-    if (!reply)
-        return std::nullopt;
-    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
-         xcb_res_client_id_value_next(&ids)) {
-        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(ids.data) >= 1)
-            return *xcb_res_client_id_value_value(ids.data);
-    }
-    return std::nullopt;
+    return X11ActiveWindow::clientProcess(connection, window);
 }
 
 std::optional<X11ClipboardOwner::WindowClass>

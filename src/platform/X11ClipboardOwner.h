@@ -37,7 +37,6 @@ private:
     xcb_connection_t* connection;
     std::uint32_t root;
     DesktopEntryNames names;
-    bool hasResourceExtension = false;
 };
 
 } // namespace snipwell
