@@ -5,13 +5,18 @@
 #include "platform/X11ActiveWindow.h"
 #include "platform/X11PasteSender.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -44,58 +49,98 @@ PasteSupport sessionSupport(xcb_connection_t* connection) {
     return PasteSupport::Available;
 }
 
+// What a Shift+Insert paste offers as the mouse selection: the pick that this program put on
+// the clipboard, read from its own data without a round trip. Nothing when the clipboard is
+// another application's by now.
+X11PasteSender::PrimaryPick primaryPick(PasteKey key) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (key != PasteKey::ShiftInsert || !clipboard->ownsClipboard())
+        return {};
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasText())
+        return {true, std::nullopt};
+    return {true, data->text().toStdString()};
+}
+
 } // namespace
 
-// The paste thread: takes the pastes one after another, in the order they were asked for.
+// The paste thread: takes the pastes one after another, in the order they were asked for, and
+// between them answers requests for the mouse selection it offers.
 class X11PasteKeystroke::Sender final {
 public:
-    Sender() : thread([this] { run(); }) {}
+    Sender() : wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread([this] { run(); }) {}
 
     ~Sender() {
         {
             const std::lock_guard lock(mutex);
             stopping = true;
         }
-        wake.notify_one();
+        wake();
         thread.join();
+        close(wakeDescriptor);
     }
 
-    void add(std::uint32_t window, PasteKey key) {
+    void add(const X11ActiveWindow::Identity& window, PasteKey key,
+             X11PasteSender::PrimaryPick primary) {
         {
             const std::lock_guard lock(mutex);
-            jobs.push_back({window, key});
+            jobs.push_back({window, key, std::move(primary)});
         }
-        wake.notify_one();
+        wake();
     }
 
 private:
     struct Job {
-        std::uint32_t window;
+        X11ActiveWindow::Identity window;
         PasteKey key;
+        X11PasteSender::PrimaryPick primary;
     };
 
     void run() {
-        X11PasteSender paste([this] {
-            const std::lock_guard lock(mutex);
-            return stopping;
-        });
-        std::unique_lock lock(mutex);
+        X11PasteSender paste(
+            [this] {
+                const std::lock_guard lock(mutex);
+                return stopping;
+            },
+            [this] {
+                const std::lock_guard lock(mutex);
+                return !jobs.empty();
+            });
+        while (auto job = next(paste))
+            paste.pasteInto(job->window, job->key, job->primary);
+    }
+
+    // The next paste, once there is one; nothing once stopping.
+    std::optional<Job> next(X11PasteSender& paste) {
         while (true) {
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (stopping)
-                return;
-            const Job job = jobs.front();
-            jobs.pop_front();
-            lock.unlock();
-            paste.pasteInto(job.window, job.key);
-            lock.lock();
+            {
+                const std::lock_guard lock(mutex);
+                if (stopping)
+                    return std::nullopt;
+                if (!jobs.empty()) {
+                    Job job = std::move(jobs.front());
+                    jobs.pop_front();
+                    return job;
+                }
+            }
+            paste.serve();
+            pollfd descriptors[] = {{wakeDescriptor, POLLIN, 0}, {paste.descriptor(), POLLIN, 0}};
+            // Without a connection (-1) the second entry is ignored.
+            poll(descriptors, 2, -1);
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(wakeDescriptor, &count, sizeof count);
         }
     }
 
+    void wake() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(wakeDescriptor, &one, sizeof one);
+    }
+
     std::mutex mutex;
-    std::condition_variable wake;
     std::deque<Job> jobs;
     bool stopping = false;
+    int wakeDescriptor;
     // Last: it runs over the members above.
     std::thread thread;
 };
@@ -111,7 +156,8 @@ void X11PasteKeystroke::rememberActiveWindow() {
         return;
     if (activeWindowAtom == 0)
         activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
-    rememberedWindow = X11ActiveWindow::read(connection, activeWindowAtom);
+    if (const auto window = X11ActiveWindow::read(connection, activeWindowAtom))
+        rememberedWindow = X11ActiveWindow::identify(connection, *window);
 }
 
 void X11PasteKeystroke::paste(PasteKey key) {
@@ -130,7 +176,7 @@ void X11PasteKeystroke::paste(PasteKey key) {
     }
     if (!sender)
         sender = std::make_unique<Sender>();
-    sender->add(*rememberedWindow, key);
+    sender->add(*rememberedWindow, key, primaryPick(key));
     // One pick, one paste: the next one needs the strip to show again.
     rememberedWindow.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PasteKeystroke.h"
+#include "platform/X11ActiveWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,9 @@ namespace snipwell {
 // waits until it is active, waits for the user to let go of the modifier keys (or releases them
 // itself after a second), and sends the key's press and release through XTEST. The program's
 // own thread keeps serving the clipboard meanwhile, which the target reads right after the key.
+// A window is remembered with its client's process and class, so that a newer application's
+// window that got the same id after it closed receives nothing. With Shift+Insert the pick is
+// the mouse selection too until the target has read it (X11PrimaryOffer), for terminals.
 // In a Wayland session, without an X11 display or without XTEST it offers nothing.
 class X11PasteKeystroke final : public PasteKeystroke {
 public:
@@ -33,7 +37,7 @@ private:
     PasteSupport supportValue = PasteSupport::NoDisplay;
     // Interned on Qt's connection at the first showing of the strip.
     std::uint32_t activeWindowAtom = 0;
-    std::optional<std::uint32_t> rememberedWindow;
+    std::optional<X11ActiveWindow::Identity> rememberedWindow;
     std::unique_ptr<Sender> sender;
 };
 

@@ -36,41 +36,75 @@ template <typename Reply> Owned<Reply> owned(Reply* reply) {
 
 } // namespace
 
-X11PasteSender::X11PasteSender(std::function<bool()> stopping) : stopping(std::move(stopping)) {}
+X11PasteSender::X11PasteSender(std::function<bool()> stopping, std::function<bool()> hasNextPaste)
+    : stopping(std::move(stopping)), hasNextPaste(std::move(hasNextPaste)) {}
 
 X11PasteSender::~X11PasteSender() {
+    primaryOffer.reset();
     if (connection)
         xcb_disconnect(connection);
 }
 
-void X11PasteSender::pasteInto(std::uint32_t window, PasteKey key) {
+int X11PasteSender::descriptor() const {
+    if (!connection || xcb_connection_has_error(connection) != 0)
+        return -1;
+    return xcb_get_file_descriptor(connection);
+}
+
+void X11PasteSender::serve() {
+    if (primaryOffer)
+        primaryOffer->serve();
+}
+
+void X11PasteSender::pasteInto(const X11ActiveWindow::Identity& target, PasteKey key,
+                               const PrimaryPick& primary) {
     if (!connect()) {
         logger.info("Cannot reach the X server — nothing pasted.");
         return;
     }
-    if (!windowExists(window)) {
+    if (!isSameWindow(target)) {
         logger.info("The previous window is gone — nothing pasted.");
         return;
     }
+    if (!primary.isOffered) {
+        send(target.window, key);
+        return;
+    }
+    if (!primaryOffer)
+        primaryOffer = std::make_unique<X11PrimaryOffer>(connection, stopping);
+    if (!primaryOffer->offer(primary.text, target.process)) {
+        send(target.window, key);
+        return;
+    }
+    if (send(target.window, key))
+        waitUntil(selectionDeadline, [&] {
+            return primaryOffer->hasServedPick() || (hasNextPaste && hasNextPaste());
+        });
+    primaryOffer->giveBack();
+}
+
+bool X11PasteSender::send(std::uint32_t window, PasteKey key) {
     activate(window);
     if (!waitUntil(activationDeadline, [&] { return isActive(window); })) {
         logger.info("The previous window did not become active — nothing pasted.");
-        return;
+        return false;
     }
     if (!waitUntil(modifierDeadline, [&] { return heldModifierKeys().empty(); })) {
         if (stopping())
-            return;
+            return false;
         releaseKeys(heldModifierKeys());
         logger.info("Modifier keys still held — released them before the paste key.");
     }
     if (!sendKey(key))
-        return;
+        return false;
     logger.info("Sent " + std::string(pasteKeyName(key)) + " to the previous window");
+    return true;
 }
 
 bool X11PasteSender::connect() {
     if (connection && xcb_connection_has_error(connection) == 0)
         return true;
+    primaryOffer.reset();
     if (connection)
         xcb_disconnect(connection);
     // The display Qt opened: DISPLAY names it.
@@ -82,10 +116,14 @@ bool X11PasteSender::connect() {
     return root != XCB_WINDOW_NONE;
 }
 
-bool X11PasteSender::windowExists(std::uint32_t window) {
+// The window is on screen and made by the same client process, with the same class, as when
+// it was remembered: not a newer application's window that the X server gave the same id.
+bool X11PasteSender::isSameWindow(const X11ActiveWindow::Identity& target) {
     auto reply = owned(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, window), nullptr));
-    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        connection, xcb_get_window_attributes(connection, target.window), nullptr));
+    if (!reply || reply->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    return X11ActiveWindow::identify(connection, target.window) == target;
 }
 
 void X11PasteSender::activate(std::uint32_t window) {
@@ -177,6 +215,8 @@ bool X11PasteSender::waitUntil(std::chrono::milliseconds deadline,
                                const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!stopping()) {
+        // The pick stays readable as the mouse selection while the paste waits.
+        serve();
         if (condition())
             return true;
         if (std::chrono::steady_clock::now() >= end)

@@ -1,9 +1,12 @@
 #include "platform/X11PrimarySelection.h"
 
 #include "Utils/Log.h"
+#include "platform/X11ActiveWindow.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -60,7 +63,18 @@ std::optional<X11PrimarySelection::Owner> X11PrimarySelection::takeSettled() {
         return std::nullopt;
     if (!settling.look(Clock::now(), isButtonHeld()))
         return std::nullopt;
+    if (isOwnWindow(newest.window)) {
+        log.info("The mouse selection is the program's own — not recorded.");
+        return std::nullopt;
+    }
     return newest;
+}
+
+// The paste after a pick offers the pick as the mouse selection from a window of this process;
+// that is no new selection of the user's.
+bool X11PrimarySelection::isOwnWindow(xcb_window_t owner) {
+    return X11ActiveWindow::clientProcess(connection, owner) ==
+           static_cast<std::uint32_t>(getpid());
 }
 
 // Asked on the capture thread's own connection, which the X server answers itself: no other

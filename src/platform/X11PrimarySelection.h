@@ -34,11 +34,13 @@ public:
     bool isWaiting() const { return settling.isWaiting(); }
     // When to look next; nothing while no change waits.
     std::optional<SelectionSettling::TimePoint> nextLook() const { return settling.nextLook(); }
-    // The owner to read now, if the selection has stopped changing and no button is held.
+    // The owner to read now, if the selection has stopped changing, no button is held and the
+    // owner is another process's window.
     std::optional<Owner> takeSettled();
 
 private:
     bool isButtonHeld();
+    bool isOwnWindow(xcb_window_t owner);
 
     xcb_connection_t* connection;
     xcb_window_t window;

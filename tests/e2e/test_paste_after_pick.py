@@ -13,11 +13,14 @@ TARGET_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_paste_target"
 
 class PasteTarget:
     """tests/e2e/tools/PasteTarget.cpp: a window of class PasteTarget that pastes the CLIPBOARD
-    on Shift+Insert or Ctrl+V and prints the key and what it received."""
+    on Shift+Insert or Ctrl+V and prints the key and what it received. Without focus_on_map
+    it asks the window manager not to hand it the keyboard when it shows (_NET_WM_USER_TIME
+    0), as an application started in the background does."""
 
-    def __init__(self, xserver):
+    def __init__(self, xserver, focus_on_map=True):
         self.xserver = xserver
-        self.process = subprocess.Popen([str(TARGET_TOOL)], env=xserver.env,
+        args = [str(TARGET_TOOL)] + ([] if focus_on_map else ["--no-focus"])
+        self.process = subprocess.Popen(args, env=xserver.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
         xserver.processes.append(self.process)
@@ -128,6 +131,23 @@ class PasteAfterPick(unittest.TestCase):
             s.x.run(["xdotool", "key", "Return"])
             s.app.wait_for_line("The previous window is gone — nothing pasted.")
             self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), second.encode())
+
+    def test_a_new_window_with_the_closed_windows_id_gets_nothing(self):
+        with Session() as s:
+            target = self.start(s, "pasteAfterPick=1\n")
+            self.open_strip(s)
+            # The target quits under the strip; a new application takes its place in the
+            # server, and its window the same id.
+            target.stop()
+            wait_for(lambda: not s.x.run(["xdotool", "search", "--class", "PasteTarget"],
+                                         check=False).stdout.split(), what="the target to close")
+            newcomer = PasteTarget(s.x, focus_on_map=False)
+            self.assertEqual(newcomer.window, target.window)
+            s.app.wait_keyboard()
+            s.x.run(["xdotool", "key", "Return"])
+            s.app.wait_for_line("The previous window is gone — nothing pasted.")
+            self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"older entry")
+            self.assertEqual(newcomer.keys(), [])
 
     def test_off_by_default_a_pick_only_copies(self):
         with Session() as s:

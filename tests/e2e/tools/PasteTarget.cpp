@@ -5,7 +5,8 @@
 //   target: key Shift+Insert state 1      (the key and the modifier state it came with)
 //   target: pasted <text>                 (the text on one line, or "target: nothing")
 //
-// It runs until it is terminated.
+// With --no-focus it sets _NET_WM_USER_TIME to 0 before it shows, so that the window manager
+// does not hand it the keyboard. It runs until it is terminated.
 
 #include <xcb/xcb.h>
 
@@ -84,7 +85,8 @@ struct Target {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool noFocus = argc > 1 && std::strcmp(argv[1], "--no-focus") == 0;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection) != 0)
         return 1;
@@ -101,6 +103,12 @@ int main() {
     constexpr char title[] = "Paste target";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
                         XCB_ATOM_STRING, 8, sizeof(title) - 1, title);
+    if (noFocus) {
+        const std::uint32_t never = 0;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                            atom(connection, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                            &never);
+    }
     Target target{connection, window, atom(connection, "CLIPBOARD"),
                   atom(connection, "UTF8_STRING"), atom(connection, "SNIPWELL_PASTE")};
     xcb_map_window(connection, window);
