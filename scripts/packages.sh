@@ -27,6 +27,8 @@ SNIPWELL_PACKAGE_PACKAGES=(
 SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
+    # Real targets of the paste after a pick: a terminal and a GTK editor.
+    xterm l3afpad
     sqlite3 python3 openssl
     # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
     sway xwayland wl-clipboard wtype grim
