@@ -95,6 +95,18 @@ int handOverToRunningInstance(int argc, char** argv, snipwell::HistoryAtStart hi
     return 0;
 }
 
+// Exit status of a start refused because the lock file is not one.
+constexpr int lockRefusedStatus = 1;
+
+// A start with something else in the lock file's place: whether another copy runs cannot be
+// known, and two on one history would count each copy twice.
+int refuseStart(const std::string& lockPath, const std::string& problem) {
+    snipwell::Log("SnipwellApp")
+        .error("Not started: " + lockPath + " is not the lock file it should be (" + problem +
+               "); remove it and start again.");
+    return lockRefusedStatus;
+}
+
 // Help, a mistake and the remote commands: answered in the program's language, by a Qt core
 // application without a display and before the instance lock. Log lines go to standard error,
 // so that standard output holds the answer alone.
@@ -140,7 +152,9 @@ int main(int argc, char** argv) {
     const auto lockPath = instanceLockPath();
     const auto instanceLock =
         lockPath ? std::make_unique<snipwell::InstanceLock>(*lockPath) : nullptr;
-    if (instanceLock && !instanceLock->isHeld())
+    if (instanceLock && instanceLock->outcome() == snipwell::InstanceLock::Outcome::NotALockFile)
+        return refuseStart(*lockPath, instanceLock->problem());
+    if (instanceLock && instanceLock->outcome() == snipwell::InstanceLock::Outcome::HeldByAnother)
         return handOverToRunningInstance(argc, argv, commandLine.history);
     chooseX11Platform();
     QApplication application(argc, argv);
