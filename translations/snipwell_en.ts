@@ -255,6 +255,53 @@
     </message>
 </context>
 <context>
+    <name>UpdateAlerts</name>
+    <message>
+        <source>已是最新版本</source>
+        <translation>You&apos;re up to date</translation>
+    </message>
+    <message>
+        <source>当前版本 %1 已是最新。</source>
+        <translation>Version %1 is the latest.</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Checking for updates failed</translation>
+    </message>
+    <message>
+        <source>当前版本：%1
+最新版本：%2
+
+更新内容：
+%3</source>
+        <translation>Current version: %1
+Latest version: %2
+
+What&apos;s new:
+%3</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>A new version is available</translation>
+    </message>
+    <message>
+        <source>下载更新</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation>Remind Me Later</translation>
+    </message>
+    <message>
+        <source>跳过此版本</source>
+        <translation>Skip This Version</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::AppDelegate</name>
     <message>
         <source>Snipwell（已暂停记录）</source>
@@ -488,53 +535,6 @@
     <message>
         <source>全局快捷键需要 Ctrl、Alt 或 Super，否则会占用其他程序的按键。按 Esc 取消。</source>
         <translation>A global shortcut needs Ctrl, Alt or Super, or it would take the key from other programs. Press Esc to cancel.</translation>
-    </message>
-</context>
-<context>
-    <name>snipwell::UpdateChecker</name>
-    <message>
-        <source>已是最新版本</source>
-        <translation>You&apos;re up to date</translation>
-    </message>
-    <message>
-        <source>当前版本 %1 已是最新。</source>
-        <translation>Version %1 is the latest.</translation>
-    </message>
-    <message>
-        <source>检查更新失败</source>
-        <translation>Checking for updates failed</translation>
-    </message>
-    <message>
-        <source>当前版本：%1
-最新版本：%2
-
-更新内容：
-%3</source>
-        <translation>Current version: %1
-Latest version: %2
-
-What&apos;s new:
-%3</translation>
-    </message>
-    <message>
-        <source>发现新版本</source>
-        <translation>A new version is available</translation>
-    </message>
-    <message>
-        <source>下载更新</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>稍后提醒</source>
-        <translation>Remind Me Later</translation>
-    </message>
-    <message>
-        <source>跳过此版本</source>
-        <translation>Skip This Version</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
     </message>
 </context>
 </TS>

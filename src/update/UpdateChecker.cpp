@@ -2,6 +2,7 @@
 
 #include "Utils/Log.h"
 #include "settings/Preferences.h"
+#include "update/UpdateAlerts.h"
 #include "update/VersionRules.h"
 
 #include <QNetworkAccessManager>
@@ -14,17 +15,6 @@ namespace snipwell {
 namespace {
 
 constexpr Log logger("UpdateChecker");
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string text(const QString& text) {
-    return text.toStdString();
-}
-
-constexpr int downloadButton = alertFirstButtonReturn;
-constexpr int skipButton = alertFirstButtonReturn + 2;
 
 struct SharedDependencies {
     SettingsStore* settings = nullptr;
@@ -137,14 +127,13 @@ void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
     const std::string localVersion = localVersionString();
     if (!isRemoteVersion(info.latestVersion, localVersion)) {
         if (manual)
-            showAlert(text(tr("已是最新版本")),
-                      text(tr("当前版本 %1 已是最新。").arg(qs(localVersion))));
+            alerts.runModal(upToDateAlert(localVersion));
         return;
     }
     // A skipped version silences only the automatic check.
     if (!manual && skippedVersion && *skippedVersion == info.latestVersion)
         return;
-    showUpdateAlert(info, localVersion, manual);
+    showUpdateAlert(info, localVersion);
 }
 
 void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
@@ -153,27 +142,20 @@ void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
     logger.continuation("  description: " + error.description);
     logger.continuation("  URL: " + updateURL.toString().toStdString());
     if (manual)
-        showAlert(text(tr("检查更新失败")), error.description);
+        alerts.runModal(updateFailedAlert(error.description));
 }
 
-void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion,
-                                    bool /*manual*/) {
-    // One pass of arg(): a "%1" in the server's release notes stays as it is.
-    const QString details = tr("当前版本：%1\n最新版本：%2\n\n更新内容：\n%3")
-                                .arg(qs(localVersion), qs(info.latestVersion), qs(info.updateLog));
-    const Alert alert{AlertStyle::Informational,
-                      text(tr("发现新版本")),
-                      text(details),
-                      {text(tr("下载更新")), text(tr("稍后提醒")), text(tr("跳过此版本"))}};
-    const int answer = alerts.runModal(alert);
-    if (answer == downloadButton)
+void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion) {
+    switch (updateChoiceOf(alerts.runModal(updateAvailableAlert(info, localVersion)))) {
+    case UpdateChoice::Download:
         openDownloadAddress(info.downloadURL);
-    else if (answer == skipButton)
+        break;
+    case UpdateChoice::Skip:
         settings.setString(ignoredVerKey, info.latestVersion);
-}
-
-void UpdateChecker::showAlert(const std::string& title, const std::string& message) {
-    alerts.runModal({AlertStyle::Informational, title, message, {text(tr("确定"))}});
+        break;
+    case UpdateChoice::Later:
+        break;
+    }
 }
 
 void UpdateChecker::openDownloadAddress(const std::string& downloadURL) {

@@ -71,8 +71,7 @@ private:
     void handleManifest(const UpdateInfo& info, bool manual,
                         const std::optional<std::string>& skippedVersion);
     void reportFailure(const UpdateError& error, bool manual);
-    void showUpdateAlert(const UpdateInfo& info, const std::string& localVersion, bool manual);
-    void showAlert(const std::string& title, const std::string& message);
+    void showUpdateAlert(const UpdateInfo& info, const std::string& localVersion);
     void openDownloadAddress(const std::string& downloadURL);
 
     SettingsStore& settings;

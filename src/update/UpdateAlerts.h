@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Alerts.h"
+#include "update/UpdateInfo.h"
+
+#include <string>
+
+namespace snipwell {
+
+// What the user chose in the alert about a newer version.
+enum class UpdateChoice { Download, Later, Skip };
+
+// A newer version: the running and the newest version with the release notes, and the buttons
+// "下载更新" (the default), "稍后提醒" and "跳过此版本".
+Alert updateAvailableAlert(const UpdateInfo& info, const std::string& localVersion);
+// The choice of an answer to updateAvailableAlert(); an unknown answer is Later.
+UpdateChoice updateChoiceOf(int answer);
+
+// A manual check found the running version to be the newest.
+Alert upToDateAlert(const std::string& localVersion);
+// A manual check failed; `description` says why.
+Alert updateFailedAlert(const std::string& description);
+
+} // namespace snipwell
