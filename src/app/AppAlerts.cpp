@@ -23,7 +23,9 @@ Alert clearAllConfirmationAlert() {
             translated(QT_TRANSLATE_NOOP("AppAlerts", "你正在清除全部历史记录，清除后无法恢复。")),
             {translated(QT_TRANSLATE_NOOP("AppAlerts", "确定")),
              translated(QT_TRANSLATE_NOOP("AppAlerts", "取消"))},
-            // Return, pressed out of habit, must not delete everything: it cancels.
+            // Return, pressed out of habit, must not delete everything: it cancels, as Escape
+            // and closing the alert do.
+            1,
             1};
 }
 
@@ -43,6 +45,7 @@ Alert clearAllWithPinnedAlert(std::int64_t pinnedCount) {
             {translated(QT_TRANSLATE_NOOP("AppAlerts", "清空")),
              translated(QT_TRANSLATE_NOOP("AppAlerts", "连同固定的一起清空")),
              translated(QT_TRANSLATE_NOOP("AppAlerts", "取消"))},
+            2,
             2};
 }
 

@@ -9,13 +9,13 @@
 namespace snipwell {
 
 // The clear-all confirmation: a warning with "确定" first (answering 1000) and "取消" second, the
-// default button.
+// answer of Return, Escape and closing the alert.
 Alert clearAllConfirmationAlert();
 
 // True exactly when the confirmation was answered with its first button.
 bool isClearAllConfirmed(int answer);
 // With pinned entries: "清空" keeps them (1000), "连同固定的一起清空" takes them too (1001),
-// "取消" is the default.
+// "取消" is the answer of Return, Escape and closing the alert.
 Alert clearAllWithPinnedAlert(std::int64_t pinnedCount);
 // The choice of an answer to either alert.
 ClearChoice clearChoiceOf(int answer, std::int64_t pinnedCount);

@@ -16,6 +16,9 @@ struct Alert {
     std::vector<std::string> buttons;
     // The button that Return chooses: the first unless a harmless one should be.
     std::size_t defaultButton = 0;
+    // The button that Escape and the window's close button choose: the harmless answer, never a
+    // destructive one. Only an alert of one button may leave it unset.
+    std::size_t cancelButton = 0;
 };
 
 // First button's answer; the second answers 1001, the third 1002.

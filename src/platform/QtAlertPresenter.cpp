@@ -70,9 +70,14 @@ int QtAlertPresenter::runModal(const Alert& alert) {
     std::vector<QPushButton*> buttons;
     for (const auto& title : titles)
         buttons.push_back(box.addButton(fromUtf8(title), QMessageBox::ActionRole));
-    box.setDefaultButton(buttons[std::min(alert.defaultButton, buttons.size() - 1)]);
+    const auto existing = [&buttons](std::size_t index) {
+        return std::min(index, buttons.size() - 1);
+    };
+    box.setDefaultButton(buttons[existing(alert.defaultButton)]);
     widenInformativeText(box);
-    box.setEscapeButton(buttons.size() > 1 ? buttons[1] : buttons.front());
+    // The message box answers the window's close button with its escape button too.
+    const std::size_t cancel = existing(alert.cancelButton);
+    box.setEscapeButton(buttons[cancel]);
 
     // The program is a tray accessory: without this the alert may open behind another
     // application's window.
@@ -86,7 +91,7 @@ int QtAlertPresenter::runModal(const Alert& alert) {
         if (box.clickedButton() == buttons[index])
             return alertFirstButtonReturn + static_cast<int>(index);
     }
-    return alertFirstButtonReturn + (buttons.size() > 1 ? 1 : 0);
+    return alertFirstButtonReturn + static_cast<int>(cancel);
 }
 
 } // namespace snipwell

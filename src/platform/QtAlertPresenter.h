@@ -5,9 +5,8 @@
 namespace snipwell {
 
 // Shows alerts as application-modal QMessageBoxes that stay above the program's tool windows;
-// Return chooses the alert's default button.
-// Escape and the window's close button answer as the second button (the only one when there is
-// one), so a dismissed alert takes the harmless "later" or "cancel" choice.
+// Return chooses the alert's default button; Escape and the window's close button choose its
+// cancel button, so a dismissed alert takes the harmless "later" or "cancel" answer.
 class QtAlertPresenter final : public AlertPresenter {
 public:
     int runModal(const Alert& alert) override;

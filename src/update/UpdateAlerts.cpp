@@ -15,6 +15,7 @@ std::string translated(const char* source) {
 }
 
 constexpr std::size_t downloadButton = 0;
+constexpr std::size_t laterButton = 1;
 constexpr std::size_t skipButton = 2;
 
 Alert noticeAlert(std::string title, std::string message) {
@@ -37,7 +38,8 @@ Alert updateAvailableAlert(const UpdateInfo& info, const std::string& localVersi
             {translated(QT_TRANSLATE_NOOP("UpdateAlerts", "下载更新")),
              translated(QT_TRANSLATE_NOOP("UpdateAlerts", "稍后提醒")),
              translated(QT_TRANSLATE_NOOP("UpdateAlerts", "跳过此版本"))},
-            downloadButton};
+            downloadButton,
+            laterButton};
 }
 
 UpdateChoice updateChoiceOf(int answer) {

@@ -11,7 +11,7 @@ namespace snipwell {
 enum class UpdateChoice { Download, Later, Skip };
 
 // A newer version: the running and the newest version with the release notes, and the buttons
-// "下载更新" (the default), "稍后提醒" and "跳过此版本".
+// "下载更新" (the default), "稍后提醒" (what Escape and closing the alert choose) and "跳过此版本".
 Alert updateAvailableAlert(const UpdateInfo& info, const std::string& localVersion);
 // The choice of an answer to updateAvailableAlert(); an unknown answer is Later.
 UpdateChoice updateChoiceOf(int answer);

@@ -5,13 +5,14 @@
 namespace snipwell {
 namespace {
 
-TEST(ClearAllConfirmation, IsAWarningWithOkFirstAndCancelSecondAsTheDefault) {
+TEST(ClearAllConfirmation, IsAWarningWithOkFirstAndCancelSecondAsTheDefaultAndEscapeAnswer) {
     const Alert alert = clearAllConfirmationAlert();
     EXPECT_EQ(alert.style, AlertStyle::Warning);
     EXPECT_EQ(alert.messageText, "清空历史记录");
     EXPECT_EQ(alert.informativeText, "你正在清除全部历史记录，清除后无法恢复。");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"确定", "取消"}));
     EXPECT_EQ(alert.defaultButton, 1u) << "Return cancels";
+    EXPECT_EQ(alert.cancelButton, 1u) << "so do Escape and closing the alert";
 }
 
 TEST(ClearAllConfirmation, OnlyTheFirstButtonConfirms) {
@@ -27,6 +28,7 @@ TEST(ClearAllConfirmation, WithPinnedEntriesSaysHowManyStayAndOffersToClearThemT
               "将清除全部未固定的历史记录，清除后无法恢复。3 条固定的记录会保留。");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"清空", "连同固定的一起清空", "取消"}));
     EXPECT_EQ(alert.defaultButton, 2u) << "Return cancels";
+    EXPECT_EQ(alert.cancelButton, 2u) << "so do Escape and closing the alert";
     struct Case {
         int answer;
         std::int64_t pinned;

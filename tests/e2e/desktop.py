@@ -51,6 +51,8 @@ GRAB_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_grab_key"
 
 # The tray menu's entries that can be chosen, in order (separators are skipped by the keys).
 MENU_ENTRIES = ["显示历史", "暂停记录", "清空所有历史", "偏好设置...", "关于", "退出"]
+# The entries of the strip's menu outside the cards, in order.
+STRIP_MENU_ENTRIES = ["清空所有历史", "偏好设置...", "关于"]
 
 
 class Desktop:
@@ -168,13 +170,34 @@ class Desktop:
         wait_for(lambda: not self.is_viewable(menu), what="the menu to close")
         return menu
 
+    def choose_from_strip_menu(self, entry):
+        """Shows the strip when hidden, right-clicks its status row and chooses an entry of the
+        menu there with the keyboard."""
+        strip = self.history_window()
+        if not self.is_viewable(strip):
+            self.choose_from_tray_menu("显示历史")
+            self.wait_history_visible(True)
+        self.activate(strip)
+        known = set(self.windows())
+        geometry = self.geometry(strip)
+        x = int(geometry["Absolute upper-left X"]) + int(geometry["Width"]) // 2
+        y = int(geometry["Absolute upper-left Y"]) + int(geometry["Height"]) - 14
+        self.x.run(["xdotool", "mousemove", str(x), str(y), "click", "3"])
+        menu = self.new_window(known)
+        self.key(*(["Down"] * (STRIP_MENU_ENTRIES.index(entry) + 1)), "Return")
+        wait_for(lambda: not self.is_viewable(menu), what="the menu to close")
+        return menu
+
     # Alerts --------------------------------------------------------------------------------
 
-    def choose_and_answer_alert(self, entry, *keys):
-        """Chooses a tray menu entry that runs an alert and answers the alert with keys:
-        Return for the default button, Escape for the second, Tab to move between them."""
+    def choose_and_answer_alert(self, entry, *keys, menu="tray"):
+        """Chooses an entry that runs an alert from the tray menu (or with menu="strip" from the
+        strip's) and answers the alert with keys: Return for the default button, Escape for
+        the cancel one, Tab to move between them, alt+F4 to close its window through the
+        window manager."""
         known = set(self.windows())
-        known.add(self.choose_from_tray_menu(entry))
+        choose = self.choose_from_strip_menu if menu == "strip" else self.choose_from_tray_menu
+        known.add(choose(entry))
         alert = self.new_window(known)
         self.activate(alert)
         self.key(*keys)

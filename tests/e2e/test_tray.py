@@ -84,6 +84,32 @@ class TrayTest(unittest.TestCase):
             desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "space")
             wait_for(lambda: contents() == [], what="the pinned entry to go too")
 
+    def test_escape_return_and_closing_the_confirmation_with_a_pinned_entry_keep_every_entry(self):
+        with Session(tray=True) as s:
+            s.app.start().wait_ready()
+            desktop = Desktop(s)
+            for text in ("older text", "pinned text", "newest text"):
+                s.clipboard.copy(text)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+            desktop.activate(desktop.history_window())
+            desktop.key("ctrl+p")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'pinned text' "
+                                "AND pinned = 1")
+
+            kept = 3
+            # alt+F4 is openbox's Close: the window manager asks the alert's window to close.
+            for menu in ("tray", "strip"):
+                for key in ("Escape", "alt+F4", "Return"):
+                    desktop.choose_and_answer_alert("清空所有历史", key, menu=menu)
+                    # A copy made after the answer is stored after any clear that it started.
+                    marker = f"after {key} from the {menu} menu"
+                    s.clipboard.copy(marker)
+                    s.app.wait_for_rows(
+                        f"SELECT id FROM clipboard_items WHERE content = '{marker}'")
+                    kept += 1
+                    rows = s.app.query("SELECT count(*) AS n FROM clipboard_items")
+                    self.assertEqual(rows[0]["n"], kept, f"{key} from the {menu} menu")
+
     def test_menu_opens_preferences_and_about_and_quits(self):
         with Session(tray=True) as s:
             s.app.start().wait_ready()

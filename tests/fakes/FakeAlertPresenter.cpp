@@ -11,7 +11,7 @@ int FakeAlertPresenter::runModal(const Alert& alert) {
     }
     if (responder)
         return responder(alert);
-    return alertFirstButtonReturn + (alert.buttons.size() > 1 ? 1 : 0);
+    return alertFirstButtonReturn + static_cast<int>(alert.cancelButton);
 }
 
 } // namespace snipwell::testing

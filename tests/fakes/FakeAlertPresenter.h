@@ -9,8 +9,7 @@
 namespace snipwell::testing {
 
 // Records every alert and answers it at once: first from `answers` (front first), then from
-// `responder` when set, else like Escape on the real presenter (the second button, or the only
-// one).
+// `responder` when set, else like Escape on the real presenter (the alert's cancel button).
 class FakeAlertPresenter final : public AlertPresenter {
 public:
     int runModal(const Alert& alert) override;

@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace snipwell {
 namespace {
@@ -139,23 +142,36 @@ TEST(QtAlertPresenter, AShortChineseSentenceStaysOnOneLineAndALongTextWraps) {
     EXPECT_FALSE(seen.informativeOnOneLine);
 }
 
-TEST(QtAlertPresenter, EscapeAnswersTheSecondButtonOrTheOnlyOne) {
+TEST(QtAlertPresenter, EscapeAndClosingTheWindowAnswerTheCancelButton) {
     struct Case {
         std::vector<std::string> buttons;
+        std::size_t cancelButton;
         int expected;
     };
     const Case cases[] = {
-        {{"下载更新", "稍后提醒", "跳过此版本"}, alertFirstButtonReturn + 1},
-        {{"确定", "取消"}, alertFirstButtonReturn + 1},
-        {{"确定"}, alertFirstButtonReturn},
+        {{"下载更新", "稍后提醒", "跳过此版本"}, 1, alertFirstButtonReturn + 1},
+        {{"清空", "连同固定的一起清空", "取消"}, 2, alertFirstButtonReturn + 2},
+        {{"确定", "取消"}, 1, alertFirstButtonReturn + 1},
+        {{"确定"}, 0, alertFirstButtonReturn},
+        {{"确定", "取消"}, 7, alertFirstButtonReturn + 1},
+    };
+    const std::pair<const char*, std::function<void(QMessageBox&)>> dismissals[] = {
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        // The window manager's close request arrives as a close event on the window.
+        {"close",
+         [](QMessageBox& box) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(box.windowHandle(), &close);
+         }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.buttons.front());
-        SeenBox seen;
-        const int answer =
-            runAndAct({AlertStyle::Informational, "t", "m", c.buttons}, seen,
-                      [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        EXPECT_EQ(answer, c.expected);
+        for (const auto& [name, dismiss] : dismissals) {
+            SCOPED_TRACE(c.buttons.back() + " " + std::to_string(c.cancelButton) + " " + name);
+            SeenBox seen;
+            const int answer = runAndAct(
+                {AlertStyle::Warning, "t", "m", c.buttons, 0, c.cancelButton}, seen, dismiss);
+            EXPECT_EQ(answer, c.expected);
+        }
     }
 }
 
