@@ -17,6 +17,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace snipwell {
 
 namespace {
@@ -162,6 +166,7 @@ void HistoryView::connectViewModel() {
             &HistoryView::searchTextChanged);
     connect(&viewModel, &HistoryViewModel::selectedItemIdChanged, this,
             &HistoryView::selectionChanged);
+    connect(&viewModel, &HistoryViewModel::keptCountChanged, this, &HistoryView::showCount);
     connect(field, &QLineEdit::textChanged, this,
             [this](const QString& text) { viewModel.setSearchText(text); });
     connect(field, &QLineEdit::returnPressed, this, [this] { viewModel.selectAndCopy(); });
@@ -186,7 +191,16 @@ void HistoryView::itemsChanged() {
     if (count == 0)
         shown = viewModel.searchText().isEmpty() ? emptyShelf : noMatchShelf;
     shelfArea->setCurrentWidget(shown);
-    status->setText(tr("%n 条历史记录", nullptr, static_cast<int>(count)));
+    showCount();
+}
+
+void HistoryView::showCount() {
+    // The whole history's count; under a search, the matches'.
+    const std::int64_t count = viewModel.searchText().isEmpty()
+                                   ? viewModel.keptCount()
+                                   : static_cast<std::int64_t>(viewModel.items().size());
+    status->setText(
+        tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX))));
 }
 
 void HistoryView::updateSearchControls() {

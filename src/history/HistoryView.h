@@ -70,6 +70,7 @@ private:
     const ClipboardItem& itemAt(int row) const;
     void connectViewModel();
     void itemsChanged();
+    void showCount();
     void searchTextChanged();
     void updateSearchControls();
     void selectionChanged();

@@ -67,6 +67,17 @@ void HistoryViewModel::setItems(std::vector<ClipboardItem> items) {
     emit itemsChanged();
 }
 
+void HistoryViewModel::setKeptCount(std::int64_t count) {
+    if (count == keptEntries)
+        return;
+    keptEntries = count;
+    emit keptCountChanged();
+}
+
+void HistoryViewModel::countKept() {
+    setKeptCount(store.entryCount());
+}
+
 void HistoryViewModel::applySelectionRule() {
     if (itemList.size() >= 2)
         setSelectedItemId(itemList[1].id);
@@ -77,6 +88,7 @@ void HistoryViewModel::applySelectionRule() {
 }
 
 void HistoryViewModel::refresh() {
+    countKept();
     // While a search text stands in the field, a reload (a new capture, a cleared history)
     // keeps to its matches, so that the list never disagrees with the field.
     if (!searchTextValue.isEmpty()) {
@@ -92,6 +104,7 @@ void HistoryViewModel::search() {
     const std::uint64_t serial = ++latestRequest;
     if (searchTextValue.isEmpty()) {
         // The newest entries come from an index at once; no need to wait for a thread.
+        countKept();
         setItems(store.fetchRecent(std::nullopt, fetchLimit));
         applySelectionRule();
         return;
@@ -137,6 +150,7 @@ void HistoryViewModel::changeMade(Reload reload) {
     if (--changesUnderway > 0)
         return;
     const Reload due = std::exchange(reloadAfterChanges, Reload::None);
+    countKept();
     if (due == Reload::Refresh)
         refresh();
     else if (due == Reload::KeepingSelection && searchTextValue.isEmpty())
@@ -278,6 +292,7 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
     std::vector<ClipboardItem> rest = itemList;
     rest.erase(rest.begin() + (found - itemList.begin()));
     ++latestRequest;
+    setKeptCount(std::max<std::int64_t>(keptEntries - 1, 0));
     setItems(std::move(rest));
     setSelectedItemId(neighbour);
     // Without a search the list is read again once the entry is gone, so that an older entry
@@ -305,10 +320,11 @@ void HistoryViewModel::togglePinned(std::int64_t id) {
 }
 
 void HistoryViewModel::clearAll() {
-    const ClearChoice choice =
-        confirmClearAll ? confirmClearAll(store.pinnedCount()) : ClearChoice::KeepPinned;
+    const std::int64_t pinned = store.pinnedCount();
+    const ClearChoice choice = confirmClearAll ? confirmClearAll(pinned) : ClearChoice::KeepPinned;
     if (choice == ClearChoice::Cancel)
         return;
+    setKeptCount(choice == ClearChoice::KeepPinned ? pinned : 0);
     std::vector<ClipboardItem> left;
     if (choice == ClearChoice::KeepPinned)
         std::copy_if(itemList.begin(), itemList.end(), std::back_inserter(left),

@@ -34,6 +34,9 @@ public:
     ~HistoryViewModel() override;
 
     const std::vector<ClipboardItem>& items() const { return itemList; }
+    // How many entries the history keeps, on show or not; a change the user made counts at
+    // once, and the store is counted again at each reload and once the changes are made.
+    std::int64_t keptCount() const { return keptEntries; }
     const QString& searchText() const { return searchTextValue; }
     void setSearchText(const QString& text);
     std::optional<std::int64_t> selectedItemId() const { return selectedId; }
@@ -88,9 +91,12 @@ signals:
     void itemsChanged();
     void searchTextChanged();
     void selectedItemIdChanged();
+    void keptCountChanged();
 
 private:
     void setItems(std::vector<ClipboardItem> items);
+    void setKeptCount(std::int64_t count);
+    void countKept();
     void showSearchAnswer(std::vector<ClipboardItem> items);
     void answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items);
     void applySelectionRule();
@@ -111,6 +117,7 @@ private:
     int changesUnderway = 0;
     Reload reloadAfterChanges = Reload::None;
     std::vector<ClipboardItem> itemList;
+    std::int64_t keptEntries = 0;
     QString searchTextValue;
     std::optional<std::int64_t> selectedId;
     // Grows with every reload asked for; an answer to an older one is dropped.

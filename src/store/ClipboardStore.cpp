@@ -361,6 +361,17 @@ std::int64_t ClipboardStore::pinnedCount() const {
     return count.int64(0);
 }
 
+std::int64_t ClipboardStore::entryCount() const {
+    if (!db)
+        return 0;
+    // Counted from the table, which no other writer can make disagree; SQLite counts the rows
+    // through the smallest index.
+    Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
+    if (!count.prepared() || count.step() != SQLITE_ROW)
+        return 0;
+    return count.int64(0);
+}
+
 void ClipboardStore::deleteAll() {
     beginChange();
     if (!db)

@@ -66,6 +66,8 @@ public:
     // False when there is no such entry or the update failed.
     bool setPinned(std::int64_t id, bool pinned);
     std::int64_t pinnedCount() const;
+    // How many entries the history keeps, pinned or not; 0 when the database is unavailable.
+    std::int64_t entryCount() const;
 
     // True when the last change (a capture, a copy count, a delete, a pin, a clear) was not
     // made because another program held the database's write lock longer than the store waits

@@ -421,5 +421,54 @@ TEST_F(ViewModelTest, ChangesHandedElsewhereShowAtOnceAndReachTheStoreWhenMade) 
     EXPECT_THAT(stored(), ElementsAre("A"));
 }
 
+// The kept count follows each change at once and is read from the store again once it is
+// made, under a search too.
+TEST_F(ViewModelTest, TheKeptCountFollowsChangesHandedElsewhereAndCountsBeyondTheLoadedPage) {
+    std::vector<std::function<void()>> pending;
+    viewModel->changeInBackground(
+        [&](HistoryViewModel::HistoryChange change, std::function<void()> done) {
+            pending.push_back([this, change = std::move(change), done = std::move(done)] {
+                change(*store);
+                done();
+            });
+        });
+    const auto makePending = [&] {
+        for (auto& make : std::exchange(pending, {}))
+            make();
+    };
+    for (int i = 0; i < 120; ++i)
+        addText("entry " + std::to_string(i));
+    QSignalSpy counted(viewModel.get(), &HistoryViewModel::keptCountChanged);
+    viewModel->refresh();
+    EXPECT_EQ(viewModel->keptCount(), 120);
+    EXPECT_EQ(counted.count(), 1);
+
+    viewModel->togglePinned(itemNamed("entry 119").id);
+    viewModel->deleteItem(itemNamed("entry 118").id);
+    EXPECT_EQ(viewModel->keptCount(), 119) << "at once";
+    makePending();
+    EXPECT_EQ(viewModel->keptCount(), 119);
+
+    viewModel->setSearchText("entry 11");
+    viewModel->search();
+    viewModel->deleteItem(itemNamed("entry 117").id);
+    EXPECT_EQ(viewModel->keptCount(), 118);
+    // Another program's copy lands in the meantime; the count read after the change shows it.
+    addText("entry 11 from elsewhere");
+    makePending();
+    EXPECT_EQ(viewModel->keptCount(), 119);
+
+    viewModel->confirmClearAll = [](std::int64_t) { return ClearChoice::KeepPinned; };
+    viewModel->clearAll();
+    EXPECT_EQ(viewModel->keptCount(), 1) << "the pinned entry stays";
+    makePending();
+    EXPECT_EQ(viewModel->keptCount(), 1);
+    viewModel->confirmClearAll = [](std::int64_t) { return ClearChoice::All; };
+    viewModel->clearAll();
+    EXPECT_EQ(viewModel->keptCount(), 0);
+    makePending();
+    EXPECT_EQ(viewModel->keptCount(), 0);
+}
+
 } // namespace
 } // namespace snipwell::testing

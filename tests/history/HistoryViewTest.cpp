@@ -122,6 +122,31 @@ TEST_F(HistoryViewTest, TypingSearchesAndTheClearButtonBringsTheCardsBack) {
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("beta").id);
 }
 
+// The strip loads the newest hundred entries; its status row tells how many the history keeps.
+TEST_F(HistoryViewTest, TheStatusRowCountsEveryEntryKeptNotOnlyTheHundredOnShow) {
+    for (int i = 0; i < 150; ++i)
+        addText("entry " + std::to_string(i));
+    showView();
+    ASSERT_EQ(viewModel->items().size(), 100u);
+    EXPECT_EQ(view->statusLabel()->text(), "150 条历史记录");
+
+    viewModel->togglePinned(itemNamed("entry 149").id);
+    viewModel->deleteItem(itemNamed("entry 148").id);
+    EXPECT_EQ(view->statusLabel()->text(), "149 条历史记录");
+    addText("one more");
+    viewModel->refresh();
+    EXPECT_EQ(view->statusLabel()->text(), "150 条历史记录");
+
+    // A search counts its matches: "entry 14", "entry 140" to "entry 147" and "entry 149".
+    QTest::keyClicks(view->searchField(), "entry 14");
+    EXPECT_EQ(view->statusLabel()->text(), "10 条历史记录");
+    QTest::mouseClick(view->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(view->statusLabel()->text(), "150 条历史记录");
+
+    viewModel->clearAll();
+    EXPECT_EQ(view->statusLabel()->text(), "1 条历史记录") << "the pinned entry stays";
+}
+
 TEST_F(HistoryViewTest, ReturnInTheFieldWithNothingSelectedDoesNothing) {
     showView();
     QTest::keyClick(view->searchField(), Qt::Key_Return);
