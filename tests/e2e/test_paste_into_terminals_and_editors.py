@@ -92,6 +92,11 @@ class RealTargets(unittest.TestCase):
             self.assertEqual([(row["content"], row["copy_count"]) for row in rows],
                              [(PICKED, 2), (NEWER, 1), (DECOY, 1)])
 
+            # A second paste, while the program itself gives the old selection back: the same.
+            self.pick(s, ["Right", "Return"])
+            self.wait_equal(received.read_bytes, expected + NEWER.encode(), "the second pick")
+            self.wait_equal(lambda: self.primary(s), DECOY, "the mouse selection to come back")
+
     def test_a_gtk_editor_receives_the_pick(self):
         with Session() as s:
             self.start(s)
