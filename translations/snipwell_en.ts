@@ -140,6 +140,10 @@
         <source>继续记录</source>
         <translation>Resume recording</translation>
     </message>
+    <message>
+        <source>会话总线上的 %1 属于另一个用户，命令没有发出</source>
+        <translation>%1 on the session bus belongs to another user; the command was not sent</translation>
+    </message>
 </context>
 <context>
     <name>HistoryCardView</name>

@@ -60,6 +60,11 @@ QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& 
                                            "没有 D-Bus 会话总线，无法联系正在运行的 Snipwell");
     case snipwell::RemoteCallResult::notRunning:
         return QCoreApplication::translate("CommandLine", "Snipwell 没有在运行");
+    case snipwell::RemoteCallResult::otherUser:
+        return QCoreApplication::translate("CommandLine",
+                                           "会话总线上的 %1 属于另一个用户，命令没有发出")
+            .arg(QString::fromUtf8(snipwell::DBusRemoteControl::serviceName.data(),
+                                   qsizetype(snipwell::DBusRemoteControl::serviceName.size())));
     default:
         return QCoreApplication::translate("CommandLine", "Snipwell 没有执行该命令：%1")
             .arg(QString::fromStdString(detail));

@@ -39,6 +39,27 @@ const QString& interface() {
     return name;
 }
 
+// A question to the bus daemon itself about one name.
+QDBusMessage busQuestion(const QString& method, const QString& name) {
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), method);
+    question << name;
+    return question;
+}
+
+// A name without an owner (the program ended, or never ran) or another failure, whose text
+// goes to `detail`.
+RemoteCallResult errorResult(const QDBusMessage& reply, std::string* detail) {
+    const QString error = reply.errorName();
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return RemoteCallResult::notRunning;
+    if (detail)
+        *detail = reply.errorMessage().toStdString();
+    return RemoteCallResult::failed;
+}
+
 } // namespace
 
 DBusRemoteControl::DBusRemoteControl() : bus(QDBusConnection::sessionBus()) {}
@@ -90,10 +111,8 @@ bool DBusRemoteControl::handleMessage(const QDBusMessage& message, const QDBusCo
 }
 
 void DBusRemoteControl::checkCallerThenRun(const QDBusMessage& call) {
-    QDBusMessage question = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
-    question << call.service();
+    const QDBusMessage question =
+        busQuestion(QStringLiteral("GetConnectionUnixUser"), call.service());
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, call](QDBusPendingCallWatcher* finished) {
@@ -127,20 +146,28 @@ RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return RemoteCallResult::noBus;
-    QDBusMessage call = QDBusMessage::createMethodCall(service(), path(), interface(),
+    // On a bus that other users reach too, one of them may hold the name, and its answer would
+    // say nothing about this user's program. The call goes to the owner whose user was checked.
+    const QDBusMessage owner = bus.call(busQuestion(QStringLiteral("GetNameOwner"), service()),
+                                        QDBus::Block, callTimeoutMs);
+    if (owner.type() == QDBusMessage::ErrorMessage)
+        return errorResult(owner, detail);
+    const QString ownerName = owner.arguments().value(0).toString();
+    const QDBusMessage user =
+        bus.call(busQuestion(QStringLiteral("GetConnectionUnixUser"), ownerName), QDBus::Block,
+                 callTimeoutMs);
+    if (user.type() == QDBusMessage::ErrorMessage)
+        return errorResult(user, detail);
+    if (user.arguments().value(0).toUInt() != getuid())
+        return RemoteCallResult::otherUser;
+    QDBusMessage call = QDBusMessage::createMethodCall(ownerName, path(), interface(),
                                                        QString::fromStdString(name));
     // Never start a program through bus activation: only a running one is meant.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage)
         return RemoteCallResult::done;
-    if (detail)
-        *detail = reply.errorMessage().toStdString();
-    const QString error = reply.errorName();
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return RemoteCallResult::notRunning;
-    return RemoteCallResult::failed;
+    return errorResult(reply, detail);
 }
 
 } // namespace snipwell

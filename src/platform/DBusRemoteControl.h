@@ -38,8 +38,8 @@ private:
 };
 
 // Calls one command of the running program (on the session bus, without starting anything)
-// and waits for it to be carried out. On an error other than noBus, `detail` gets the bus's
-// error text.
+// and waits for it to be carried out. Only an owner of the remote's name that runs as this
+// user is called. On a failed call, `detail` gets the bus's error text.
 RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail = nullptr);
 
 } // namespace snipwell

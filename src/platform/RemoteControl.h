@@ -28,6 +28,7 @@ enum class RemoteCallResult {
     done,
     noBus,      // no session bus: nothing to reach a running program through
     notRunning, // nobody offers the remote
+    otherUser,  // a process of another user owns the remote's name; nothing was sent to it
     failed,     // the call reached it but ended in an error
 };
 

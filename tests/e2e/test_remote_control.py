@@ -9,7 +9,9 @@ import unittest
 from pathlib import Path
 
 from desktop import Desktop
-from harness import DEFAULT_TIMEOUT, Session, Snipwell, wait_for
+from harness import DEFAULT_TIMEOUT, OutputLines, Session, Snipwell, wait_for
+
+FAKE_REMOTE = Path(__file__).resolve().parent / "tools" / "fake_remote.py"
 
 
 def one_error_line(completed):
@@ -80,6 +82,33 @@ class RemoteOptions(unittest.TestCase):
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                      timeout=DEFAULT_TIMEOUT)
             self.assertIn("org.freedesktop.DBus.Error.UnknownMethod", unknown.stderr)
+
+
+class RemoteOfAnotherUser(unittest.TestCase):
+    def test_a_remote_name_owned_by_another_user_gets_no_command_and_is_not_believed(self):
+        with Session(bus="any user") as s:
+            env = {"PATH": "/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS": s.bus.address}
+            stranger = subprocess.Popen(
+                ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                 "/usr/bin/python3", str(FAKE_REMOTE)],
+                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                stderr=subprocess.STDOUT, text=True, bufsize=1)
+            s.x.processes.append(stranger)
+            answers = OutputLines(stranger.stdout)
+            wait_for(lambda: "remote: ready" in answers(), what="the stranger to own the name")
+            s.app.start().wait_ready()
+            s.app.wait_for_line("[RemoteControl] ERROR: The name app.snipwell.Snipwell is taken")
+
+            for option in ("--pause", "--quit"):
+                completed = s.app.command(option)
+                self.assertEqual(completed.returncode, 1, option)
+                self.assertEqual(completed.stderr,
+                                 "snipwell: 会话总线上的 app.snipwell.Snipwell 属于另一个用户，"
+                                 "命令没有发出\n", option)
+            self.assertEqual([line for line in answers() if "called" in line], [])
+            # Recording goes on, as the command said.
+            s.app.wait_monitoring()
+            self.assertTrue(s.app.is_running())
 
 
 def bus_processes_of(home):
