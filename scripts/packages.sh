@@ -6,6 +6,8 @@ SNIPWELL_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
     libxcb1-dev libxcb-xfixes0-dev libxcb-res0-dev libxcb-xtest0-dev libxkbcommon-dev libwayland-dev
     libsqlite3-dev libssl-dev libicu-dev
+    # The session manager of the end-to-end tests (XSMP).
+    libsm-dev
     qt6-l10n-tools qt6-tools-dev
     scdoc
 )

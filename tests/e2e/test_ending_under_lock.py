@@ -1,12 +1,13 @@
-"""However the program ends (a signal, the X server going away), the copies it keeps while
-another program holds the database's write lock get one more try: stored when the lock has gone
-meanwhile, else counted in one line as lost."""
+"""However the program ends (a signal, the X server going away, a logout through the session
+manager), the copies it keeps while another program holds the database's write lock get one
+more try: stored when the lock has gone meanwhile, else counted in one line as lost."""
 
 import signal
 import sqlite3
+import subprocess
 import unittest
 
-from harness import DEFAULT_TIMEOUT, Session, wait_for
+from harness import BUILD_DIR, OutputLines, Session, wait_for
 
 KEPT_LINE = ("[CaptureWorker] The database is locked by another program; copies are kept until "
              "it is free.")
@@ -22,12 +23,38 @@ def x_server_gone(s):
     s.x.xvfb.kill()
 
 
+class SessionManager:
+    """tests/e2e/tools/SessionManager.cpp: the desktop's session manager, which a logout asks
+    each client to save itself and then to die."""
+
+    def __init__(self, xserver):
+        self.process = subprocess.Popen(
+            [str(BUILD_DIR / "tests" / "e2e" / "snipwell_session_manager")], env=xserver.env,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            bufsize=1)
+        xserver.processes.append(self.process)
+        self.output = OutputLines(self.process.stdout)
+        line = wait_for(lambda: next((line for line in self.output()
+                                      if line.startswith("manager: SESSION_MANAGER=")), None),
+                        what="the session manager")
+        self.address = line.split("=", 1)[1]
+
+    def logout(self):
+        self.process.stdin.write("logout\n")
+        self.process.stdin.flush()
+
+
+def logout(s):
+    s.session_manager.logout()
+
+
 # Each way the program ends, and its exit status.
 WAYS_OF_ENDING = [
     ("SIGTERM", by_signal(signal.SIGTERM), 0),
     ("SIGINT", by_signal(signal.SIGINT), 0),
     ("SIGHUP", by_signal(signal.SIGHUP), 0),
     ("the X server going away", x_server_gone, 1),
+    ("a logout", logout, 0),
 ]
 
 
@@ -46,7 +73,11 @@ class EndingUnderLock(unittest.TestCase):
     def end_with_a_kept_copy(self, s, end, text):
         """Starts the program, copies text under another program's lock until the program keeps
         it, then ends the program that way; returns the lock, still held."""
-        s.app.start(args=["--background"]).wait_monitoring()
+        s.session_manager = SessionManager(s.x)
+        s.app.start(extra_env={"SESSION_MANAGER": s.session_manager.address},
+                    args=["--background"]).wait_monitoring()
+        wait_for(lambda: "manager: registered" in s.session_manager.output(),
+                 what="the program to join the session")
         lock = DatabaseLock(s.app.database)
         s.clipboard.copy(text)
         s.app.wait_for_line(KEPT_LINE)
