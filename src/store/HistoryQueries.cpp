@@ -41,6 +41,12 @@ constexpr std::size_t maxShortRunTerms = 64;
 // the index terms that begin with them reads every entry of each term.
 constexpr int newestWindow = 2000;
 
+// An interrupted listing was superseded by a newer one: it did not fail, and logs nothing.
+void logFailure(sqlite3* db) {
+    if (sqlite3_errcode(db) != SQLITE_INTERRUPT)
+        log.error("Query failed: " + errorMessage(db));
+}
+
 TimePoint timePoint(std::int64_t seconds) {
     // Keeps corrupt values inside what a nanosecond clock can hold (about ±292 years).
     constexpr std::int64_t limit = 9'000'000'000;
@@ -184,7 +190,7 @@ std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
         db,
         (std::string(columns) + fromEntries + "ORDER BY e.last_copied_at DESC LIMIT ?").c_str());
     if (!query.prepared()) {
-        log.error("Query failed: " + errorMessage(db));
+        logFailure(db);
         return {};
     }
     query.bindInt(1, boundedLimit(limit));
@@ -349,7 +355,7 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
         std::string(columns) + fromEntries + "WHERE " + matchCondition + newestFirst;
     if (auto items = run(db, sql, {pattern, terms.longestRun}, limit))
         return *items;
-    log.error("Query failed: " + errorMessage(db));
+    logFailure(db);
     return {};
 }
 

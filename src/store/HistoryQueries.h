@@ -27,7 +27,8 @@ constexpr std::size_t listedContentBytes = std::size_t{32} * 1024;
 // the trigram index and a quick pre-check only narrow the rows the LIKE looks at. A text
 // entry's content is cut to its first listedContentBytes (hasFullContent false); its
 // character count is computed once when missing and kept when the connection may write.
-// Empty after a logged "Query failed: " line, or when the connection was interrupted.
+// Empty after a logged "Query failed: " line, or when the connection was interrupted (which
+// logs nothing).
 std::vector<ClipboardItem> fetchHistory(sqlite3* db, const std::optional<std::string>& searchQuery,
                                         long limit);
 
