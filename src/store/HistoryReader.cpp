@@ -36,7 +36,22 @@ std::vector<ClipboardItem> HistoryReader::fetchRecent(const std::optional<std::s
                                                       long limit) const {
     if (!db)
         return {};
-    return fetchHistory(db, searchQuery, limit);
+    // One read transaction for the whole listing, begun and ended here, where none of its
+    // statements runs. Inside the listing an interrupt can fail the end of a transaction while
+    // another statement is open, and a transaction left open would keep the snapshot of that
+    // listing for every later one. Beginning also clears an interrupt that came too late for
+    // the listing before.
+    endTransaction();
+    execute(db, "BEGIN");
+    auto items = fetchHistory(db, searchQuery, limit);
+    endTransaction();
+    return items;
+}
+
+void HistoryReader::endTransaction() const {
+    // An interrupt as it ends leaves it open; the next listing ends it first.
+    if (!sqlite3_get_autocommit(db))
+        execute(db, "ROLLBACK");
 }
 
 void HistoryReader::interrupt() {

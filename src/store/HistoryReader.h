@@ -11,8 +11,9 @@ struct sqlite3;
 namespace snipwell {
 
 // A read-only connection of its own to the history database, for searching on another thread
-// than the store's: the same listing and search as ClipboardStore::fetchRecent. Used from one
-// thread at a time; only interrupt() may be called from any thread.
+// than the store's: the same listing and search as ClipboardStore::fetchRecent, each listing in
+// one snapshot of the history. Used from one thread at a time; only interrupt() may be called
+// from any thread.
 class HistoryReader final {
 public:
     // Opens `databaseFile` for reading; a failure is logged and every listing is then empty.
@@ -23,10 +24,13 @@ public:
 
     std::vector<ClipboardItem> fetchRecent(const std::optional<std::string>& searchQuery,
                                            long limit) const;
-    // Makes a listing that runs now end early with an empty answer.
+    // Makes a listing that runs now end early with an empty answer; the next listing reads
+    // the history as it is by then.
     void interrupt();
 
 private:
+    void endTransaction() const;
+
     sqlite3* db = nullptr;
 };
 
