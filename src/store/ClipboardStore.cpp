@@ -98,7 +98,7 @@ void ClipboardStore::openDatabase() {
     migrateAddPinned();
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
-    migrateAddEntryCount(db);
+    migrateEntryCount(db);
     ensureImageDirectories();
     removeOrphanImageFiles();
 }
@@ -217,8 +217,10 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
     if (result != SQLITE_DONE) {
         log.error(capture.stepFailure + errorMessage(db));
         noteDatabaseFailure();
+        unpinned.forget();
         return true;
     }
+    unpinned.changedBy(sqlite3_changes(db));
     noteSaving(savingHealth.succeeded(SavingPart::Database));
     return true;
 }
@@ -349,6 +351,7 @@ bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
         log.error("setPinned failed: " + errorMessage(db));
         return false;
     }
+    unpinned.forget();
     return sqlite3_changes(db) >= 1;
 }
 
@@ -376,6 +379,7 @@ void ClipboardStore::deleteAll() {
     beginChange();
     if (!db)
         return;
+    unpinned.forget();
     if (auto error = deleteAllEntries(db)) {
         // Made in full once the lock is gone.
         if (lockTaken(sqlite3_extended_errcode(db)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ClipboardItem.h"
+#include "store/EntryCount.h"
 #include "store/SavingHealth.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -134,11 +136,13 @@ private:
     // Without a data home nothing was ever saved, and there is nothing to tell.
     void noteNoDatabase();
     void noteSaving(const std::optional<SavingNotice>& notice);
-    // In ClipboardStoreRetention.cpp: by age, then by count, with the image files of the
-    // removed rows.
+    // The picture and thumbnail paths of removed image entries.
+    using ImageFiles = std::vector<std::pair<std::string, std::string>>;
+    // In ClipboardStoreRetention.cpp: by age, then by count, in one transaction, then the image
+    // files of the removed rows.
     void runRetention();
-    void cleanupByDays();
-    void cleanupByCount();
+    ImageFiles cleanupByDays();
+    ImageFiles cleanupByCount();
     void deleteImageDirectories();
     // Removes the files in the image folders that no row names and that are older than a
     // minute: what a crash between writing an image and inserting its row leaves behind
@@ -155,6 +159,7 @@ private:
     std::optional<std::string> movedAsideTo;
     SavingHealth savingHealth;
     bool blocked = false;
+    UnpinnedCount unpinned;
     // Stopped before the connection closes.
     std::unique_ptr<SearchIndexBuilder> indexBuilder;
 };

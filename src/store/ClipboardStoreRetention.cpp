@@ -7,7 +7,6 @@
 #include "Utils/TimeUnits.h"
 #include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
-#include "store/EntryCount.h"
 #include "store/Statement.h"
 
 #include <climits>
@@ -86,19 +85,32 @@ std::optional<std::set<std::string>> namedImageFiles(sqlite3* db) {
 } // namespace
 
 void ClipboardStore::runRetention() {
-    cleanupByDays();
-    cleanupByCount();
+    // One transaction: the count the limit reads holds until its deletion is made. When another
+    // program keeps the lock, the next capture trims instead.
+    if (execute(db, "BEGIN IMMEDIATE"))
+        return;
+    ImageFiles files = cleanupByDays();
+    ImageFiles byCount = cleanupByCount();
+    files.insert(files.end(), byCount.begin(), byCount.end());
+    if (auto error = execute(db, "COMMIT")) {
+        // The entries are still there, so their pictures stay as well.
+        log.error("Retention failed: " + *error);
+        execute(db, "ROLLBACK");
+        unpinned.forget();
+        return;
+    }
+    removeImageFiles(files, imagesDir(), thumbnailsDir());
 }
 
-void ClipboardStore::cleanupByDays() {
+ImageFiles ClipboardStore::cleanupByDays() {
     const std::int64_t days = Preferences::maxRetentionDays.wrappedValue(settings);
     // Above this many days the span no longer fits in seconds; no entry can be that old.
     constexpr std::int64_t largestDays = INT64_MAX / secondsPerDay;
     if (days < 1 || days > largestDays)
-        return;
+        return {};
     std::int64_t cutoff = 0;
     if (__builtin_sub_overflow(currentSeconds(), days * secondsPerDay, &cutoff))
-        return;
+        return {};
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE "
                          "last_copied_at < ? AND content_type = 'image' AND pinned = 0");
     if (select.prepared())
@@ -106,45 +118,47 @@ void ClipboardStore::cleanupByDays() {
     const ImageFiles files = collectImageFiles(select);
     Statement remove(db, "DELETE FROM clipboard_items WHERE last_copied_at < ? AND pinned = 0");
     if (!remove.prepared())
-        return;
+        return {};
     remove.bindInt64(1, cutoff);
     if (remove.step() != SQLITE_DONE) {
         // The entries are still there, so their pictures stay as well.
         log.error("cleanupByDays failed: " + errorMessage(db));
-        return;
+        return {};
     }
-    removeImageFiles(files, imagesDir(), thumbnailsDir());
+    unpinned.changedBy(-sqlite3_changes(db));
+    return files;
 }
 
-void ClipboardStore::cleanupByCount() {
+ImageFiles ClipboardStore::cleanupByCount() {
     const std::int64_t limit = Preferences::maxItemCount.wrappedValue(settings);
     if (limit < 1)
-        return;
+        return {};
     // Pinned entries neither count against the limit nor go.
-    const auto unpinned = unpinnedEntries(db);
-    if (!unpinned)
-        return;
-    const std::int64_t excess = *unpinned - limit;
+    const auto count = unpinned.read(db);
+    if (!count)
+        return {};
+    const std::int64_t excess = *count - limit;
     if (excess <= 0)
-        return;
+        return {};
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
                          "SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY "
                          "last_copied_at ASC, id ASC LIMIT ? ) AND content_type = 'image'");
     if (select.prepared())
-        select.bindInt(1, static_cast<int>(excess));
+        select.bindInt64(1, excess);
     const ImageFiles files = collectImageFiles(select);
     Statement remove(db, "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
                          "clipboard_items WHERE pinned = 0 ORDER BY last_copied_at ASC, id ASC "
                          "LIMIT ? )");
     if (!remove.prepared())
-        return;
-    remove.bindInt(1, static_cast<int>(excess));
+        return {};
+    remove.bindInt64(1, excess);
     if (remove.step() != SQLITE_DONE) {
         // The entries are still there, so their pictures stay as well.
         log.error("cleanupByCount failed: " + errorMessage(db));
-        return;
+        return {};
     }
-    removeImageFiles(files, imagesDir(), thumbnailsDir());
+    unpinned.changedBy(-sqlite3_changes(db));
+    return files;
 }
 
 bool ClipboardStore::deleteEntry(std::int64_t id) {
@@ -171,6 +185,7 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
     }
     if (sqlite3_changes(db) < 1)
         return false;
+    unpinned.forget();
     removeImageFiles(files, imagesDir(), thumbnailsDir());
     return true;
 }
@@ -182,6 +197,7 @@ void ClipboardStore::deleteAllUnpinned() {
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE pinned = 0 "
                          "AND content_type = 'image'");
     const ImageFiles files = collectImageFiles(select);
+    unpinned.forget();
     if (auto error = execute(db, "DELETE FROM clipboard_items WHERE pinned = 0")) {
         // The entries are still there, so their pictures stay as well.
         if (!lockTaken(sqlite3_extended_errcode(db)))

@@ -9,53 +9,55 @@ namespace {
 
 const Log log("ClipboardStore");
 
-// The count from the table itself, as the triggers keep it.
-std::optional<std::int64_t> countedAgain(sqlite3* db) {
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned = 0");
-    if (!count.prepared() || count.step() != SQLITE_ROW)
+bool hasOldEntryCount(sqlite3* db) {
+    return Statement(db, "SELECT unpinned FROM clipboard_counts LIMIT 0").prepared();
+}
+
+// Changes whenever another connection, of this process or another, commits a write.
+std::optional<std::int64_t> dataVersion(sqlite3* db) {
+    Statement version(db, "PRAGMA data_version");
+    if (!version.prepared() || version.step() != SQLITE_ROW)
         return std::nullopt;
-    return count.int64(0);
+    return version.int64(0);
 }
 
 } // namespace
 
-bool hasEntryCount(sqlite3* db) {
-    return Statement(db, "SELECT unpinned FROM clipboard_counts LIMIT 0").prepared();
-}
-
-std::string entryCountTriggers() {
-    return "CREATE TRIGGER clipboard_counts_insert AFTER INSERT ON clipboard_items BEGIN "
-           "UPDATE clipboard_counts SET unpinned = unpinned + (new.pinned = 0); END; "
-           "CREATE TRIGGER clipboard_counts_delete AFTER DELETE ON clipboard_items BEGIN "
-           "UPDATE clipboard_counts SET unpinned = unpinned - (old.pinned = 0); END; "
-           "CREATE TRIGGER clipboard_counts_update AFTER UPDATE OF pinned ON clipboard_items "
-           "BEGIN UPDATE clipboard_counts SET unpinned = unpinned - (old.pinned = 0) + "
-           "(new.pinned = 0); END;";
-}
-
-std::string dropEntryCountTriggers() {
-    return "DROP TRIGGER IF EXISTS clipboard_counts_insert; DROP TRIGGER IF EXISTS "
-           "clipboard_counts_delete; DROP TRIGGER IF EXISTS clipboard_counts_update;";
-}
-
-void migrateAddEntryCount(sqlite3* db) {
-    if (hasEntryCount(db))
-        return;
-    const std::string sql = "BEGIN IMMEDIATE; CREATE TABLE clipboard_counts (unpinned INTEGER "
-                            "NOT NULL); INSERT INTO clipboard_counts SELECT COUNT(*) FROM "
-                            "clipboard_items WHERE pinned = 0; " +
-                            entryCountTriggers() + "COMMIT;";
-    if (auto error = execute(db, sql.c_str())) {
-        execute(db, "ROLLBACK");
-        log.info("Migration add entry count: " + *error);
+void migrateEntryCount(sqlite3* db) {
+    if (hasOldEntryCount(db)) {
+        if (auto error = execute(db, "BEGIN IMMEDIATE; DROP TRIGGER IF EXISTS "
+                                     "clipboard_counts_insert; DROP TRIGGER IF EXISTS "
+                                     "clipboard_counts_delete; DROP TRIGGER IF EXISTS "
+                                     "clipboard_counts_update; DROP TABLE clipboard_counts; "
+                                     "COMMIT;")) {
+            execute(db, "ROLLBACK");
+            log.info("Migration drop entry count: " + *error);
+        }
     }
+    if (auto error = execute(db, "CREATE INDEX IF NOT EXISTS idx_unpinned_last_copied_at ON "
+                                 "clipboard_items(last_copied_at) WHERE pinned = 0"))
+        log.info("Migration add unpinned index: " + *error);
 }
 
-std::optional<std::int64_t> unpinnedEntries(sqlite3* db) {
-    Statement count(db, "SELECT unpinned FROM clipboard_counts");
-    if (count.prepared() && count.step() == SQLITE_ROW)
-        return count.int64(0);
-    return countedAgain(db);
+std::optional<std::int64_t> UnpinnedCount::read(sqlite3* db) {
+    const auto version = dataVersion(db);
+    if (!version)
+        return std::nullopt;
+    if (count && *version == countedAtVersion)
+        return count;
+    Statement counted(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned = 0");
+    if (!counted.prepared() || counted.step() != SQLITE_ROW) {
+        count.reset();
+        return std::nullopt;
+    }
+    count = counted.int64(0);
+    countedAtVersion = *version;
+    return count;
+}
+
+void UnpinnedCount::changedBy(std::int64_t entries) {
+    if (count)
+        *count += entries;
 }
 
 } // namespace snipwell

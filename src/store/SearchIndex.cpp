@@ -1,7 +1,6 @@
 #include "store/SearchIndex.h"
 
 #include "Utils/Log.h"
-#include "store/EntryCount.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
 
@@ -297,19 +296,14 @@ std::optional<std::string> deleteAllEntries(sqlite3* db) {
     // under way has nothing left to index.
     if (!hasIndex(db))
         return execute(db, "DELETE FROM clipboard_items");
-    const bool counted = hasEntryCount(db);
-    const std::string sql =
-        std::string("BEGIN IMMEDIATE;") + dropTriggers +
-        (counted ? dropEntryCountTriggers() + "UPDATE clipboard_counts SET unpinned = 0;"
-                 : std::string()) +
-        "DELETE FROM clipboard_items;"
-        "INSERT INTO clipboard_search(clipboard_search) VALUES ('delete-all');"
-        "DELETE FROM clipboard_search_unindexed;"
-        "DROP TABLE IF EXISTS clipboard_search_progress;"
-        "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
-        "('automerge', 4);" +
-        triggerSchema(IndexState::Built) + (counted ? entryCountTriggers() : std::string()) +
-        "COMMIT;";
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + dropTriggers +
+                            "DELETE FROM clipboard_items;"
+                            "INSERT INTO clipboard_search(clipboard_search) VALUES ('delete-all');"
+                            "DELETE FROM clipboard_search_unindexed;"
+                            "DROP TABLE IF EXISTS clipboard_search_progress;"
+                            "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
+                            "('automerge', 4);" +
+                            triggerSchema(IndexState::Built) + "COMMIT;";
     auto error = execute(db, sql.c_str());
     // Not when BEGIN itself found the lock taken: the caller reads that failure's code.
     if (error && sqlite3_get_autocommit(db) == 0)
