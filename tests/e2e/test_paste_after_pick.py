@@ -100,6 +100,10 @@ class PasteAfterPick(unittest.TestCase):
             self.assertEqual(target.wait_pasted(1), ["older entry"])
             self.assertEqual(target.keys(), ["Shift+Insert state 1"])
             s.app.wait_for_line("Sent Shift+Insert to the previous window")
+            # Nothing was selected before: the pick does not stay the mouse selection.
+            wait_for(lambda: subprocess.run(
+                ["xclip", "-selection", "primary", "-o"], env=s.x.env, capture_output=True,
+                timeout=10).returncode != 0, what="the mouse selection to be empty again")
 
             # Ctrl+2 with Ctrl kept down: the program releases it rather than send
             # Ctrl+Shift+Insert.
