@@ -1,13 +1,13 @@
-"""However the program ends (a signal, the X server going away, a logout through the session
-manager), the copies it keeps while another program holds the database's write lock get one
-more try: stored when the lock has gone meanwhile, else counted in one line as lost."""
+"""The ways the program ends, for the tests of what becomes of the copies it keeps while another
+program holds the database's write lock; each test starts the program, has it keep a copy and
+ends it one way."""
 
 import signal
 import sqlite3
 import subprocess
 import unittest
 
-from harness import BUILD_DIR, OutputLines, Session, wait_for
+from harness import BUILD_DIR, OutputLines, wait_for
 
 KEPT_LINE = ("[CaptureWorker] The database is locked by another program; copies are kept until "
              "it is free.")
@@ -48,6 +48,10 @@ def logout(s):
     s.session_manager.logout()
 
 
+def quit_command(s):
+    s.app.command("--quit")
+
+
 # Each way the program ends, and its exit status.
 WAYS_OF_ENDING = [
     ("SIGTERM", by_signal(signal.SIGTERM), 0),
@@ -55,6 +59,8 @@ WAYS_OF_ENDING = [
     ("SIGHUP", by_signal(signal.SIGHUP), 0),
     ("the X server going away", x_server_gone, 1),
     ("a logout", logout, 0),
+    # The tray menu's Quit runs the same command.
+    ("snipwell --quit", quit_command, 0),
 ]
 
 
@@ -69,7 +75,7 @@ class DatabaseLock:
         self.connection.close()
 
 
-class EndingUnderLock(unittest.TestCase):
+class EndingTestCase(unittest.TestCase):
     def end_with_a_kept_copy(self, s, end, text):
         """Starts the program, copies text under another program's lock until the program keeps
         it, then ends the program that way; returns the lock, still held."""
@@ -90,28 +96,3 @@ class EndingUnderLock(unittest.TestCase):
 
     def stored(self, s, text):
         return s.app.query(f"SELECT content FROM clipboard_items WHERE content = '{text}'")
-
-    def test_a_copy_kept_under_the_lock_is_stored_when_the_lock_goes_as_the_program_ends(self):
-        for name, end, status in WAYS_OF_ENDING:
-            with self.subTest(name), Session() as s:
-                lock = self.end_with_a_kept_copy(s, end, "kept, then stored")
-                # The last try waits for the lock as long as any write does.
-                lock.release()
-                self.wait_end(s, status)
-                self.assertEqual(self.stored(s, "kept, then stored"),
-                                 [{"content": "kept, then stored"}])
-                self.assertFalse([line for line in s.app.output() if "ERROR" in line])
-
-    def test_a_copy_kept_under_a_lock_that_outlasts_the_program_is_reported_lost(self):
-        for name, end, status in WAYS_OF_ENDING:
-            with self.subTest(name), Session() as s:
-                lock = self.end_with_a_kept_copy(s, end, "kept, then lost")
-                self.wait_end(s, status)
-                lock.release()
-                self.assertEqual([line for line in s.app.output() if "ERROR" in line],
-                                 [LOST_LINE + "1"])
-                self.assertEqual(self.stored(s, "kept, then lost"), [])
-
-
-if __name__ == "__main__":
-    unittest.main()
