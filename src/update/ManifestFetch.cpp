@@ -122,8 +122,8 @@ void ManifestFetch::finish(UpdateFetchResult result) {
     inactivityTimer.stop();
     wholeTimer.stop();
     reply->disconnect(this);
-    if (reply->isRunning())
-        reply->abort();
+    // Deleting a running reply ends its transfer. An abort would set an error of its own on
+    // it, and Qt warns when the HTTP error of the status it is still delivering comes after.
     reply->deleteLater();
     QMetaObject::invokeMethod(
         this,
