@@ -5,6 +5,7 @@
 #include "platform/PrivateFiles.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -35,10 +36,33 @@ std::string fileIn(const std::string& folder, const std::string& hash) {
     return (std::filesystem::path(folder) / (hash + ".png")).string();
 }
 
+// True when the pixels of the image `reader` would read take more than Qt's allocation limit,
+// counted as Qt counts them (whole 32-bit words per line); Qt would refuse them with a warning.
+bool exceedsAllocationLimit(QImageReader& reader) {
+    const qint64 limitMegabytes = QImageReader::allocationLimit();
+    const QSize size = reader.size();
+    if (limitMegabytes == 0 || !size.isValid())
+        return false;
+    const int formatDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const qint64 depth = formatDepth > 0 ? formatDepth : 32;
+    const qint64 bytesPerLine = ((size.width() * depth + 31) >> 5) << 2;
+    return bytesPerLine * size.height() / (qint64{1024} * 1024) > limitMegabytes;
+}
+
 std::optional<QImage> decoded(const QByteArray& bytes) {
-    // Qt refuses images above its allocation limit; those come back null like any other
-    // undecodable bytes.
-    QImage image = QImage::fromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (exceedsAllocationLimit(reader)) {
+        const QSize size = reader.size();
+        imageLog.error("The copied image of " + std::to_string(size.width()) + "\u00D7" +
+                       std::to_string(size.height()) + " pixels takes more than the " +
+                       std::to_string(QImageReader::allocationLimit()) +
+                       " MB an image may; it is not read.");
+        return std::nullopt;
+    }
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;

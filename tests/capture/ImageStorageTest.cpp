@@ -224,9 +224,14 @@ TEST(ImageStorageReading, ImageAboveQtsAllocationLimitIsNotRead) {
     QImageReader::setAllocationLimit(1);
     testing::FakePasteboard pasteboard;
     pasteboard.offer({false, {}, {}, {}, png, {}});
+    testing::LogCapture log;
     const auto image = ImageStorage::imageFromPasteboard(pasteboard);
     QImageReader::setAllocationLimit(savedLimit);
     EXPECT_FALSE(image.has_value());
+    // Refused before Qt would decode it (and warn).
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: The copied image of 1000\u00D71000 "
+                                       "pixels takes more than the 1 MB an image may; it is not "
+                                       "read."));
     EXPECT_TRUE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
 }
 
