@@ -73,11 +73,13 @@ public:
         }
     }
 
-    // Worker thread, at the end: a last try for what is still kept.
+    // Worker thread, at the end: a last try for what is still kept. The retry timer, which that
+    // try starts again while the lock lasts, is stopped here, on the thread it runs on.
     void finish() {
         drain();
         retryTimer.stop();
         storeKept();
+        retryTimer.stop();
         if (const std::size_t left = kept.size())
             log.error("The database is still locked by another program; copies and changes "
                       "kept meanwhile and lost: " +
@@ -209,6 +211,8 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
     });
     thread.setObjectName(QStringLiteral("CaptureWorker"));
     queue->moveToThread(&thread);
+    // Deleted on its own thread, with its timer and store, once that thread's loop has ended.
+    connect(&thread, &QThread::finished, queue, &QObject::deleteLater);
     thread.start();
     // Opened at once, so that its folders are made and its failures logged at start.
     QMetaObject::invokeMethod(queue, [queue = queue] { queue->openStore(); });
@@ -216,22 +220,28 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
 
 CaptureWorker::~CaptureWorker() {
     finish();
-    delete queue;
 }
 
 void CaptureWorker::finish() {
     if (finished)
         return;
     finished = true;
-    QMetaObject::invokeMethod(queue, [queue = queue] {
+    QMetaObject::invokeMethod(queue, [this] {
         queue->finish();
+        {
+            // The thread deletes it as it ends; later captures go nowhere.
+            const std::lock_guard lock(queueMutex);
+            queue = nullptr;
+        }
         QThread::currentThread()->quit();
     });
     thread.wait();
 }
 
 void CaptureWorker::enqueue(CapturedContent content) {
-    queue->push(std::move(content));
+    const std::lock_guard lock(queueMutex);
+    if (queue)
+        queue->push(std::move(content));
 }
 
 void CaptureWorker::enqueueChange(StoreChange change, std::function<void()> done) {
@@ -241,10 +251,15 @@ void CaptureWorker::enqueueChange(StoreChange change, std::function<void()> done
             QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
         };
     }
-    queue->push(QueuedChange{std::move(change), std::move(reply)});
+    const std::lock_guard lock(queueMutex);
+    if (queue)
+        queue->push(QueuedChange{std::move(change), std::move(reply)});
 }
 
 void CaptureWorker::setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler) {
+    const std::lock_guard lock(queueMutex);
+    if (!queue)
+        return;
     QMetaObject::invokeMethod(queue, [queue = queue, handler = std::move(handler)] {
         queue->setSavingNoticeHandler(handler);
     });

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -39,8 +40,9 @@ public:
     ~CaptureWorker() override;
 
     // Stores what is still queued, tries once more what waits for the lock, logs how many
-    // captures and changes that try left unstored, then ends the thread; blocks until it has.
-    // Once only: later calls, and captures queued afterwards, do nothing.
+    // captures and changes that try left unstored, then ends the thread, which stops and
+    // deletes the queue and its store; blocks until it has. Once only: later calls, and
+    // captures queued afterwards, do nothing.
     void finish();
 
     // From any thread: queues one capture behind the earlier ones.
@@ -65,6 +67,9 @@ private:
     void notifyStored();
 
     QThread thread;
+    // Lives on `thread`, which deletes it as it ends; null from then on. The mutex guards the
+    // pointer for the threads that queue captures.
+    std::mutex queueMutex;
     CaptureQueue* queue;
     bool finished = false;
 };
