@@ -7,6 +7,7 @@ temporary folder or display is touched. Waits poll with a deadline instead of sl
 
 import json
 import os
+import re
 import shutil
 import signal
 import struct
@@ -112,7 +113,13 @@ class OutputLines:
     def __init__(self, stream):
         self._lines = []
         self._lock = threading.Lock()
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+        self._reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._reader.start()
+
+    def wait_closed(self, timeout=5.0):
+        """Waits until the process's end of the stream is closed (it has ended), so that every
+        line it wrote has been collected; a child that inherited the stream may keep it open."""
+        self._reader.join(timeout)
 
     def _read(self, stream):
         with stream:
@@ -162,8 +169,22 @@ class SessionBus:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+# Warnings of Qt about objects, timers and threads used from the wrong thread, or left running
+# at their end ("QObject::killTimer: Timers cannot be stopped from another thread", "QThread:
+# Destroyed while thread is still running"). The program's own lines start with "[Component]".
+QT_THREAD_WARNING = re.compile(
+    r"^(?:[\w.]+: )?(?:QObject|QTimer|QThread|QBasicTimer|QSocketNotifier|QMetaObject)\b")
+
+
+def qt_thread_warnings(lines):
+    """The lines of a program's output that are such warnings of Qt."""
+    return [line for line in lines if QT_THREAD_WARNING.match(line)]
+
+
 class Snipwell:
-    """The real binary with private XDG folders, its standard output collected line by line."""
+    """The real binary with private XDG folders, its standard output collected line by line.
+    Qt's warnings about objects, timers and threads in its output fail the test when it is
+    stopped."""
 
     def __init__(self, xserver, home):
         self.xserver = xserver
@@ -298,6 +319,8 @@ class Snipwell:
         return self.process is not None and self.process.poll() is None
 
     def stop(self):
+        """Ends the program (SIGTERM, SIGKILL after 5 s); fails when Qt warned in its output
+        about an object, a timer or a thread."""
         if self.process is None:
             return
         if self.process.poll() is None:
@@ -307,6 +330,16 @@ class Snipwell:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.check_qt_warnings()
+
+    def check_qt_warnings(self):
+        """Fails when the output of the program's last run holds a warning of Qt about an
+        object, a timer or a thread; call it once the program has ended."""
+        if isinstance(self.output, OutputLines):
+            self.output.wait_closed()
+        warnings = qt_thread_warnings(self.output())
+        if warnings:
+            raise AssertionError("Qt warned in the program's output:\n" + "\n".join(warnings))
 
 
 class Clipboard:
@@ -468,13 +501,19 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        failed = exc[0] is not None
         try:
             self.app.stop()
+        except AssertionError:
+            failed = True
+            # The test's own failure, when it has one, is the one to report.
+            if exc[0] is None:
+                raise
         finally:
             self.x.stop()
             if self.bus:
                 self.bus.stop()
-            if exc[0] is not None:
+            if failed:
                 print("--- snipwell output ---")
                 print("\n".join(self.app.output()))
             shutil.rmtree(self.home, ignore_errors=True)

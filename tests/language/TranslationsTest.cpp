@@ -7,6 +7,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesView.h"
+#include "support/QtWarnings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,7 +150,12 @@ TEST(TranslationsTest, AMissingProgramTranslationLeavesTheChineseTexts) {
 // the language it checks.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    snipwell::testing::failOnQtWarnings();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return snipwell::testing::exitStatusWithQtWarnings(status);
 }

@@ -143,8 +143,13 @@ class SwaySession:
         return result.stdout if result.returncode == 0 else None
 
     def stop(self):
-        if getattr(self, "app", None):
-            self.app.stop()
+        try:
+            if getattr(self, "app", None):
+                self.app.stop()
+        finally:
+            self._stop_session()
+
+    def _stop_session(self):
         harness.stop_processes(self.processes)
         for process in self.processes:
             if process.stdout:
