@@ -11,6 +11,7 @@
 #include "history/HistoryWindowController.h"
 #include "hotkey/HotKeyManager.h"
 #include "hotkey/HotkeySettingsObserver.h"
+#include "platform/CopySizeLimit.h"
 #include "platform/Environment.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
@@ -47,7 +48,8 @@ ClipboardMonitor& AppDelegate::monitor() {
     captureSettings = std::make_unique<SettingsMirror>(
         settings,
         std::vector<std::string>{Preferences::maxItemCountKey, Preferences::maxRetentionDaysKey});
-    captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock);
+    captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock,
+                                                    largestReadFromEnvironment());
     monitorInstance = std::make_unique<ClipboardMonitor>(*clipboard.source, *captureWorker,
                                                          frontmostApplication, settings);
     return *monitorInstance;

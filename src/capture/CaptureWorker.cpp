@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -40,9 +41,9 @@ std::size_t keptBytes(const PreparedCapture& capture) {
 class CaptureQueue final : public QObject {
 public:
     CaptureQueue(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                 const Clock& clock, std::function<void()> stored)
+                 const Clock& clock, std::size_t maxKeptBytes, std::function<void()> stored)
         : baseFolder(std::move(baseFolder)), settings(settings), clock(clock),
-          stored(std::move(stored)) {
+          maxKeptBytes(maxKeptBytes), stored(std::move(stored)) {
         retryTimer.setSingleShot(true);
         retryTimer.setInterval(retryMilliseconds);
         QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { storeKept(); });
@@ -104,10 +105,9 @@ private:
     using Kept = std::variant<PreparedCapture, QueuedChange>;
 
     static constexpr int retryMilliseconds = 250;
-    // While the lock lasts, at most this many captures, holding at most this many bytes, are
-    // kept; beyond that the oldest capture goes, so that memory stays bounded.
+    // While the lock lasts, at most this many captures, holding at most maxKeptBytes besides
+    // the newest, are kept; beyond that the oldest capture goes, so that memory stays bounded.
     static constexpr std::size_t maxKeptCaptures = 1000;
-    static constexpr std::size_t maxKeptBytes = std::size_t{256} << 20;
 
     std::optional<std::variant<CapturedContent, QueuedChange>> take() {
         const std::lock_guard lock(mutex);
@@ -124,20 +124,27 @@ private:
             keptCaptureBytes += keptBytes(*capture);
         }
         kept.push_back(std::move(job));
-        while (keptCaptures > maxKeptCaptures || keptCaptureBytes > maxKeptBytes)
-            dropOldestCapture();
+        while ((keptCaptures > maxKeptCaptures || keptCaptureBytes > maxKeptBytes) &&
+               dropOldestCapture()) {
+        }
     }
 
-    void dropOldestCapture() {
-        for (auto job = kept.begin(); job != kept.end(); ++job) {
-            if (const auto* capture = std::get_if<PreparedCapture>(&*job)) {
-                forget(*capture);
-                kept.erase(job);
-                log.error("Too many copies are waiting for the locked database; the oldest one "
-                          "is dropped.");
-                return;
-            }
-        }
+    // The newest capture is never dropped: a copy of the largest text is stored whole once the
+    // lock is gone, and one that finds no lock is not held back at all. False when no older one
+    // is left.
+    bool dropOldestCapture() {
+        const auto isCapture = [](const Kept& job) {
+            return std::holds_alternative<PreparedCapture>(job);
+        };
+        const auto oldest = std::find_if(kept.begin(), kept.end(), isCapture);
+        const auto newest = std::find_if(kept.rbegin(), kept.rend(), isCapture);
+        if (oldest == kept.end() || &*oldest == &*newest)
+            return false;
+        forget(std::get<PreparedCapture>(*oldest));
+        kept.erase(oldest);
+        log.error("Too many copies are waiting for the locked database; the oldest one is "
+                  "dropped.");
+        return true;
     }
 
     void forget(const PreparedCapture& capture) {
@@ -188,6 +195,7 @@ private:
     std::optional<std::string> baseFolder;
     const SettingsStore& settings;
     const Clock& clock;
+    const std::size_t maxKeptBytes;
     std::function<void()> stored;
     std::unique_ptr<ClipboardStore> store;
     std::function<void(const SavingNotice&)> savingNotice;
@@ -202,10 +210,10 @@ private:
 };
 
 CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                             const Clock& clock, QObject* parent)
+                             const Clock& clock, std::size_t largestText, QObject* parent)
     : QObject(parent) {
     // Posted to this object: Qt drops the calls still pending when it is destroyed.
-    queue = new CaptureQueue(std::move(baseFolder), settings, clock, [this] {
+    queue = new CaptureQueue(std::move(baseFolder), settings, clock, largestText, [this] {
         QMetaObject::invokeMethod(
             this, [this] { notifyStored(); }, Qt::QueuedConnection);
     });

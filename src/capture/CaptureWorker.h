@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CapturedContent.h"
+#include "platform/CopySizeLimit.h"
 
 #include <QObject>
 #include <QThread>
@@ -23,16 +24,19 @@ struct SavingNotice;
 // store's insert-or-update never run on the UI thread. The user's own changes of the history
 // (copy counts, deletes, pins, clears) take the same queue, so they too never wait on the UI
 // thread and keep their order with the captures. While another program holds the database's
-// write lock, captures and changes are kept in memory, in order and bounded, and stored once it
-// is gone. Created and destroyed on the main thread.
+// write lock, captures and changes are kept in memory, in order and bounded (at most 1000
+// captures, and the bytes of one largest text, the newest capture always kept), and stored once
+// it is gone. Created and destroyed on the main thread.
 class CaptureWorker final : public QObject {
     Q_OBJECT
 
 public:
     // `baseFolder` as for ClipboardStore. `settings` (the retention limits) is read on the
-    // worker's thread and must allow that; it and `clock` must outlive the worker.
+    // worker's thread and must allow that; it and `clock` must outlive the worker. The captures
+    // kept while the database is locked hold at most `largestText` bytes, besides the newest.
     CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                  const Clock& clock, QObject* parent = nullptr);
+                  const Clock& clock, std::size_t largestText = largestRecordedText,
+                  QObject* parent = nullptr);
     // A change of the history made for the user, run on the worker's thread.
     using StoreChange = std::function<void(ClipboardStore&)>;
 

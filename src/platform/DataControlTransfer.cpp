@@ -1,5 +1,7 @@
 #include "platform/DataControlTransfer.h"
 
+#include "platform/CopySizeLimit.h"
+
 #include <QBuffer>
 
 #include <poll.h>
@@ -49,7 +51,7 @@ void writeDetached(OfferedData data, int fd) {
     }).detach();
 }
 
-Received readUntilEnd(int fd, std::chrono::milliseconds deadline) {
+Received readUntilEnd(int fd, std::chrono::milliseconds deadline, std::size_t maxBytes) {
     Received received;
     const auto end = Clock::now() + deadline;
     char chunk[65536];
@@ -60,7 +62,7 @@ Received readUntilEnd(int fd, std::chrono::milliseconds deadline) {
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0) {
-            received.timedOut = true;
+            received.outcome = Received::Outcome::TimedOut;
             return received;
         }
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -68,8 +70,25 @@ Received readUntilEnd(int fd, std::chrono::milliseconds deadline) {
             continue;
         if (n <= 0)
             return received;
+        if (static_cast<std::size_t>(received.bytes.size() + n) > maxBytes) {
+            received.outcome = Received::Outcome::Larger;
+            received.bytes.clear();
+            return received;
+        }
         received.bytes.append(chunk, n);
     }
+}
+
+std::string failureLine(Received::Outcome outcome, const std::string& target, Selection selection,
+                        std::chrono::milliseconds deadline, std::size_t maxBytes) {
+    const bool isSelection = selection == Selection::Primary;
+    const std::string owner = isSelection ? "The mouse selection's owner" : "The clipboard owner";
+    const std::string what = isSelection ? "selection" : "copy";
+    if (outcome == Received::Outcome::Larger)
+        return owner + " offered more than " + byteSizeText(maxBytes) + " as " + target +
+               ", the largest text the history records; nothing of this " + what + " is recorded.";
+    return owner + " did not answer for " + target + " within " + std::to_string(deadline.count()) +
+           " ms; nothing of this " + what + " is recorded.";
 }
 
 } // namespace snipwell::DataControlTransfer

@@ -1,5 +1,6 @@
 #include "platform/SessionClipboard.h"
 
+#include "platform/CopySizeLimit.h"
 #include "platform/DataControlPasteboard.h"
 #include "platform/HotKeyRegistrarChoice.h"
 #include "platform/SwayWindowHints.h"
@@ -19,14 +20,15 @@ bool inWaylandSession() {
 } // namespace
 
 SessionClipboard makeSessionClipboard(Pasteboard& x11Pasteboard) {
+    const std::size_t largestRead = largestReadFromEnvironment();
     if (inWaylandSession()) {
-        auto dataControl = std::make_unique<WaylandDataControlSource>();
+        auto dataControl = std::make_unique<WaylandDataControlSource>(largestRead);
         if (dataControl->isAvailable()) {
             auto pasteboard = std::make_unique<DataControlPasteboard>(x11Pasteboard, *dataControl);
             return {std::move(dataControl), std::move(pasteboard)};
         }
     }
-    return {std::make_unique<X11ClipboardSource>(), nullptr};
+    return {std::make_unique<X11ClipboardSource>(std::string(), largestRead), nullptr};
 }
 
 std::unique_ptr<WindowHints> makeSessionWindowHints(WindowHints& x11Hints) {

@@ -36,7 +36,7 @@ constexpr std::uint32_t seatVersion = 1;
 // after the constructor's first round trip.
 class WaylandDataControlSource::Session final : public ClipboardReader {
 public:
-    explicit Session(wl_display* display);
+    Session(wl_display* display, std::size_t largestRead);
     ~Session() override;
 
     bool isAvailable() const { return manager && seat; }
@@ -77,6 +77,7 @@ private:
     void discardOffer(zwlr_data_control_offer_v1* offer);
 
     wl_display* display;
+    std::size_t largestRead;
     wl_registry* registry = nullptr;
     wl_seat* seat = nullptr;
     zwlr_data_control_manager_v1* manager = nullptr;
@@ -95,7 +96,8 @@ private:
     bool abandoned = false;
 };
 
-WaylandDataControlSource::Session::Session(wl_display* display) : display(display) {
+WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead)
+    : display(display), largestRead(largestRead) {
     static const wl_registry_listener registryListener{&Session::global, &Session::globalRemove};
     registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, this);
@@ -234,15 +236,12 @@ std::optional<QByteArray> WaylandDataControlSource::Session::read(const std::str
     zwlr_data_control_offer_v1_receive(current, target.c_str(), fds[1]);
     wl_display_flush(display);
     ::close(fds[1]);
-    auto received = DataControlTransfer::readUntilEnd(fds[0], transferDeadline);
+    auto received = DataControlTransfer::readUntilEnd(fds[0], transferDeadline, largestRead);
     ::close(fds[0]);
-    if (received.timedOut) {
+    if (received.outcome != DataControlTransfer::Received::Outcome::Whole) {
         abandoned = true;
-        const bool isSelection = currentSelection == Selection::Primary;
-        log.error(std::string(isSelection ? "The mouse selection's" : "The clipboard") +
-                  " owner did not answer for " + target + " within " +
-                  std::to_string(transferDeadline.count()) + " ms; nothing of this " +
-                  (isSelection ? "selection" : "copy") + " is recorded.");
+        log.error(DataControlTransfer::failureLine(received.outcome, target, currentSelection,
+                                                   transferDeadline, largestRead));
         return std::nullopt;
     }
     if (received.bytes.isEmpty())
@@ -327,13 +326,13 @@ bool WaylandDataControlSource::Session::dispatchAndReport(
     return !deviceFinished;
 }
 
-WaylandDataControlSource::WaylandDataControlSource() {
+WaylandDataControlSource::WaylandDataControlSource(std::size_t largestRead) {
     display = wl_display_connect(nullptr);
     if (!display) {
         log.info("No Wayland display; the clipboard is read through X11.");
         return;
     }
-    session = std::make_unique<Session>(display);
+    session = std::make_unique<Session>(display, largestRead);
     available = session->isAvailable();
     if (!available)
         log.info("The compositor offers no data control; the clipboard is read through X11.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ClipboardSource.h"
+#include "platform/CopySizeLimit.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -28,18 +29,19 @@ using OfferedTypes = std::vector<std::pair<std::string, OfferedData>>;
 // The Wayland clipboard read and set through the data-control protocol of wlroots compositors
 // and KWin (zwlr_data_control_manager_v1), on a capture thread with a Wayland connection of its
 // own: no surface and no keyboard focus are needed, so every copy in a native application is
-// seen as it happens. Reads of an offer are pipes with a deadline; what the clipboard holds when
-// the source binds is not a copy. When asked, the primary selection too (data control version
-// 2), read once no new offer came for a moment. Not for GNOME's mutter, which offers no data
-// control.
+// seen as it happens. Reads of an offer are pipes with a deadline and a bound in bytes; what the
+// clipboard holds when the source binds is not a copy. When asked, the primary selection too (data
+// control version 2), read once no new offer came for a moment. Not for GNOME's mutter, which
+// offers no data control.
 class WaylandDataControlSource final : public ClipboardSource {
 public:
     // How long a source may take to write one type of its offer.
     static constexpr std::chrono::milliseconds transferDeadline{2000};
 
     // Connects to $WAYLAND_DISPLAY and looks for data control and a seat; without them
-    // isAvailable() is false and the source reports nothing.
-    WaylandDataControlSource();
+    // isAvailable() is false and the source reports nothing. A type offered in more than
+    // `largestRead` bytes is not read, and nothing more of that change.
+    explicit WaylandDataControlSource(std::size_t largestRead = largestRecordedText);
     ~WaylandDataControlSource() override;
     WaylandDataControlSource(const WaylandDataControlSource&) = delete;
     WaylandDataControlSource& operator=(const WaylandDataControlSource&) = delete;

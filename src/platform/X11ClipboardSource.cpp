@@ -1,9 +1,11 @@
 #include "platform/X11ClipboardSource.h"
 
 #include "Utils/Log.h"
+#include "platform/CopySizeLimit.h"
 #include "platform/X11Atoms.h"
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11PrimarySelection.h"
+#include "platform/X11SelectionTransfer.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -23,14 +25,12 @@ namespace {
 const Log log("X11ClipboardSource");
 
 using Clock = std::chrono::steady_clock;
-using EventPointer = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+using EventPointer = X11SelectionTransfer::EventPointer;
+using Outcome = X11SelectionTransfer::Outcome;
 
 template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
     return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
 }
-
-// The largest property read at once, in 32-bit units; owners send more through INCR.
-constexpr std::uint32_t maxPropertyLongs = 0x1FFFFFFF;
 
 } // namespace
 
@@ -39,7 +39,7 @@ constexpr std::uint32_t maxPropertyLongs = 0x1FFFFFFF;
 class X11ClipboardSource::Session final : public ClipboardReader {
 public:
     Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd, Requests& requests,
-            ChangeHandler handler);
+            ChangeHandler handler, std::size_t largestRead);
     ~Session() override;
 
     void run();
@@ -61,32 +61,31 @@ private:
     void reportPending();
     void reportSettledSelection();
     bool isReplaced() const;
+    bool isOvertaken() const;
     void report(const Change& change);
     std::optional<std::vector<std::string>> targets();
     std::optional<QByteArray> convert(xcb_atom_t target);
-    std::optional<QByteArray> awaitConversion(xcb_atom_t target);
-    std::optional<QByteArray> readIncremental();
-    // Reads and deletes the window's transfer property, as the owner's answer left it.
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> takeProperty();
-    void giveUp(const std::string& target);
+    // Ends the reads of the change being reported, logging why.
+    void abandon(Outcome outcome, xcb_atom_t target);
 
     xcb_connection_t* connection;
     bool hasXFixes;
     int wakeFd;
     Requests& requests;
     ChangeHandler handler;
+    std::size_t largestRead;
     X11Atoms atoms;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
     std::uint8_t xfixesEventBase = 0;
     xcb_atom_t clipboardAtom = XCB_ATOM_NONE;
     xcb_atom_t targetsAtom = XCB_ATOM_NONE;
-    xcb_atom_t incrAtom = XCB_ATOM_NONE;
     xcb_atom_t propertyAtom = XCB_ATOM_NONE;
     std::deque<Change> pending;
     xcb_window_t lastOwner = XCB_WINDOW_NONE;
     std::unique_ptr<X11ClipboardOwner> owners;
     std::unique_ptr<X11PrimarySelection> primary;
+    std::optional<X11SelectionTransfer> transfer;
     // The change being reported.
     Change current;
     std::uint64_t sequence = 0;
@@ -94,9 +93,10 @@ private:
 };
 
 X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
-                                     Requests& requests, ChangeHandler handler)
+                                     Requests& requests, ChangeHandler handler,
+                                     std::size_t largestRead)
     : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), requests(requests),
-      handler(std::move(handler)), atoms(connection) {
+      handler(std::move(handler)), largestRead(largestRead), atoms(connection) {
     root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     window = xcb_generate_id(connection);
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -105,7 +105,6 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
                       &eventMask);
     clipboardAtom = atoms.atom("CLIPBOARD");
     targetsAtom = atoms.atom("TARGETS");
-    incrAtom = atoms.atom("INCR");
     propertyAtom = atoms.atom("SNIPWELL_CLIPBOARD");
     if (hasXFixes) {
         xfixesEventBase = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event;
@@ -119,6 +118,11 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
     }
     primary = std::make_unique<X11PrimarySelection>(connection, window, hasXFixes);
     primary->follow(requests.primary);
+    transfer.emplace(connection, window, propertyAtom, conversionDeadline, largestRead,
+                     X11SelectionTransfer::Loop{
+                         [this](auto deadline) { return nextEvent(deadline, Waiting::ForReply); },
+                         [this](const auto& event) { handleEvent(event); },
+                         [this] { return isOvertaken(); }});
     xcb_flush(connection);
     owners =
         std::make_unique<X11ClipboardOwner>(connection, root, DesktopEntryNames::fromEnvironment());
@@ -223,6 +227,12 @@ bool X11ClipboardSource::Session::isReplaced() const {
     return current.selection == XCB_ATOM_PRIMARY ? primary->isWaiting() : !pending.empty();
 }
 
+// A newer change waits behind the one being read: for the clipboard a newer copy, for the mouse
+// selection also a copy, which goes first.
+bool X11ClipboardSource::Session::isOvertaken() const {
+    return !pending.empty() || isReplaced();
+}
+
 void X11ClipboardSource::Session::report(const Change& change) {
     current = change;
     abandoned = false;
@@ -257,86 +267,37 @@ std::optional<QByteArray> X11ClipboardSource::Session::read(const std::string& t
 std::optional<QByteArray> X11ClipboardSource::Session::convert(xcb_atom_t target) {
     if (abandoned || requests.stop)
         return std::nullopt;
-    xcb_delete_property(connection, window, propertyAtom);
-    xcb_convert_selection(connection, window, current.selection, target, propertyAtom,
-                          current.timestamp);
-    xcb_flush(connection);
-    auto bytes = awaitConversion(target);
-    if (!bytes && abandoned)
-        giveUp(atoms.name(target));
-    return bytes;
-}
-
-std::optional<QByteArray> X11ClipboardSource::Session::awaitConversion(xcb_atom_t target) {
-    const auto deadline = Clock::now() + conversionDeadline;
-    while (auto event = nextEvent(deadline, Waiting::ForReply)) {
-        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) {
-            handleEvent(*event);
-            continue;
-        }
-        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(*event);
-        if (notify.requestor != window || notify.target != target)
-            continue;
-        if (notify.property == XCB_ATOM_NONE)
-            return std::nullopt;
-        auto reply = takeProperty();
-        if (!reply)
-            return std::nullopt;
-        if (reply->type == incrAtom)
-            return readIncremental();
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-    abandoned = !requests.stop;
+    auto result = transfer->convert(current.selection, target, current.timestamp);
+    if (result.outcome == Outcome::Read)
+        return std::move(result.bytes);
+    if (result.outcome != Outcome::Refused && !requests.stop)
+        abandon(result.outcome, target);
     return std::nullopt;
 }
 
-// The owner sends the data in chunks, each after the previous one was deleted (the read above
-// deleted the INCR announcement); a chunk of length zero ends the transfer. The deadline counts
-// from the last chunk, so a slow but steady owner is read to the end.
-std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>
-X11ClipboardSource::Session::takeProperty() {
-    return owned(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 1, window, propertyAtom,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyLongs),
-                               nullptr));
-}
-
-std::optional<QByteArray> X11ClipboardSource::Session::readIncremental() {
-    QByteArray data;
-    auto deadline = Clock::now() + conversionDeadline;
-    while (auto event = nextEvent(deadline, Waiting::ForReply)) {
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
-            handleEvent(*event);
-            continue;
-        }
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-        if (notify.window != window || notify.atom != propertyAtom ||
-            notify.state != XCB_PROPERTY_NEW_VALUE)
-            continue;
-        auto reply = takeProperty();
-        if (!reply)
-            return std::nullopt;
-        const int length = xcb_get_property_value_length(reply.get());
-        if (length == 0)
-            return data;
-        data.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-        deadline = Clock::now() + conversionDeadline;
-    }
-    abandoned = !requests.stop;
-    return std::nullopt;
-}
-
-void X11ClipboardSource::Session::giveUp(const std::string& target) {
+void X11ClipboardSource::Session::abandon(Outcome outcome, xcb_atom_t target) {
+    abandoned = true;
     const bool isSelection = current.selection == XCB_ATOM_PRIMARY;
-    log.error(std::string(isSelection ? "The mouse selection's" : "The clipboard") +
-              " owner did not answer for " + target + " within " +
-              std::to_string(conversionDeadline.count()) + " ms; nothing of this " +
-              (isSelection ? "selection" : "copy") + " is recorded.");
+    const std::string owner = isSelection ? "The mouse selection's owner" : "The clipboard owner";
+    const std::string what = std::string(isSelection ? "selection" : "copy");
+    const std::string name = atoms.name(target);
+    if (outcome == Outcome::Overtaken) {
+        log.info(std::string("A newer ") + (isSelection ? "selection or copy" : "copy") +
+                 " came while the " + (isSelection ? "mouse selection's " : "clipboard's ") + name +
+                 " was read; this " + what + " is not recorded.");
+    } else if (outcome == Outcome::Larger) {
+        log.error(owner + " offered more than " + byteSizeText(largestRead) + " as " + name +
+                  ", the largest text the history records; nothing of this " + what +
+                  " is recorded.");
+    } else {
+        log.error(owner + " did not answer for " + name + " within " +
+                  std::to_string(conversionDeadline.count()) + " ms; nothing of this " + what +
+                  " is recorded.");
+    }
 }
 
-X11ClipboardSource::X11ClipboardSource(const std::string& displayName) {
+X11ClipboardSource::X11ClipboardSource(const std::string& displayName, std::size_t largestRead)
+    : largestRead(largestRead) {
     connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
         log.error("Cannot connect to the X display; the clipboard is not watched.");
@@ -366,8 +327,8 @@ void X11ClipboardSource::start(ChangeHandler handler) {
     requests.stop = false;
     // The window and the subscriptions are made before start() returns, so that no change
     // made right after it is missed.
-    auto session =
-        std::make_shared<Session>(connection, hasXFixes, wakeFd, requests, std::move(handler));
+    auto session = std::make_shared<Session>(connection, hasXFixes, wakeFd, requests,
+                                             std::move(handler), largestRead);
     thread = std::thread([session] { session->run(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ClipboardSource.h"
+#include "platform/CopySizeLimit.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,17 +16,19 @@ namespace snipwell {
 // The X11 CLIPBOARD selection read on a capture thread with an xcb connection and a hidden window
 // of its own. XFixes reports each new owner; the change's TARGETS are read first, then the
 // targets the capture asks for, incremental (INCR) transfers included, each conversion within a
-// deadline. Without XFixes it finds changes only when asked to look (a new owner window). When
-// asked, the PRIMARY selection too, through XFixes only: a burst of new owners is read once no
-// new owner came for a moment and no pointer button is held (SelectionSettling).
+// deadline and a bound in bytes. Without XFixes it finds changes only when asked to look (a new
+// owner window). When asked, the PRIMARY selection too, through XFixes only: a burst of new owners
+// is read once no new owner came for a moment and no pointer button is held (SelectionSettling).
 class X11ClipboardSource final : public ClipboardSource {
 public:
     // How long an owner may leave one conversion (or one INCR chunk) unanswered.
     static constexpr std::chrono::milliseconds conversionDeadline{2000};
 
     // Connects to `displayName` (the empty text: $DISPLAY). Without a display the source
-    // reports nothing and logs why once.
-    explicit X11ClipboardSource(const std::string& displayName = {});
+    // reports nothing and logs why once. A target offered in more than `largestRead` bytes is
+    // not read, and nothing more of that change.
+    explicit X11ClipboardSource(const std::string& displayName = {},
+                                std::size_t largestRead = largestRecordedText);
     ~X11ClipboardSource() override;
     X11ClipboardSource(const X11ClipboardSource&) = delete;
     X11ClipboardSource& operator=(const X11ClipboardSource&) = delete;
@@ -47,6 +50,7 @@ private:
 
     void wake();
 
+    std::size_t largestRead;
     xcb_connection_t* connection = nullptr;
     bool hasXFixes = false;
     int wakeFd = -1;

@@ -142,5 +142,32 @@ TEST_F(CaptureWorkerTest, WhatIsKeptIsBoundedByDroppingTheOldestCopies) {
               2);
 }
 
+// The bound of what is kept is on the copies that wait behind the newest: a copy larger than the
+// bound finds no lock and is stored at once, or is kept whole while the lock lasts.
+TEST_F(CaptureWorkerTest, ACopyLargerThanWhatMayBeKeptIsStoredAndOnlyOlderCopiesAreDropped) {
+    constexpr std::size_t bound = 1024;
+    CaptureWorker bounded{base.path().toStdString(), settings, clock, bound};
+    const std::string large(2 * bound, 'a');
+    bounded.enqueue(text(large));
+    bounded.waitUntilIdle();
+    EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{large, 1}));
+    EXPECT_THAT(logs.lines, IsEmpty());
+
+    WriteLock lock(store.databaseFile());
+    const std::string newest(2 * bound, 'd');
+    for (const std::string& copy : {std::string(600, 'b'), std::string(600, 'c'), newest})
+        bounded.enqueue(text(copy));
+    bounded.waitUntilIdle();
+    lock.release();
+    waitFor([&] { return entries().size() == 2; });
+    bounded.waitUntilIdle();
+    EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{large, 1},
+                                       std::pair<std::string, int>{newest, 1}));
+    EXPECT_EQ(std::count(logs.lines.begin(), logs.lines.end(),
+                         "[CaptureWorker] ERROR: Too many copies are waiting for the locked "
+                         "database; the oldest one is dropped."),
+              2);
+}
+
 } // namespace
 } // namespace snipwell

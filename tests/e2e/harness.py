@@ -399,6 +399,12 @@ class Clipboard:
         return ClipboardOwner(self.xserver, targets=targets, window_class=window_class,
                               hang=hang)
 
+    def offer_incrementally(self, total=None, pace=0.0):
+        """Offers `total` bytes of "x" as UTF8_STRING in an incremental (INCR) transfer, each
+        chunk of 64 KiB `pace` seconds after the reader took the one before; without total, in
+        a transfer that never ends. Returns the owner."""
+        return ClipboardOwner(self.xserver, incremental=(total, pace))
+
     def window(self, window_class):
         """Shows a window of that WM_CLASS class (standing for the copying application)."""
         return ClipboardOwner(self.xserver, window_class=window_class)
@@ -423,9 +429,11 @@ OWNER_TOOL = BUILD_DIR / "tests" / "e2e" / "snipwell_clipboard_owner"
 class ClipboardOwner:
     """tests/e2e/tools/ClipboardOwner.cpp: owns the CLIPBOARD selection with several targets at
     once and/or shows a window of a chosen WM_CLASS; reports each target a reader asks for. With
-    primary=True it owns PRIMARY instead, with primary="grow" as a drag does."""
+    primary=True it owns PRIMARY instead, with primary="grow" as a drag does; with
+    incremental=(total, pace) it serves an INCR transfer (Clipboard.offer_incrementally)."""
 
-    def __init__(self, xserver, targets=None, window_class=None, hang=False, primary=None):
+    def __init__(self, xserver, targets=None, window_class=None, hang=False, primary=None,
+                 incremental=None):
         self.xserver = xserver
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-owner-"))
         args = [str(OWNER_TOOL)]
@@ -435,6 +443,10 @@ class ClipboardOwner:
             args += ["--hang"]
         if primary:
             args += ["--primary"] + (["--grow"] if primary == "grow" else [])
+        if incremental:
+            total, pace = incremental
+            args += ["--incr", "endless" if total is None else str(total),
+                     str(round(pace * 1000))]
         for index, (target, data) in enumerate((targets or {}).items()):
             path = self.folder / f"target{index}"
             path.write_bytes(data.encode("utf-8") if isinstance(data, str) else data)

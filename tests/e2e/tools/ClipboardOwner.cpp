@@ -3,6 +3,7 @@
 // reports every target a reader asks for.
 //
 //   snipwell_clipboard_owner [--class NAME] [--window] [--hang] [--primary [--grow]] [MIME FILE]...
+//   snipwell_clipboard_owner --incr BYTES|endless [PACE_MS]
 //
 // With MIME FILE pairs it takes the CLIPBOARD selection with the files' bytes, prints
 // "owner: ready" and ends once another client takes the selection over. It prints
@@ -11,7 +12,11 @@
 // and then never answers a request (an owner that stopped responding) until it is terminated.
 // With --primary it takes the PRIMARY selection (what the mouse selects) instead; with --grow
 // too, as a drag does: it takes it again every 40 ms with one more character of the first
-// file's text each time, and prints "owner: ready" once the whole text is offered.
+// file's text each time, and prints "owner: ready" once the whole text is offered. With
+// --incr it offers BYTES of UTF8_STRING in an incremental transfer, or one that never ends, a
+// chunk PACE_MS (default 0) after each one read (IncrementalOwner.h).
+
+#include "IncrementalOwner.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -71,6 +77,12 @@ Options parse(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && QByteArray(argv[1]) == "--incr") {
+        const QByteArray total = argv[2];
+        return serveIncremental(total == "endless" ? std::nullopt
+                                                   : std::optional<std::size_t>(total.toULong()),
+                                std::chrono::milliseconds(argc >= 4 ? std::atoi(argv[3]) : 0));
+    }
     qputenv("QT_QPA_PLATFORM", "xcb");
     // The WM_CLASS class comes from the application name, which must be set before the
     // application exists.
