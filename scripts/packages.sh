@@ -29,6 +29,8 @@ SNIPWELL_PACKAGE_PACKAGES=(
 SNIPWELL_TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox trayer xclip xdotool x11-utils
+    # The dark colour scheme of the strip's end-to-end test.
+    qt6ct
     # Real targets of the paste after a pick: a terminal and a GTK editor.
     xterm l3afpad
     sqlite3 python3 openssl
