@@ -127,7 +127,7 @@ private:
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar = makeSessionHotKeyRegistrar();
     DBusRemoteControl remoteControl;
     // Data control in a Wayland session that offers it, else the X11 clipboard.
-    SessionClipboard clipboard = makeSessionClipboard(x11Pasteboard);
+    SessionClipboard clipboard = makeSessionClipboard();
 
     // The view's connection to the history; captures are stored through the worker's own.
     ClipboardStore store;

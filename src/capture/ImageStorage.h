@@ -8,7 +8,6 @@
 
 namespace snipwell {
 
-class Pasteboard;
 struct FileProblem;
 
 // A captured image stored as two PNG files named by its content hash: the full-size image in
@@ -32,10 +31,6 @@ public:
 
     // The image encoded as PNG; nothing for a null image or when the encoder fails.
     static std::optional<QByteArray> pngData(const QImage& image);
-
-    // The clipboard's own decoded image, else its raw TIFF bytes, else its raw PNG bytes,
-    // decoded; nothing when none is offered or the chosen bytes do not decode.
-    static std::optional<QImage> imageFromPasteboard(const Pasteboard& pasteboard);
 
     // Writes both files (0600, atomically, replacing earlier ones of the same hash and any link
     // at their names) and builds the preview. Nothing, after logging why, when the images

@@ -19,12 +19,12 @@ bool inWaylandSession() {
 
 } // namespace
 
-SessionClipboard makeSessionClipboard(Pasteboard& x11Pasteboard) {
+SessionClipboard makeSessionClipboard() {
     const std::size_t largestRead = largestReadFromEnvironment();
     if (inWaylandSession()) {
         auto dataControl = std::make_unique<WaylandDataControlSource>(largestRead);
         if (dataControl->isAvailable()) {
-            auto pasteboard = std::make_unique<DataControlPasteboard>(x11Pasteboard, *dataControl);
+            auto pasteboard = std::make_unique<DataControlPasteboard>(*dataControl);
             return {std::move(dataControl), std::move(pasteboard)};
         }
     }

@@ -1,4 +1,5 @@
 #include "capture/ClipboardMonitor.h"
+#include "capture/CaptureProcessing.h"
 #include "capture/CaptureWorker.h"
 #include "capture/ImageStorage.h"
 #include "fakes/FakeClipboardSource.h"
@@ -366,7 +367,7 @@ TEST_F(ClipboardMonitorTest, ImageIsStoredAsTwoFilesNamedByItsHash) {
     EXPECT_EQ(item.contentType, ContentType::Image);
     EXPECT_EQ(item.copyCount, 2);
     EXPECT_EQ(item.preview, "Image 800\u00D7200");
-    EXPECT_EQ(item.contentHash, ClipboardMonitor::imageHash(picture));
+    EXPECT_EQ(item.contentHash, CaptureProcessing::imageHash(picture));
     EXPECT_EQ(item.content, store.imagesDir() + "/" + item.contentHash + ".png");
     EXPECT_EQ(item.thumbnailPath, store.thumbnailsDir() + "/" + item.contentHash + ".png");
     EXPECT_EQ(QImage(QString::fromStdString(item.content)).size(), QSize(800, 200));
