@@ -100,6 +100,8 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     }
 
     const std::string imagePath = fileIn(imagesDir, hash);
+    // An earlier copy of the same picture may own the file: a failed thumbnail leaves it.
+    const bool imageWasThere = itemExists(imagePath);
     if (auto failure = writeAtomically(imagePath, *png)) {
         imageLog.error("Failed to write original image.");
         imageLog.continuation("  path: " + imagePath);
@@ -112,28 +114,31 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     }
 
     const std::string thumbnailPath = fileIn(thumbnailsDir, hash);
-    saveThumbnail(image, *png, thumbnailsDir, thumbnailPath);
+    if (auto failure = saveThumbnail(image, *png, thumbnailsDir, thumbnailPath)) {
+        if (!imageWasThere)
+            removeFromFolder(imagesDir, hash + ".png");
+        if (problem)
+            *problem = std::move(*failure);
+        return std::nullopt;
+    }
     return SavedImage{imagePath, thumbnailPath, previewText(image)};
 }
 
-void ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
-                                 const std::string& thumbnailsDir,
-                                 const std::string& thumbnailPath) {
-    // The entry is kept without its thumbnail; the card then shows the full-size image.
+std::optional<FileProblem> ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
+                                                       const std::string& thumbnailsDir,
+                                                       const std::string& thumbnailPath) {
     if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
         imageLog.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
-        return;
+        return failure;
     }
     std::optional<QByteArray> thumbnailPng;
     if (auto thumbnail = makeThumbnail(image, thumbnailMaxSide))
         thumbnailPng = pngData(*thumbnail);
-    if (thumbnailPng) {
-        if (auto failure = writeAtomically(thumbnailPath, *thumbnailPng))
-            imageLog.error("Failed to write thumbnail: " + failure->text);
-        return;
-    }
-    // Without a thumbnail the full-size image stands in for it; a failure here is silent.
-    writeAtomically(thumbnailPath, png);
+    // Without a scaled encoding the full-size image stands in for the thumbnail.
+    auto failure = writeAtomically(thumbnailPath, thumbnailPng ? *thumbnailPng : png);
+    if (failure)
+        imageLog.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
+    return failure;
 }
 
 } // namespace snipwell

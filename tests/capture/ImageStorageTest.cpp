@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -176,16 +177,47 @@ TEST_F(ImageStorageTest, ImageWithoutPngEncodingFailsTheSave) {
     EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to get PNG data from image."));
 }
 
-TEST_F(ImageStorageTest, FailedThumbnailWriteIsLoggedAndTheSaveStillSucceeds) {
-    fs::create_directories(fs::path(thumbnailsDir).parent_path());
+TEST_F(ImageStorageTest, AThumbnailThatCannotBeWrittenFailsTheSaveAndLeavesNoNewImage) {
+    struct Case {
+        const char* what;
+        // What stands in the way, planted in the thumbnails folder's parent or in the folder.
+        std::function<void()> block;
+        std::string failedPath;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a file where the thumbnails folder belongs",
+         [&] { std::ofstream(thumbnailsDir) << "not a folder"; }, thumbnailsDir,
+         "it is not a folder"},
+        {"a folder where the thumbnail belongs",
+         [&] { fs::create_directories(thumbnailsDir + "/h.png/inside"); }, thumbnailsDir + "/h.png",
+         std::strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder("Snipwell"));
+        fs::create_directories(folder("Snipwell"));
+        c.block();
+        testing::LogCapture log;
+        FileProblem problem;
+        EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir,
+                                             std::nullopt, &problem))
+            << c.what;
+        EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
+                                           c.failedPath + ": " + c.reason))
+            << c.what;
+        EXPECT_EQ(problem.text, c.reason) << c.what;
+        EXPECT_EQ(filesIn(imagesDir), 0u) << c.what;
+    }
+}
+
+TEST_F(ImageStorageTest, AFailedThumbnailKeepsTheImageFileOfAnEarlierCopy) {
+    const QImage picture = filledImage(5, 5);
+    ASSERT_TRUE(ImageStorage::saveImage(picture, "h", imagesDir, thumbnailsDir));
+    fs::remove_all(thumbnailsDir);
     std::ofstream(thumbnailsDir) << "not a folder";
     testing::LogCapture log;
-    const auto saved = ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->thumbnailPath, thumbnailsDir + "/h.png");
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
-                                       thumbnailsDir + ": it is not a folder"));
-    EXPECT_TRUE(fs::exists(imagesDir + "/h.png"));
+    EXPECT_FALSE(ImageStorage::saveImage(picture, "h", imagesDir, thumbnailsDir));
+    EXPECT_EQ(QImage(QString::fromStdString(imagesDir + "/h.png")).size(), QSize(5, 5));
 }
 
 TEST(ImageHash, IsATwoStageDigestOfThePngEncoding) {
