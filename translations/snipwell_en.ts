@@ -54,19 +54,19 @@
 <context>
     <name>CardType</name>
     <message>
-        <source>Text</source>
+        <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <source>Image</source>
+        <source>图片</source>
         <translation>Image</translation>
     </message>
     <message>
-        <source>Image File</source>
+        <source>图片文件</source>
         <translation>Image File</translation>
     </message>
     <message>
-        <source>File</source>
+        <source>文件</source>
         <translation>File</translation>
     </message>
 </context>
@@ -175,6 +175,14 @@
     <message>
         <source>Ctrl + %1 直接复制</source>
         <translation>Ctrl + %1 to copy</translation>
+    </message>
+    <message>
+        <source>图片 %1×%2</source>
+        <translation>Image %1×%2</translation>
+    </message>
+    <message>
+        <source>%1 及另外 %2 个</source>
+        <translation>%1 + %2 more</translation>
     </message>
 </context>
 <context>
@@ -522,16 +530,12 @@ What&apos;s new:
 <context>
     <name>snipwell::PreferencesWindow</name>
     <message>
-        <source>Snipwell Preferences</source>
+        <source>Snipwell 偏好设置</source>
         <translation>Snipwell Preferences</translation>
     </message>
 </context>
 <context>
     <name>snipwell::ShortcutRecorderView</name>
-    <message>
-        <source>Recording...</source>
-        <translation>Recording...</translation>
-    </message>
     <message>
         <source>请加 Ctrl/Alt/Super</source>
         <translation>Add Ctrl/Alt/Super</translation>
@@ -539,6 +543,10 @@ What&apos;s new:
     <message>
         <source>全局快捷键需要 Ctrl、Alt 或 Super，否则会占用其他程序的按键。按 Esc 取消。</source>
         <translation>A global shortcut needs Ctrl, Alt or Super, or it would take the key from other programs. Press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>正在录制...</source>
+        <translation>Recording...</translation>
     </message>
 </context>
 </TS>

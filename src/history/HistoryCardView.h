@@ -40,6 +40,9 @@ struct HistoryCardView {
     // files or characters: "3 个文件", "12 个字"); the copy count ("5 次复制"); the hint of the
     // first nine cards ("Ctrl + 1 直接复制").
     static QString badgeTitle(const ClipboardItem& item);
+    // The preview a placeholder shows: the stored "Image 720×480" and "a.txt + 2 more" (kept
+    // as they are, for the search) in the program's language.
+    static QString shownPreview(const ClipboardItem& item);
     static QString sizeText(const ClipboardItem& item);
     static QString copyCountText(const ClipboardItem& item);
     static std::optional<QString> hintText(long index);

@@ -33,7 +33,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       content(new PreferencesView(settings, updates, pasteSupport)), scroller(new QScrollArea) {
-    setWindowTitle(tr("Snipwell Preferences"));
+    setWindowTitle(tr("Snipwell 偏好设置"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroller->setFrameShape(QFrame::NoFrame);

@@ -54,7 +54,7 @@ class HotkeyTest(unittest.TestCase):
             history = desktop.history_window()
             desktop.activate(history)
             desktop.key("ctrl+comma")
-            preferences = desktop.window_named("Snipwell Preferences")
+            preferences = desktop.window_named("Snipwell 偏好设置")
             desktop.activate(preferences)
             # Focus starts in the first field; Tab moves through the second field, the slider,
             # the excluded applications and the mouse selection's switch to the recorder, which

@@ -71,7 +71,7 @@ class MouseSelection(unittest.TestCase):
             desktop = Desktop(s)
             desktop.activate(desktop.history_window())
             desktop.key("ctrl+comma")
-            preferences = desktop.window_named("Snipwell Preferences")
+            preferences = desktop.window_named("Snipwell 偏好设置")
             desktop.activate(preferences)
             # Focus starts in the first field; Tab moves through the second field, the slider
             # and the excluded applications to the switch, which Space turns on.

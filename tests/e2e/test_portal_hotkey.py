@@ -93,7 +93,7 @@ def change_hotkey_to_super_shift_b(session, desktop):
     """Records Super+Shift+B in the preferences window, as a user would."""
     desktop.activate(desktop.history_window())
     desktop.key("ctrl+comma")
-    preferences = desktop.window_named("Snipwell Preferences")
+    preferences = desktop.window_named("Snipwell 偏好设置")
     desktop.activate(preferences)
     desktop.key("Tab", "Tab", "Tab", "Tab", "Tab", "super+shift+b")
     wait_for(lambda: session.app.settings_file.exists()

@@ -266,7 +266,7 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     PreferencesWindow window(settings, nullptr);
     window.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell Preferences"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell 偏好设置"));
     EXPECT_EQ(window.windowType(), Qt::Tool) << "no taskbar entry";
     EXPECT_EQ(window.width(), 680);
     EXPECT_GE(window.height(), 460);
