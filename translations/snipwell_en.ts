@@ -184,6 +184,10 @@
         <source>%1 及另外 %2 个</source>
         <translation>%1 + %2 more</translation>
     </message>
+    <message>
+        <source>Ctrl + %1 直接粘贴</source>
+        <translation>Ctrl + %1 to paste</translation>
+    </message>
 </context>
 <context>
     <name>QtAlertPresenter</name>
@@ -475,10 +479,6 @@ What&apos;s new:
         <translation>Open history</translation>
     </message>
     <message>
-        <source>双击修改打开历史记录窗口的快捷键。</source>
-        <translation>Double-click to change the shortcut that opens the history window.</translation>
-    </message>
-    <message>
         <source>更新</source>
         <translation>Updates</translation>
     </message>
@@ -525,6 +525,10 @@ What&apos;s new:
     <message>
         <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
         <translation>Also records text selected with the mouse (the PRIMARY selection), once the selection stops changing and the button is released.</translation>
+    </message>
+    <message>
+        <source>点击修改打开历史记录窗口的快捷键。</source>
+        <translation>Click to change the shortcut that opens the history window.</translation>
     </message>
 </context>
 <context>

@@ -331,11 +331,13 @@ QString HistoryCardView::copyCountText(const ClipboardItem& item) {
     return QCoreApplication::translate("HistoryCardView", "%n 次复制", nullptr, count);
 }
 
-// The window copies the n-th card on Ctrl (or Super) with digit n.
-std::optional<QString> HistoryCardView::hintText(long index) {
+// The window picks the n-th card on Ctrl (or Super) with digit n.
+std::optional<QString> HistoryCardView::hintText(long index, PickAction action) {
     const auto digit = cardHintDigit(index);
     if (!digit)
         return std::nullopt;
+    if (action == PickAction::Paste)
+        return QCoreApplication::translate("HistoryCardView", "Ctrl + %1 直接粘贴").arg(*digit);
     return QCoreApplication::translate("HistoryCardView", "Ctrl + %1 直接复制").arg(*digit);
 }
 
@@ -362,7 +364,7 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
         x += metrics.horizontalAdvance(part) + 6;
     }
 
-    const auto hint = hintText(index);
+    const auto hint = hintText(index, pickAction);
     if (!hint)
         return;
     const QFont hintFont = HistoryStyle::systemFont(11, QFont::Medium);

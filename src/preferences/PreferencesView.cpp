@@ -207,7 +207,7 @@ QLayout* PreferencesView::hotkeySection() {
     };
     row->addWidget(recorder->view(), 0, Qt::AlignCenter);
     layout->addLayout(
-        settingRow(tr("打开历史记录"), tr("双击修改打开历史记录窗口的快捷键。"), control));
+        settingRow(tr("打开历史记录"), tr("点击修改打开历史记录窗口的快捷键。"), control));
     return layout;
 }
 

@@ -194,6 +194,8 @@ TEST_F(CardViewTest, TextsAreTheDesignsWithTheLinuxCopyKey) {
     EXPECT_EQ(HistoryCardView::hintText(0), QStringLiteral("Ctrl + 1 直接复制"));
     EXPECT_EQ(HistoryCardView::hintText(8), QStringLiteral("Ctrl + 9 直接复制"));
     EXPECT_EQ(HistoryCardView::hintText(9), std::nullopt);
+    EXPECT_EQ(HistoryCardView::hintText(0, HistoryCardView::PickAction::Paste),
+              QStringLiteral("Ctrl + 1 直接粘贴"));
 }
 
 } // namespace

@@ -110,6 +110,8 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
     EXPECT_EQ(HistoryCardView::copyCountText(files).toStdString(), "1 copy");
     EXPECT_EQ(HistoryCardView::copyCountText(text).toStdString(), "2 copies");
     EXPECT_EQ(HistoryCardView::hintText(2)->toStdString(), "Ctrl + 3 to copy");
+    EXPECT_EQ(HistoryCardView::hintText(2, HistoryCardView::PickAction::Paste)->toStdString(),
+              "Ctrl + 3 to paste");
 
     const Alert confirmation = clearAllConfirmationAlert();
     EXPECT_EQ(confirmation.messageText, "Clear History");
