@@ -316,6 +316,22 @@ What&apos;s new:
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>更新服务器的回答无法识别，请稍后再试。</source>
+        <translation>The update server's answer could not be read. Please try again later.</translation>
+    </message>
+    <message>
+        <source>无法与更新服务器建立安全连接，请检查系统时间和网络。</source>
+        <translation>No secure connection to the update server could be made. Please check the system's time and the network.</translation>
+    </message>
+    <message>
+        <source>更新服务器长时间没有回答，请稍后再试。</source>
+        <translation>The update server did not answer in time. Please try again later.</translation>
+    </message>
+    <message>
+        <source>无法连接到更新服务器，请检查网络连接后再试。</source>
+        <translation>The update server could not be reached. Please check the network connection and try again.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::AppDelegate</name>
@@ -529,6 +545,10 @@ What&apos;s new:
     <message>
         <source>点击修改打开历史记录窗口的快捷键。</source>
         <translation>Click to change the shortcut that opens the history window.</translation>
+    </message>
+    <message>
+        <source>正在检查...</source>
+        <translation>Checking...</translation>
     </message>
 </context>
 <context>

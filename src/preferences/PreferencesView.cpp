@@ -327,13 +327,24 @@ void PreferencesView::showStoredInterval() {
     sliderValue->setText(intervalText(stored));
 }
 
+// The button says that a check is running until it has its answer; a press meanwhile starts
+// no second one.
 void PreferencesView::checkForUpdates() {
-    // Each press starts its own check, as a separate task on the main loop.
+    if (updates == nullptr)
+        return;
+    checkButton->setEnabled(false);
+    checkButton->setText(tr("正在检查..."));
+    QPointer<PreferencesView> self(this);
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (updates)
-                updates->checkForUpdates(true);
+        [self] {
+            if (self)
+                self->updates->checkForUpdates(true, [self] {
+                    if (!self)
+                        return;
+                    self->checkButton->setEnabled(true);
+                    self->checkButton->setText(tr("检查更新"));
+                });
         },
         Qt::QueuedConnection);
 }

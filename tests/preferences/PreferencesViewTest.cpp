@@ -118,13 +118,21 @@ TEST_F(PreferencesViewTest, TheSliderFollowsTheStoredInterval) {
     EXPECT_EQ(settings.writeCount(), writes + 1) << "following the store does not write back";
 }
 
-TEST_F(PreferencesViewTest, EachPressOfTheUpdateButtonStartsAManualCheckOnTheMainLoop) {
+TEST_F(PreferencesViewTest, ThePressedUpdateButtonSaysACheckRunsUntilItHasItsAnswer) {
     showView();
-    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
-    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
+    QPushButton* button = view->updateButton();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(updates.calls.empty()) << "the check starts as a separate task";
-    QTRY_COMPARE(updates.calls.size(), std::size_t{2});
-    EXPECT_EQ(updates.calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(button->text(), QStringLiteral("正在检查..."));
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(updates.calls, std::vector<bool>{true});
+
+    updates.pendingAnswers.front()();
+    EXPECT_EQ(button->text(), QStringLiteral("检查更新"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(updates.calls, (std::vector<bool>{true, true}));
 }
 
 TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
@@ -132,7 +140,8 @@ TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
     bare.show();
     QTest::mouseClick(bare.updateButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(bare.updateButton()->text(), QStringLiteral("检查更新"));
+    EXPECT_TRUE(bare.updateButton()->isEnabled());
 }
 
 TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChange) {
