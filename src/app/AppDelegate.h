@@ -82,6 +82,7 @@ private:
     void observeHotkeyChanges();
     void offerRemoteControl();
     void watchSaving();
+    void followOwnWindows();
     // A call of the action that does nothing once the delegate is gone.
     std::function<void()> weakCommand(void (AppDelegate::*action)());
 
@@ -145,6 +146,8 @@ private:
     std::unique_ptr<PreferencesWindow> preferencesWindow;
     std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
     std::unique_ptr<AppShortcutFilter> appShortcuts;
+    // The visibility of the window that has the keyboard (followOwnWindows).
+    QMetaObject::Connection focusWindowShown;
 };
 
 } // namespace snipwell

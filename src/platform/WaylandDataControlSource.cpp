@@ -36,7 +36,7 @@ constexpr std::uint32_t seatVersion = 1;
 // after the constructor's first round trip.
 class WaylandDataControlSource::Session final : public ClipboardReader {
 public:
-    Session(wl_display* display, std::size_t largestRead);
+    Session(wl_display* display, std::size_t largestRead, const std::atomic<bool>& ownActive);
     ~Session() override;
 
     bool isAvailable() const { return manager && seat; }
@@ -96,8 +96,9 @@ private:
     bool abandoned = false;
 };
 
-WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead)
-    : display(display), largestRead(largestRead) {
+WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead,
+                                           const std::atomic<bool>& ownActive)
+    : display(display), largestRead(largestRead), primary(ownActive) {
     static const wl_registry_listener registryListener{&Session::global, &Session::globalRemove};
     registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, this);
@@ -193,8 +194,7 @@ WaylandDataControlSource::Session::takeTargets(zwlr_data_control_offer_v1* offer
 }
 
 void WaylandDataControlSource::Session::finished(void* data, zwlr_data_control_device_v1*) {
-    auto* self = static_cast<Session*>(data);
-    self->deviceFinished = true;
+    static_cast<Session*>(data)->deviceFinished = true;
 }
 
 void WaylandDataControlSource::Session::discardOffer(zwlr_data_control_offer_v1* offer) {
@@ -332,7 +332,7 @@ WaylandDataControlSource::WaylandDataControlSource(std::size_t largestRead) {
         log.info("No Wayland display; the clipboard is read through X11.");
         return;
     }
-    session = std::make_unique<Session>(display, largestRead);
+    session = std::make_unique<Session>(display, largestRead, ownWindowActive);
     available = session->isAvailable();
     if (!available)
         log.info("The compositor offers no data control; the clipboard is read through X11.");

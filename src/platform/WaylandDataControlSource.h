@@ -54,6 +54,7 @@ public:
     bool reportsChanges() const override { return true; }
     void checkForChange() override {}
     void watchPrimarySelection(bool watch) override;
+    void setOwnWindowActive(bool active) override { ownWindowActive = active; }
 
     // From any thread: the clipboard holds exactly these types from now on (none: empty). Needs
     // a started source; the capture thread serves readers until another client replaces it.
@@ -70,6 +71,7 @@ private:
     int wakeFd = -1;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> primaryWanted = false;
+    std::atomic<bool> ownWindowActive = false;
     std::mutex offersMutex;
     std::vector<OfferedTypes> queuedOffers;
     std::thread thread;
