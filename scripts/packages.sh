@@ -37,7 +37,8 @@ SNIPWELL_TEST_PACKAGES=(
     # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
     sway xwayland wl-clipboard wtype grim
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
-    "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
+    # The package test: Debian's checks of the package, and the validators of its files.
+    "${SNIPWELL_PACKAGE_PACKAGES[@]}" lintian appstream desktop-file-utils man-db
 )
 
 # install_missing_packages PACKAGE...: apt-get installs those that dpkg does not list as
