@@ -5,7 +5,7 @@
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
 #include "platform/Clock.h"
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"

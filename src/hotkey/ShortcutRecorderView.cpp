@@ -1,7 +1,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 
 #include "hotkey/ShortcutText.h"
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

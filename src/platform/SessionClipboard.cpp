@@ -2,22 +2,12 @@
 
 #include "platform/CopySizeLimit.h"
 #include "platform/DataControlPasteboard.h"
-#include "platform/HotKeyRegistrarChoice.h"
 #include "platform/SwayWindowHints.h"
 #include "platform/WaylandDataControlSource.h"
+#include "platform/WaylandSession.h"
 #include "platform/X11ClipboardSource.h"
 
-#include <cstdlib>
-
 namespace snipwell {
-
-namespace {
-
-bool inWaylandSession() {
-    return isWaylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
-}
-
-} // namespace
 
 SessionClipboard makeSessionClipboard() {
     const std::size_t largestRead = largestReadFromEnvironment();
