@@ -3,6 +3,7 @@
 #include "Utils/Log.h"
 #include "platform/DataControlPrimarySelection.h"
 #include "platform/DataControlTransfer.h"
+#include "platform/OfferWriter.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -86,6 +87,7 @@ private:
     std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> introducedOffers;
     std::deque<PendingChange> pending;
     std::vector<std::unique_ptr<OwnSource>> ownSources;
+    OfferWriter writer;
     bool sawFirstSelection = false;
     DataControlPrimarySelection primary;
     bool deviceFinished = false;
@@ -274,18 +276,16 @@ void WaylandDataControlSource::Session::send(void* data, zwlr_data_control_sourc
     auto* own = static_cast<OwnSource*>(data);
     const auto type = std::find_if(own->types.cbegin(), own->types.cend(),
                                    [&](const auto& offered) { return offered.first == mimeType; });
-    if (type == own->types.cend()) {
+    if (type == own->types.cend())
         ::close(fd);
-        return;
-    }
-    DataControlTransfer::writeDetached(type->second, fd);
+    else
+        own->session->writer.write(mimeType, type->second, fd);
 }
 
 void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_source_v1* source) {
     auto* own = static_cast<OwnSource*>(data);
-    Session* self = own->session;
     zwlr_data_control_source_v1_destroy(source);
-    std::erase_if(self->ownSources, [own](const auto& kept) { return kept.get() == own; });
+    std::erase_if(own->session->ownSources, [own](const auto& kept) { return kept.get() == own; });
 }
 
 // One turn of the capture thread: waits for Wayland events or a wake-up, dispatches them, sets
