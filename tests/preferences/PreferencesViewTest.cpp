@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -277,21 +278,6 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell 偏好设置"));
     EXPECT_EQ(window.windowType(), Qt::Tool) << "no taskbar entry";
-    EXPECT_EQ(window.width(), 680);
-    EXPECT_GE(window.height(), 460);
-    // Qt's offscreen screen (800 × 600) is too short for the whole: the window stays on it and
-    // the rest scrolls into view.
-    const QScreen* screen = window.screen();
-    ASSERT_NE(screen, nullptr);
-    const int whole = window.view()->sizeHint().height();
-    ASSERT_GT(whole, screen->availableGeometry().height());
-    EXPECT_LT(window.height(), screen->availableGeometry().height());
-    QScrollBar* bar = window.scrollArea()->verticalScrollBar();
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_GE(bar->maximum() + window.scrollArea()->viewport()->height(), whole)
-        << "nothing is cut off";
-    EXPECT_LE(window.view()->geometry().right(), window.scrollArea()->viewport()->width())
-        << "the scroll bar covers none of the content";
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     window.view()->itemCountField()->setText(QStringLiteral("typed"));
     window.close();
@@ -299,6 +285,47 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     window.present();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.view()->itemCountField()->text(), QString()) << "refilled from the store";
+}
+
+// Whatever the fonts make of the content, the window keeps its width, stays on the screen and
+// shows all of it: at once when it fits, else through a scroll bar that covers none of it. A
+// content made taller than the screen scrolls on every machine; the content as it is shows
+// either way, depending on the fonts installed.
+TEST(PreferencesWindowTest, ShowsAllItsContentOnTheScreenWhateverTheFonts) {
+    for (const bool tallerThanScreen : {false, true}) {
+        SCOPED_TRACE(tallerThanScreen ? "taller than the screen" : "as it is");
+        testing::InMemorySettingsStore settings;
+        PreferencesWindow window(settings, nullptr);
+        const QScreen* screen = window.screen();
+        ASSERT_NE(screen, nullptr);
+        const int screenHeight = screen->availableGeometry().height();
+        if (tallerThanScreen) {
+            auto* filler = new QWidget;
+            filler->setFixedHeight(screenHeight);
+            window.view()->layout()->addWidget(filler);
+        }
+        window.present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int whole = window.view()->sizeHint().height();
+        EXPECT_EQ(window.width(), 680);
+        EXPECT_GE(window.height(), 460);
+        EXPECT_LT(window.height(), screenHeight) << "room is left for the title bar";
+        QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+        const bool scrolls = bar->isVisible();
+        if (whole > screenHeight) {
+            EXPECT_TRUE(scrolls) << "content of " << whole << " points";
+        }
+        if (scrolls) {
+            EXPECT_GE(bar->maximum() + window.scrollArea()->viewport()->height(), whole)
+                << "nothing is cut off";
+            EXPECT_LE(window.view()->geometry().right(), window.scrollArea()->viewport()->width())
+                << "the scroll bar covers none of the content";
+        } else {
+            EXPECT_GE(window.scrollArea()->viewport()->height(), whole) << "nothing is cut off";
+            EXPECT_EQ(window.view()->geometry().right() + 1, window.width())
+                << "the content takes the whole width";
+        }
+    }
 }
 
 } // namespace
