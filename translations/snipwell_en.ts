@@ -318,11 +318,11 @@ What&apos;s new:
     </message>
     <message>
         <source>更新服务器的回答无法识别，请稍后再试。</source>
-        <translation>The update server's answer could not be read. Please try again later.</translation>
+        <translation>The update server&apos;s answer could not be read. Please try again later.</translation>
     </message>
     <message>
         <source>无法与更新服务器建立安全连接，请检查系统时间和网络。</source>
-        <translation>No secure connection to the update server could be made. Please check the system's time and the network.</translation>
+        <translation>No secure connection to the update server could be made. Please check the system&apos;s time and the network.</translation>
     </message>
     <message>
         <source>更新服务器长时间没有回答，请稍后再试。</source>
@@ -483,10 +483,6 @@ What&apos;s new:
         <translation>Check interval</translation>
     </message>
     <message>
-        <source>在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes 扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
-        <translation>On an X11 desktop the system tells Snipwell at once when the clipboard changes (the XFixes extension), so nothing is read on a timer and this interval has no effect. Only where changes cannot be reported is the clipboard checked at this interval. 0.5 seconds is recommended. A longer interval can miss copies made in quick succession; a shorter one can cost needless work.</translation>
-    </message>
-    <message>
         <source>快捷键</source>
         <translation>Shortcut</translation>
     </message>
@@ -549,6 +545,14 @@ What&apos;s new:
     <message>
         <source>正在检查...</source>
         <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。</source>
+        <translation>This desktop tells Snipwell at once when the clipboard changes, so nothing is polled and this interval has no effect.</translation>
+    </message>
+    <message>
+        <source>这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
+        <translation>This desktop does not tell Snipwell when the clipboard changes, so Snipwell looks at it at this interval. 0.5 seconds is recommended. A longer interval may miss copies made in quick succession; a shorter one may cost needless work.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "app/StatusMenu.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "platform/ClipboardSource.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
 
@@ -112,8 +113,11 @@ void AppDelegate::menuQuit() {
 
 void AppDelegate::openPreferences() {
     if (!preferencesWindow)
-        preferencesWindow = std::make_unique<PreferencesWindow>(settings, updateChecker(),
-                                                                pasteKeystroke.support());
+        preferencesWindow = std::make_unique<PreferencesWindow>(
+            settings, updateChecker(),
+            PreferencesSession{pasteKeystroke.support(), clipboard.source->reportsChanges()
+                                                             ? ClipboardWatch::Reported
+                                                             : ClipboardWatch::Polled});
     preferencesWindow->present();
 }
 

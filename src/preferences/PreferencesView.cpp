@@ -62,16 +62,16 @@ QString intervalText(double seconds) {
 } // namespace
 
 PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* updates,
-                                 PasteSupport pasteSupport, QWidget* parent)
+                                 PreferencesSession session, QWidget* parent)
     : QWidget(parent), settings(settings), updates(updates) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(36, 26, 36, 26);
     root->setSpacing(20);
     root->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     root->addLayout(historySection());
-    root->addLayout(pollingSection());
+    root->addLayout(pollingSection(session.clipboard));
     root->addLayout(hotkeySection());
-    root->addLayout(pasteSection(pasteSupport));
+    root->addLayout(pasteSection(session.paste));
     root->addLayout(updateSection());
     root->addLayout(languageSection());
     setFixedWidth(contentWidth);
@@ -127,7 +127,9 @@ QLayout* PreferencesView::historySection() {
     return layout;
 }
 
-QLayout* PreferencesView::pollingSection() {
+// Where the session reports every change, the interval is shown greyed with a note that says
+// so.
+QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
@@ -153,12 +155,15 @@ QLayout* PreferencesView::pollingSection() {
         sliderValue->setText(intervalText(seconds));
         settings.setDouble(Preferences::clipboardPollingInterval, seconds);
     });
+    const bool reported = watch == ClipboardWatch::Reported;
+    control->setEnabled(!reported);
     layout->addLayout(settingRow(
         tr("检查间隔"),
-        tr("在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes "
-           "扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查"
-           "剪贴板。建议保持 0.5 "
-           "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
+        reported
+            ? tr("这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。")
+            : tr("这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 0.5 "
+                 "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销"
+                 "。"),
         control));
     layout->addLayout(excludedApplicationsRow());
     layout->addLayout(primarySelectionRow());

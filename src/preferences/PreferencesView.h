@@ -24,6 +24,17 @@ class ShortcutRecorder;
 class ShortcutRecorderView;
 class UpdateChecking;
 
+// How the session's clipboard is watched: its changes reported as they happen, or looked
+// for at the polling interval.
+enum class ClipboardWatch { Reported, Polled };
+// What the desktop session allows, as the rows that depend on it show it.
+struct PreferencesSession {
+    // Whether the paste after a pick can be offered.
+    PasteSupport paste = PasteSupport::Available;
+    // The polling interval has an effect only where changes are polled.
+    ClipboardWatch clipboard = ClipboardWatch::Polled;
+};
+
 // The content of the preferences window: the two history limits, the polling interval, the
 // excluded applications, the mouse selection's recording, the hotkey, the paste after a pick, the
 // manual update check and the language. Every control writes its setting at once; there is no
@@ -35,10 +46,9 @@ public:
     static constexpr int contentWidth = 680;
     static constexpr int controlWidth = 498;
 
-    // updates may be null: the update button then does nothing. `pasteSupport` tells whether
-    // the paste after a pick can be offered.
+    // updates may be null: the update button then does nothing.
     PreferencesView(SettingsStore& settings, UpdateChecking* updates,
-                    PasteSupport pasteSupport = PasteSupport::Available, QWidget* parent = nullptr);
+                    PreferencesSession session = {}, QWidget* parent = nullptr);
     ~PreferencesView() override;
 
     // Called after each change of either stored hotkey value.
@@ -60,11 +70,11 @@ protected:
 
 private:
     QLayout* historySection();
-    QLayout* pollingSection();
     QLayout* excludedApplicationsRow();
     QLayout* primarySelectionRow();
     QLayout* hotkeySection();
     QLayout* pasteSection(PasteSupport support);
+    QLayout* pollingSection(ClipboardWatch watch);
     QLayout* updateSection();
     QLayout* languageSection();
     QVBoxLayout* section(const QString& title, int spacing);

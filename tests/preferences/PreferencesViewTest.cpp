@@ -119,6 +119,26 @@ TEST_F(PreferencesViewTest, TheSliderFollowsTheStoredInterval) {
     EXPECT_EQ(settings.writeCount(), writes + 1) << "following the store does not write back";
 }
 
+TEST(PreferencesPollingTest, TheIntervalIsGreyedWithANoteWhereTheSessionReportsEveryChange) {
+    using Watch = ClipboardWatch;
+    testing::InMemorySettingsStore settings;
+    const std::pair<Watch, QString> cases[] = {
+        {Watch::Reported,
+         "这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。"},
+        {Watch::Polled, "这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 "
+                        "0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的"
+                        "性能开销。"},
+    };
+    for (const auto& [watch, note] : cases) {
+        PreferencesView view(settings, nullptr, {PasteSupport::Available, watch});
+        EXPECT_EQ(view.pollingSlider()->isEnabled(), watch == Watch::Polled);
+        const auto labels = view.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text() == note;
+        })) << note.toStdString();
+    }
+}
+
 TEST_F(PreferencesViewTest, ThePressedUpdateButtonSaysACheckRunsUntilItHasItsAnswer) {
     showView();
     QPushButton* button = view->updateButton();
