@@ -238,6 +238,22 @@
         <source>已把它移到 %1，并新建了一个空的历史数据库。</source>
         <translation>It was moved to %1, and a new, empty history database was created.</translation>
     </message>
+    <message>
+        <source>历史数据库已被替换</source>
+        <translation>The history database was replaced</translation>
+    </message>
+    <message>
+        <source>已改用现在位于原处的数据库文件。</source>
+        <translation>The database file now in its place is used.</translation>
+    </message>
+    <message>
+        <source>历史数据库已被删除，已新建一个</source>
+        <translation>The history database was deleted; a new one was created</translation>
+    </message>
+    <message>
+        <source>之后的复制都记录在新的历史数据库里。</source>
+        <translation>Copies from now on are recorded in the new history database.</translation>
+    </message>
 </context>
 <context>
     <name>StatusMenu</name>

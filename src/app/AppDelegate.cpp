@@ -170,8 +170,27 @@ void AppDelegate::watchSaving() {
     // Captures are saved through the worker's own connection.
     if (captureWorker)
         captureWorker->setSavingNoticeHandler(store.onSavingNotice);
+    const auto fileChanged = [self](DatabaseAtPath found) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, found] {
+                if (self)
+                    self->databaseFileChanged(found);
+            },
+            Qt::QueuedConnection);
+    };
+    store.onDatabaseFileChanged = fileChanged;
+    if (captureWorker)
+        captureWorker->setDatabaseFileHandler(fileChanged);
     if (const auto& movedAside = store.movedAsideDatabase())
         savingNotices->databaseMovedAside(*movedAside);
+}
+
+void AppDelegate::databaseFileChanged(DatabaseAtPath found) {
+    store.followDatabaseFile();
+    if (viewModelInstance)
+        viewModelInstance->refresh();
+    savingNotices->databaseFileChanged(found);
 }
 
 void AppDelegate::applicationWillTerminate() {

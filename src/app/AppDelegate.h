@@ -83,6 +83,10 @@ private:
     void offerRemoteControl();
     void watchSaving();
     void followOwnWindows();
+    // The database file was removed or replaced and the connection that wrote went on in the
+    // one now at the path: the view's connection follows, the strip lists that history, and the
+    // tray says so.
+    void databaseFileChanged(DatabaseAtPath found);
     // A call of the action that does nothing once the delegate is gone.
     std::function<void()> weakCommand(void (AppDelegate::*action)());
 
