@@ -570,6 +570,18 @@ What&apos;s new:
         <source>这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
         <translation>This desktop does not tell Snipwell when the clipboard changes, so Snipwell looks at it at this interval. 0.5 seconds is recommended. A longer interval may miss copies made in quick succession; a shorter one may cost needless work.</translation>
     </message>
+    <message>
+        <source>启动</source>
+        <translation>Startup</translation>
+    </message>
+    <message>
+        <source>自动启动</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 ~/.config/autostart 中写入启动项，关闭时删除。</source>
+        <translation>Starts Snipwell in the background when you log in to the desktop. For your user only: turning it on writes an entry in ~/.config/autostart, turning it off removes it.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>
@@ -591,6 +603,13 @@ What&apos;s new:
     <message>
         <source>正在录制...</source>
         <translation>Recording...</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::StartAtLoginSwitch</name>
+    <message>
+        <source>登录时启动</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
 #include "platform/ClipboardSource.h"
+#include "platform/LoginAutostart.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
 
@@ -115,9 +116,10 @@ void AppDelegate::openPreferences() {
     if (!preferencesWindow)
         preferencesWindow = std::make_unique<PreferencesWindow>(
             settings, updateChecker(),
-            PreferencesSession{pasteKeystroke.support(), clipboard.source->reportsChanges()
-                                                             ? ClipboardWatch::Reported
-                                                             : ClipboardWatch::Polled});
+            PreferencesSession{pasteKeystroke.support(),
+                               clipboard.source->reportsChanges() ? ClipboardWatch::Reported
+                                                                  : ClipboardWatch::Polled,
+                               LoginAutostart::forUser()});
     preferencesWindow->present();
 }
 

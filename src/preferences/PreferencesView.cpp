@@ -5,6 +5,7 @@
 #include "language/LanguageChoice.h"
 #include "preferences/LimitText.h"
 #include "preferences/PasteAfterPickControl.h"
+#include "preferences/StartAtLoginSwitch.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
 #include "update/UpdateChecking.h"
@@ -72,6 +73,7 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     root->addLayout(pollingSection(session.clipboard));
     root->addLayout(hotkeySection());
     root->addLayout(pasteSection(session.paste));
+    root->addLayout(startupSection(std::move(session.autostart)));
     root->addLayout(updateSection());
     root->addLayout(languageSection());
     setFixedWidth(contentWidth);
@@ -85,6 +87,10 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
 
 PreferencesView::~PreferencesView() {
     settings.removeObserver(subscription);
+}
+
+QCheckBox* PreferencesView::startAtLoginSwitch() const {
+    return loginSwitch;
 }
 
 ShortcutRecorderView* PreferencesView::recorderView() const {
@@ -104,6 +110,7 @@ void PreferencesView::showEvent(QShowEvent* event) {
         excludedText->setPlainText(excluded);
     }
     pasteControl->showStored();
+    loginSwitch->showStored();
     const QSignalBlocker quietSwitch(primaryBox);
     primaryBox->setChecked(recordsPrimarySelection(settings));
 }
@@ -225,6 +232,18 @@ QLayout* PreferencesView::pasteSection(PasteSupport support) {
                    tr("选中一条记录后，历史窗口隐藏，之前的窗口回到前台并收到粘贴键。Shift+Insert "
                       "适用于终端和大多数应用；只认 Ctrl+V 的应用可改用 Ctrl+V。"),
                    pasteControl));
+    return layout;
+}
+
+QLayout* PreferencesView::startupSection(std::optional<LoginAutostart> autostart) {
+    auto* layout = section(tr("启动"), 10);
+    loginSwitch = new StartAtLoginSwitch(std::move(autostart), this);
+    loginSwitch->setFont(systemFont(13));
+    loginSwitch->setFixedHeight(controlHeight);
+    layout->addLayout(settingRow(tr("自动启动"),
+                                 tr("登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 "
+                                    "~/.config/autostart 中写入启动项，关闭时删除。"),
+                                 loginSwitch));
     return layout;
 }
 

@@ -2,9 +2,11 @@
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "platform/LoginAutostart.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
+#include "support/LogCapture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,12 +19,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace snipwell {
@@ -130,7 +137,7 @@ TEST(PreferencesPollingTest, TheIntervalIsGreyedWithANoteWhereTheSessionReportsE
                         "性能开销。"},
     };
     for (const auto& [watch, note] : cases) {
-        PreferencesView view(settings, nullptr, {PasteSupport::Available, watch});
+        PreferencesView view(settings, nullptr, {PasteSupport::Available, watch, std::nullopt});
         EXPECT_EQ(view.pollingSlider()->isEnabled(), watch == Watch::Polled);
         const auto labels = view.findChildren<QLabel*>();
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
@@ -271,6 +278,76 @@ TEST_F(PreferencesViewTest, RecordingTheMouseSelectionIsOffByDefaultAndStoredAtE
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(settings.writeCount(), before);
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(PreferencesViewTest, StartAtLoginWritesAndRemovesTheUsersEntryAndShowsItAtEachAppearance) {
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    const LoginAutostart autostart(configHome.filePath("autostart").toStdString());
+    const std::string entry = autostart.entryPath();
+    PreferencesView shown(settings, &updates, PreferencesSession{.autostart = autostart});
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QCheckBox* box = shown.startAtLoginSwitch();
+    EXPECT_EQ(box->text(), QStringLiteral("登录时启动"));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked()) << "no entry: off";
+    EXPECT_FALSE(std::filesystem::exists(entry)) << "opening writes nothing";
+
+    testing::LogCapture log;
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(contentsOf(entry), autostartEntryText());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "[Preferences] Start at login is on: wrote " + entry,
+                             "[Preferences] Start at login is off: removed " + entry,
+                         }));
+
+    // Shown again, it follows the file, whoever wrote it: an entry, then one the desktop's
+    // settings turned off.
+    const std::pair<std::string, bool> files[] = {
+        {autostartEntryText(), true},
+        {autostartEntryText() + "Hidden=true\n", false},
+    };
+    for (const auto& [text, on] : files) {
+        shown.hide();
+        std::ofstream(entry, std::ios::binary) << text;
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        EXPECT_EQ(box->isChecked(), on) << text;
+        EXPECT_EQ(contentsOf(entry), text) << "showing changes no file";
+    }
+}
+
+TEST(StartAtLoginSwitchTest, AFailedWriteLeavesTheSwitchOffAndSaysWhyAndNoFolderGreysIt) {
+    testing::InMemorySettingsStore settings;
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    // A file stands where the autostart folder belongs.
+    const std::string folder = configHome.filePath("autostart").toStdString();
+    std::ofstream(folder) << "not a folder\n";
+    const LoginAutostart blocked(folder);
+    PreferencesView view(settings, nullptr, PreferencesSession{.autostart = blocked});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    testing::LogCapture log;
+    QTest::mouseClick(view.startAtLoginSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(view.startAtLoginSwitch()->isChecked());
+    ASSERT_EQ(log.lines.size(), 1U);
+    EXPECT_EQ(log.lines[0], "[Preferences] ERROR: Cannot write the autostart entry " +
+                                blocked.entryPath() + ": " + blocked.turnOn()->text);
+
+    PreferencesView withoutFolder(settings, nullptr);
+    EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isEnabled());
+    EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isChecked());
 }
 
 TEST(PasteAfterPickControlTest, WithoutSupportBothAreGreyedWithTheReasonBeside) {
