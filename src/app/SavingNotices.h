@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/DatabaseFileWatch.h"
 #include "store/SavingHealth.h"
 
 #include <string>
@@ -10,8 +9,7 @@ namespace snipwell {
 class TrayNotifier;
 
 // Tells the user through the tray what the store reports about saving: that copies are not
-// being saved (and why), that they are again, where a damaged database went, and that the
-// database was removed or replaced while the program ran.
+// being saved (and why), that they are again, and where a damaged database went.
 class SavingNotices final {
 public:
     // `notifier` must outlive this object.
@@ -19,8 +17,6 @@ public:
 
     void savingChanged(const SavingNotice& notice);
     void databaseMovedAside(const std::string& path);
-    // `found` is Removed or Replaced.
-    void databaseFileChanged(DatabaseAtPath found);
 
 private:
     TrayNotifier& notifier;

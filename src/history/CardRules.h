@@ -16,8 +16,7 @@ enum class CardColor { Accent, Purple, Orange, Gray };
 enum class CardSymbol { None, Photo, PhotoFill, Doc, DocFill, QuestionMark };
 
 struct CardType {
-    // In the interface's language of source (Chinese); the views translate it in the context
-    // "CardType". A type the program does not know is named by its own words.
+    // In the design's words; the views translate it in the context "CardType".
     std::string title;
     CardSymbol icon = CardSymbol::None;
     CardColor color = CardColor::Gray;

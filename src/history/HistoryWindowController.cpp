@@ -1,11 +1,10 @@
 #include "history/HistoryWindowController.h"
 
-#include "history/CardShelf.h"
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
 #include "platform/Clock.h"
-#include "hotkey/KeyCodes.h"
+#include "platform/KeyCodes.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
@@ -123,8 +122,6 @@ void HistoryWindowController::show() {
         return;
     placeWindow();
     rememberPasteTarget();
-    historyView->shelf()->setPickAction(picksPaste() ? HistoryCardView::PickAction::Paste
-                                                     : HistoryCardView::PickAction::Copy);
     hasHadFocus = isActive();
     window->winId();
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
@@ -149,13 +146,9 @@ void HistoryWindowController::hide() {
         window->hide();
 }
 
-bool HistoryWindowController::picksPaste() const {
-    return services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings);
-}
-
 void HistoryWindowController::picked() {
     hide();
-    if (picksPaste())
+    if (services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings))
         services.pasteKeystroke->paste(storedPasteKey(services.settings));
 }
 

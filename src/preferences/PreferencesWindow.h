@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/PreferencesView.h"
+#include "platform/PasteKeystroke.h"
 
 #include <QWidget>
 
@@ -9,6 +9,7 @@ class QScrollArea;
 
 namespace snipwell {
 
+class PreferencesView;
 class SettingsStore;
 class UpdateChecking;
 
@@ -24,7 +25,7 @@ public:
     static constexpr int designHeight = 460;
 
     PreferencesWindow(SettingsStore& settings, UpdateChecking* updates,
-                      PreferencesSession session = {});
+                      PasteSupport pasteSupport = PasteSupport::Available);
 
     PreferencesView* view() const { return content; }
     // Shows the window in front with the keyboard focus, centred on the screen under the pointer.

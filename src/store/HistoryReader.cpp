@@ -13,16 +13,7 @@ const Log log("ClipboardStore");
 
 } // namespace
 
-HistoryReader::HistoryReader(const std::string& databaseFile) : databaseFile(databaseFile) {
-    open();
-}
-
-HistoryReader::~HistoryReader() {
-    if (db)
-        sqlite3_close(db);
-}
-
-void HistoryReader::open() {
+HistoryReader::HistoryReader(const std::string& databaseFile) {
     if (databaseFile.empty())
         return;
     if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -31,33 +22,18 @@ void HistoryReader::open() {
         db = nullptr;
         return;
     }
-    opened = databaseFilesAt(databaseFile);
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
     execute(db, mapDatabaseStatement);
     registerSearchFunctions(db);
 }
 
-void HistoryReader::followDatabaseFile() {
-    if (!db)
-        return;
-    // Followed once the writer has gone on in the file at the path: until then no file stands
-    // there, or the shared-memory file beside it is still the old one's, which the view's
-    // connection maps and which a connection to another database would reset.
-    const DatabaseFiles standing = databaseFilesAt(databaseFile);
-    if (!standing.database || standing.database == opened.database ||
-        (opened.shm && standing.shm == opened.shm))
-        return;
-    const std::lock_guard lock(connection);
+HistoryReader::~HistoryReader() {
     if (db)
         sqlite3_close(db);
-    db = nullptr;
-    opened = {};
-    open();
 }
 
 std::vector<ClipboardItem> HistoryReader::fetchRecent(const std::optional<std::string>& searchQuery,
-                                                      long limit) {
-    followDatabaseFile();
+                                                      long limit) const {
     if (!db)
         return {};
     // One read transaction for the whole listing, begun and ended here, where none of its
@@ -79,7 +55,6 @@ void HistoryReader::endTransaction() const {
 }
 
 void HistoryReader::interrupt() {
-    const std::lock_guard lock(connection);
     if (db)
         sqlite3_interrupt(db);
 }

@@ -29,11 +29,9 @@ SharedDependencies& sharedDependencies() {
 
 class SharedChecking final : public UpdateChecking {
 public:
-    void checkForUpdates(bool manual, std::function<void()> answered) override {
+    void checkForUpdates(bool manual) override {
         if (auto* checker = UpdateChecker::shared())
-            checker->checkForUpdates(manual, std::move(answered));
-        else if (answered)
-            answered();
+            checker->checkForUpdates(manual);
     }
 };
 
@@ -109,19 +107,17 @@ UpdateChecking& UpdateChecker::sharedChecking() {
     return forwarder;
 }
 
-void UpdateChecker::checkForUpdates(bool manual, std::function<void()> answered) {
+void UpdateChecker::checkForUpdates(bool manual) {
     const std::optional<std::string> skippedVersion = settings.string(ignoredVerKey);
-    ManifestFetch::start(
-        *urlSession, updateURL, tls, timeouts,
-        [this, manual, skippedVersion, answered = std::move(answered)](UpdateFetchResult result) {
-            if (answered)
-                answered();
-            if (const auto* error = std::get_if<UpdateError>(&result))
-                reportFailure(*error, manual);
-            else
-                handleManifest(std::get<UpdateInfo>(result), manual, skippedVersion);
-            emit checkFinished(manual);
-        });
+    ManifestFetch::start(*urlSession, updateURL, tls, timeouts,
+                         [this, manual, skippedVersion](UpdateFetchResult result) {
+                             if (const auto* error = std::get_if<UpdateError>(&result))
+                                 reportFailure(*error, manual);
+                             else
+                                 handleManifest(std::get<UpdateInfo>(result), manual,
+                                                skippedVersion);
+                             emit checkFinished(manual);
+                         });
 }
 
 void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
@@ -146,7 +142,7 @@ void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
     logger.continuation("  description: " + error.description);
     logger.continuation("  URL: " + updateURL.toString().toStdString());
     if (manual)
-        alerts.runModal(updateFailedAlert(error));
+        alerts.runModal(updateFailedAlert(error.description));
 }
 
 void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion) {

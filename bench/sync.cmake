@@ -1,0 +1,1 @@
+snipwell_add_benchmark(NAME SyncBenchmark SOURCES SyncBenchmark.cpp LIBS snipwell_core snipwell_test_fakes)

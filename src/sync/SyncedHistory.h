@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sync/EntryState.h"
+#include "sync/ReadPosition.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace snipwell {
+
+// Reads the PNG bytes of a shown image entry from the blob of the device that brought it;
+// nothing when the blob is missing or does not open.
+using ImageBytes = std::function<std::optional<std::string>()>;
+
+// The history as the sync reader changes it: implemented by the store's side (with the
+// entries' sync states and the read positions in its own tables, on the reader's own
+// connection) and by an in-memory history in the tests. HistoryMerge::apply is its one
+// writer.
+class SyncedHistory {
+public:
+    virtual ~SyncedHistory() = default;
+
+    virtual std::optional<EntryState> entryState(const std::string& contentHash) = 0;
+    // Keeps the state. With content the entry is shown (inserted or updated with these times,
+    // count, pin and source); without, its row goes and the state stays. `image` gives an
+    // image entry's bytes when the history does not hold them yet.
+    virtual void putEntryState(const EntryState& state, const ImageBytes& image) = 0;
+    // The shown entries last copied at or before `at`.
+    virtual std::vector<EntryState> shownEntriesCopiedUpTo(SyncTime at) = 0;
+    virtual ClearMarks clearMarks() = 0;
+    virtual void putClearMarks(const ClearMarks& marks) = 0;
+
+    // Where the reader of a device goes on; the start when it has read nothing yet.
+    virtual ReadPosition readPosition(const DeviceId& device) = 0;
+    // A batch holds what the records of one device up to `position` changed: begun before
+    // the first put, committed with the new position, so that after a crash the records are
+    // read again from the old one, never applied twice. False when it could not be (the
+    // batch is then undone).
+    virtual bool beginBatch() = 0;
+    virtual bool commitBatch(const DeviceId& device, const ReadPosition& position) = 0;
+};
+
+} // namespace snipwell
