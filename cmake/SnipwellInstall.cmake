@@ -1,21 +1,54 @@
-# `cmake --install build` puts the program, its launcher, its icon, an XDG autostart entry, the
-# manual page and the AppStream metadata in place, so that Snipwell starts at every login.
+# `cmake --install build` puts the program, its launcher, its icons, the manual page, the
+# AppStream metadata, the copyright and the changelog in place. Starting at login is each user's
+# choice in the preferences (an entry in their own ~/.config/autostart); the install adds none.
 include(GNUInstallDirs)
-
-set(SNIPWELL_AUTOSTART_DIR "/etc/xdg/autostart" CACHE PATH
-    "Folder of the XDG autostart entry (e.g. ~/.config/autostart for one user)")
 
 # The manual page, from its scdoc source.
 find_program(SNIPWELL_SCDOC scdoc REQUIRED)
 set(SNIPWELL_MANUAL_PAGE ${CMAKE_BINARY_DIR}/man/snipwell.1.gz)
 add_custom_command(OUTPUT ${SNIPWELL_MANUAL_PAGE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND sh -c "\"$0\" < \"$1\" | gzip -9n > \"$2\""
+    # Dated the release's day, not the build's.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SNIPWELL_RELEASE_EPOCH}
+        sh -c "\"$0\" < \"$1\" | gzip -9n > \"$2\""
         ${SNIPWELL_SCDOC} ${CMAKE_SOURCE_DIR}/docs/snipwell.1.scd ${SNIPWELL_MANUAL_PAGE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/docs/snipwell.1.scd
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/snipwell.1.scd ${CMAKE_SOURCE_DIR}/debian/changelog
     COMMENT "Writing the manual page snipwell(1)"
     VERBATIM)
 add_custom_target(snipwell_manual_page ALL DEPENDS ${SNIPWELL_MANUAL_PAGE})
+
+# The changelog, compressed as Debian's documentation is.
+set(SNIPWELL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${SNIPWELL_CHANGELOG_GZ}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/debian/changelog
+        ${SNIPWELL_CHANGELOG_GZ}
+    DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
+    VERBATIM)
+add_custom_target(snipwell_changelog ALL DEPENDS ${SNIPWELL_CHANGELOG_GZ})
+
+# The icon in the sizes of the hicolor theme, drawn from its SVG by a small Qt program of the
+# build, for the desktops and tools that take no scalable icon.
+set(SNIPWELL_ICON_SIZES 16 22 24 32 48 64 128 256)
+add_executable(snipwell_render_icon ${CMAKE_SOURCE_DIR}/tools/RenderIcon.cpp)
+target_link_libraries(snipwell_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+set(snipwell_icon_arguments)
+set(snipwell_icon_files)
+set(snipwell_icon_folders)
+foreach(size IN LISTS SNIPWELL_ICON_SIZES)
+    set(folder ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps)
+    list(APPEND snipwell_icon_arguments ${size} ${folder}/snipwell.png)
+    list(APPEND snipwell_icon_files ${folder}/snipwell.png)
+    list(APPEND snipwell_icon_folders ${folder})
+endforeach()
+add_custom_command(OUTPUT ${snipwell_icon_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${snipwell_icon_folders}
+    COMMAND snipwell_render_icon ${CMAKE_SOURCE_DIR}/resources/icons/snipwell.svg
+        ${snipwell_icon_arguments}
+    DEPENDS snipwell_render_icon ${CMAKE_SOURCE_DIR}/resources/icons/snipwell.svg
+    COMMENT "Drawing the icon in the sizes of the hicolor theme"
+    VERBATIM)
+add_custom_target(snipwell_icons ALL DEPENDS ${snipwell_icon_files})
 
 # The AppStream metadata carries the project's version and release date.
 configure_file(${CMAKE_SOURCE_DIR}/resources/app.snipwell.Snipwell.metainfo.xml.in
@@ -24,16 +57,21 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/app.snipwell.Snipwell.metainfo.xml.
 install(TARGETS snipwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/snipwell.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS SNIPWELL_ICON_SIZES)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/snipwell.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 install(FILES ${SNIPWELL_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${SNIPWELL_CHANGELOG_GZ}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/snipwell)
 install(FILES ${CMAKE_BINARY_DIR}/metainfo/app.snipwell.Snipwell.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The launcher and the autostart entry name the program by its installed path, so they are
-# written when installing, for the prefix of that install (`--prefix`, or CPack's /usr).
+# The launcher names the program by its installed path, so it is written when installing, for
+# the prefix of that install (`--prefix`, or CPack's /usr).
 install(CODE "
     set(SNIPWELL_TEMPLATES \"${CMAKE_SOURCE_DIR}/resources\")
     set(SNIPWELL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(SNIPWELL_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")
-    set(SNIPWELL_AUTOSTART_DIR \"${SNIPWELL_AUTOSTART_DIR}\")
     set(SNIPWELL_STAGING_ROOT \"${CMAKE_BINARY_DIR}/install\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntries.cmake)

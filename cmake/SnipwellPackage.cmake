@@ -17,23 +17,18 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGE_HOMEPAGE_URL ${SNIPWELL_WEBSITE_URL})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
-# The autostart entry has an absolute destination (/etc/xdg/autostart).
-set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the binary links, as dpkg-shlibdeps finds them; besides them what Qt loads at
-# run time: the SVG and image-format plugins, and the runtime packages of scripts/packages.sh
-# (fonts for Chinese and emoji, Qt's own translations; the package test compares the two).
+# Depends: the libraries the binary links, as dpkg-shlibdeps finds them (libqt6svg6, whose
+# plugins draw the SVG icons, among them), and the image-format plugins that Qt loads at run
+# time to encode TIFF. Recommends: the runtime packages of scripts/packages.sh, fonts for
+# Chinese and emoji and Qt's own translations, without which the program still runs (the package
+# test compares the two lists).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-noto-cjk, fonts-noto-color-emoji")
-# Files under /etc are the administrator's: kept on remove, taken away on purge.
-if(SNIPWELL_AUTOSTART_DIR MATCHES "^/etc/")
-    file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${SNIPWELL_AUTOSTART_DIR}/snipwell.desktop\n")
-    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
-endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk, fonts-noto-color-emoji")
 
 include(CPack)

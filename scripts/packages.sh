@@ -28,16 +28,24 @@ SNIPWELL_PACKAGE_PACKAGES=(
     dpkg-dev file
 )
 
+# Everything a test runs: the widget tests measure texts in the run-time fonts and show Qt's own
+# Chinese texts, so the run-time list is part of this one.
 SNIPWELL_TEST_PACKAGES=(
+    "${SNIPWELL_RUNTIME_PACKAGES[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox trayer xclip xdotool x11-utils
+    # X clients of the end-to-end tests: xprop and xwininfo (x11-utils), xwd for screenshots
+    # (x11-apps).
+    xvfb xauth openbox trayer xclip xdotool x11-utils x11-apps
+    # The dark colour scheme of the strip's end-to-end test.
+    qt6ct
     # Real targets of the paste after a pick: a terminal and a GTK editor.
     xterm l3afpad
     sqlite3 python3 openssl
     # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
     sway xwayland wl-clipboard wtype grim
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
-    "${SNIPWELL_PACKAGE_PACKAGES[@]}" appstream desktop-file-utils man-db
+    # The package test: Debian's checks of the package, and the validators of its files.
+    "${SNIPWELL_PACKAGE_PACKAGES[@]}" lintian appstream desktop-file-utils man-db
 )
 
 # install_missing_packages PACKAGE...: apt-get installs those that dpkg does not list as

@@ -94,7 +94,8 @@ def take(language, locale):
         wait_for(lambda: not desktop.is_viewable(menu), what="the menu to close")
 
         desktop.choose_from_tray_menu("偏好设置...")
-        preferences = desktop.window_named("Snipwell Preferences")
+        preferences = desktop.window_named(
+            "Snipwell 偏好设置" if language == "zh" else "Snipwell Preferences")
         settle(s)
         shoot(s, box_of(desktop, preferences), f"preferences-{language}.png")
 

@@ -54,19 +54,19 @@
 <context>
     <name>CardType</name>
     <message>
-        <source>Text</source>
+        <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <source>Image</source>
+        <source>图片</source>
         <translation>Image</translation>
     </message>
     <message>
-        <source>Image File</source>
+        <source>图片文件</source>
         <translation>Image File</translation>
     </message>
     <message>
-        <source>File</source>
+        <source>文件</source>
         <translation>File</translation>
     </message>
 </context>
@@ -176,6 +176,18 @@
         <source>Ctrl + %1 直接复制</source>
         <translation>Ctrl + %1 to copy</translation>
     </message>
+    <message>
+        <source>图片 %1×%2</source>
+        <translation>Image %1×%2</translation>
+    </message>
+    <message>
+        <source>%1 及另外 %2 个</source>
+        <translation>%1 + %2 more</translation>
+    </message>
+    <message>
+        <source>Ctrl + %1 直接粘贴</source>
+        <translation>Ctrl + %1 to paste</translation>
+    </message>
 </context>
 <context>
     <name>QtAlertPresenter</name>
@@ -225,6 +237,22 @@
     <message>
         <source>已把它移到 %1，并新建了一个空的历史数据库。</source>
         <translation>It was moved to %1, and a new, empty history database was created.</translation>
+    </message>
+    <message>
+        <source>历史数据库已被替换</source>
+        <translation>The history database was replaced</translation>
+    </message>
+    <message>
+        <source>已改用现在位于原处的数据库文件。</source>
+        <translation>The database file now in its place is used.</translation>
+    </message>
+    <message>
+        <source>历史数据库已被删除，已新建一个</source>
+        <translation>The history database was deleted; a new one was created</translation>
+    </message>
+    <message>
+        <source>之后的复制都记录在新的历史数据库里。</source>
+        <translation>Copies from now on are recorded in the new history database.</translation>
     </message>
 </context>
 <context>
@@ -303,6 +331,22 @@ What&apos;s new:
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>更新服务器的回答无法识别，请稍后再试。</source>
+        <translation>The update server&apos;s answer could not be read. Please try again later.</translation>
+    </message>
+    <message>
+        <source>无法与更新服务器建立安全连接，请检查系统时间和网络。</source>
+        <translation>No secure connection to the update server could be made. Please check the system&apos;s time and the network.</translation>
+    </message>
+    <message>
+        <source>更新服务器长时间没有回答，请稍后再试。</source>
+        <translation>The update server did not answer in time. Please try again later.</translation>
+    </message>
+    <message>
+        <source>无法连接到更新服务器，请检查网络连接后再试。</source>
+        <translation>The update server could not be reached. Please check the network connection and try again.</translation>
     </message>
 </context>
 <context>
@@ -455,20 +499,12 @@ What&apos;s new:
         <translation>Check interval</translation>
     </message>
     <message>
-        <source>在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes 扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
-        <translation>On an X11 desktop the system tells Snipwell at once when the clipboard changes (the XFixes extension), so nothing is read on a timer and this interval has no effect. Only where changes cannot be reported is the clipboard checked at this interval. 0.5 seconds is recommended. A longer interval can miss copies made in quick succession; a shorter one can cost needless work.</translation>
-    </message>
-    <message>
         <source>快捷键</source>
         <translation>Shortcut</translation>
     </message>
     <message>
         <source>打开历史记录</source>
         <translation>Open history</translation>
-    </message>
-    <message>
-        <source>双击修改打开历史记录窗口的快捷键。</source>
-        <translation>Double-click to change the shortcut that opens the history window.</translation>
     </message>
     <message>
         <source>更新</source>
@@ -518,20 +554,44 @@ What&apos;s new:
         <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
         <translation>Also records text selected with the mouse (the PRIMARY selection), once the selection stops changing and the button is released.</translation>
     </message>
+    <message>
+        <source>点击修改打开历史记录窗口的快捷键。</source>
+        <translation>Click to change the shortcut that opens the history window.</translation>
+    </message>
+    <message>
+        <source>正在检查...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。</source>
+        <translation>This desktop tells Snipwell at once when the clipboard changes, so nothing is polled and this interval has no effect.</translation>
+    </message>
+    <message>
+        <source>这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。</source>
+        <translation>This desktop does not tell Snipwell when the clipboard changes, so Snipwell looks at it at this interval. 0.5 seconds is recommended. A longer interval may miss copies made in quick succession; a shorter one may cost needless work.</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Startup</translation>
+    </message>
+    <message>
+        <source>自动启动</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 ~/.config/autostart 中写入启动项，关闭时删除。</source>
+        <translation>Starts Snipwell in the background when you log in to the desktop. For your user only: turning it on writes an entry in ~/.config/autostart, turning it off removes it.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>
     <message>
-        <source>Snipwell Preferences</source>
+        <source>Snipwell 偏好设置</source>
         <translation>Snipwell Preferences</translation>
     </message>
 </context>
 <context>
     <name>snipwell::ShortcutRecorderView</name>
-    <message>
-        <source>Recording...</source>
-        <translation>Recording...</translation>
-    </message>
     <message>
         <source>请加 Ctrl/Alt/Super</source>
         <translation>Add Ctrl/Alt/Super</translation>
@@ -539,6 +599,17 @@ What&apos;s new:
     <message>
         <source>全局快捷键需要 Ctrl、Alt 或 Super，否则会占用其他程序的按键。按 Esc 取消。</source>
         <translation>A global shortcut needs Ctrl, Alt or Super, or it would take the key from other programs. Press Esc to cancel.</translation>
+    </message>
+    <message>
+        <source>正在录制...</source>
+        <translation>Recording...</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::StartAtLoginSwitch</name>
+    <message>
+        <source>登录时启动</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 </TS>

@@ -5,8 +5,9 @@
 
 namespace snipwell {
 
-// One component's log: every line goes to standard output, prefixed with "[Component] ".
-// There are no levels and no log file; tests divert the lines with setLogSink().
+// One component's log: every line goes to standard output, prefixed with "[Component] ", in one
+// write whatever thread logs. There are no levels and no log file; tests divert the lines with
+// setLogSink().
 class Log final {
 public:
     constexpr explicit Log(std::string_view component) : component(component) {}
@@ -25,7 +26,8 @@ private:
 using LogSink = std::function<void(std::string_view line)>;
 
 // Replaces standard output as the destination of every log line (without its newline).
-// An empty sink restores standard output.
+// An empty sink restores standard output. The sink is called one line at a time, from the
+// thread that logs, and never again once this returns; it must not log itself.
 void setLogSink(LogSink sink);
 
 } // namespace snipwell

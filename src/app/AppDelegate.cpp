@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace snipwell {
 
@@ -38,9 +39,26 @@ AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
     translations = std::make_unique<Translations>(language);
     // The one shared update checker comes to life on its first check.
     UpdateChecker::configureShared(settings, alerts, urlOpener);
+    followOwnWindows();
 }
 
 AppDelegate::~AppDelegate() = default;
+
+// A mouse selection made while one of the program's windows is on screen with the keyboard is
+// the program's own, none of the user's copies. Qt reports the keyboard leaving a hidden window
+// only a moment later, so the hiding of that window counts at once.
+void AppDelegate::followOwnWindows() {
+    const auto tell = [this] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        clipboard.source->setOwnWindowActive(focus && focus->isVisible());
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, tell](QWindow* focus) {
+        disconnect(focusWindowShown);
+        if (focus)
+            focusWindowShown = connect(focus, &QWindow::visibleChanged, this, tell);
+        tell();
+    });
+}
 
 ClipboardMonitor& AppDelegate::monitor() {
     if (monitorInstance)
@@ -152,8 +170,27 @@ void AppDelegate::watchSaving() {
     // Captures are saved through the worker's own connection.
     if (captureWorker)
         captureWorker->setSavingNoticeHandler(store.onSavingNotice);
+    const auto fileChanged = [self](DatabaseAtPath found) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, found] {
+                if (self)
+                    self->databaseFileChanged(found);
+            },
+            Qt::QueuedConnection);
+    };
+    store.onDatabaseFileChanged = fileChanged;
+    if (captureWorker)
+        captureWorker->setDatabaseFileHandler(fileChanged);
     if (const auto& movedAside = store.movedAsideDatabase())
         savingNotices->databaseMovedAside(*movedAside);
+}
+
+void AppDelegate::databaseFileChanged(DatabaseAtPath found) {
+    store.followDatabaseFile();
+    if (viewModelInstance)
+        viewModelInstance->refresh();
+    savingNotices->databaseFileChanged(found);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -82,6 +82,11 @@ private:
     void observeHotkeyChanges();
     void offerRemoteControl();
     void watchSaving();
+    void followOwnWindows();
+    // The database file was removed or replaced and the connection that wrote went on in the
+    // one now at the path: the view's connection follows, the strip lists that history, and the
+    // tray says so.
+    void databaseFileChanged(DatabaseAtPath found);
     // A call of the action that does nothing once the delegate is gone.
     std::function<void()> weakCommand(void (AppDelegate::*action)());
 
@@ -127,7 +132,7 @@ private:
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar = makeSessionHotKeyRegistrar();
     DBusRemoteControl remoteControl;
     // Data control in a Wayland session that offers it, else the X11 clipboard.
-    SessionClipboard clipboard = makeSessionClipboard(x11Pasteboard);
+    SessionClipboard clipboard = makeSessionClipboard();
 
     // The view's connection to the history; captures are stored through the worker's own.
     ClipboardStore store;
@@ -145,6 +150,8 @@ private:
     std::unique_ptr<PreferencesWindow> preferencesWindow;
     std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
     std::unique_ptr<AppShortcutFilter> appShortcuts;
+    // The visibility of the window that has the keyboard (followOwnWindows).
+    QMetaObject::Connection focusWindowShown;
 };
 
 } // namespace snipwell

@@ -7,6 +7,8 @@
 #include "app/StatusMenu.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "platform/ClipboardSource.h"
+#include "platform/LoginAutostart.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
 
@@ -112,8 +114,12 @@ void AppDelegate::menuQuit() {
 
 void AppDelegate::openPreferences() {
     if (!preferencesWindow)
-        preferencesWindow = std::make_unique<PreferencesWindow>(settings, updateChecker(),
-                                                                pasteKeystroke.support());
+        preferencesWindow = std::make_unique<PreferencesWindow>(
+            settings, updateChecker(),
+            PreferencesSession{pasteKeystroke.support(),
+                               clipboard.source->reportsChanges() ? ClipboardWatch::Reported
+                                                                  : ClipboardWatch::Polled,
+                               LoginAutostart::forUser()});
     preferencesWindow->present();
 }
 

@@ -1,6 +1,6 @@
 #include "app/AppShortcutFilter.h"
 
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 #include "platform/VirtualKeys.h"
 
 #include <QKeyEvent>

@@ -50,4 +50,16 @@ void SavingNotices::databaseMovedAside(const std::string& path) {
              .toStdString()});
 }
 
+void SavingNotices::databaseFileChanged(DatabaseAtPath found) {
+    if (found == DatabaseAtPath::Replaced) {
+        notifier.showMessage(
+            {translated(QT_TRANSLATE_NOOP("SavingNotices", "历史数据库已被替换")),
+             translated(QT_TRANSLATE_NOOP("SavingNotices", "已改用现在位于原处的数据库文件。"))});
+        return;
+    }
+    notifier.showMessage(
+        {translated(QT_TRANSLATE_NOOP("SavingNotices", "历史数据库已被删除，已新建一个")),
+         translated(QT_TRANSLATE_NOOP("SavingNotices", "之后的复制都记录在新的历史数据库里。"))});
+}
+
 } // namespace snipwell

@@ -94,11 +94,18 @@ public:
             store->onSavingNotice = savingNotice;
     }
 
+    void setDatabaseFileHandler(std::function<void(DatabaseAtPath)> handler) {
+        databaseFileChanged = std::move(handler);
+        if (store)
+            store->onDatabaseFileChanged = databaseFileChanged;
+    }
+
     void openStore() {
         if (store)
             return;
         store = std::make_unique<ClipboardStore>(baseFolder, settings, clock);
         store->onSavingNotice = savingNotice;
+        store->onDatabaseFileChanged = databaseFileChanged;
     }
 
 private:
@@ -199,6 +206,7 @@ private:
     std::function<void()> stored;
     std::unique_ptr<ClipboardStore> store;
     std::function<void(const SavingNotice&)> savingNotice;
+    std::function<void(DatabaseAtPath)> databaseFileChanged;
     std::mutex mutex;
     std::deque<std::variant<CapturedContent, QueuedChange>> incoming;
     std::deque<Kept> kept;
@@ -270,6 +278,15 @@ void CaptureWorker::setSavingNoticeHandler(std::function<void(const SavingNotice
         return;
     QMetaObject::invokeMethod(queue, [queue = queue, handler = std::move(handler)] {
         queue->setSavingNoticeHandler(handler);
+    });
+}
+
+void CaptureWorker::setDatabaseFileHandler(std::function<void(DatabaseAtPath)> handler) {
+    const std::lock_guard lock(queueMutex);
+    if (!queue)
+        return;
+    QMetaObject::invokeMethod(queue, [queue = queue, handler = std::move(handler)] {
+        queue->setDatabaseFileHandler(handler);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/CapturedContent.h"
 #include "platform/CopySizeLimit.h"
+#include "store/DatabaseFileWatch.h"
 
 #include <QObject>
 #include <QThread>
@@ -58,6 +59,10 @@ public:
     // From any thread: `handler` is called, on the worker's thread, when copies stop being saved
     // for a new cause and when saving works again.
     void setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler);
+    // From any thread: `handler` is called, on the worker's thread, when a write found the
+    // database file removed or replaced and the worker's connection went on in the one now at
+    // the path; the other connections then open it too.
+    void setDatabaseFileHandler(std::function<void(DatabaseAtPath)> handler);
 
     // Blocks until every capture queued so far has been handled (stored, or kept while the
     // database is locked), for tests and benchmarks; the program itself never waits for the

@@ -50,10 +50,6 @@ double ClipboardMonitor::clampedInterval(double value) {
     return std::clamp(value, minimumInterval, maximumInterval);
 }
 
-std::string ClipboardMonitor::imageHash(const QImage& image) {
-    return CaptureProcessing::imageHash(image);
-}
-
 void ClipboardMonitor::start() {
     if (isRunning)
         return;

@@ -52,9 +52,6 @@ public:
     // The polling interval in seconds for a stored value: ≤ 0 gives 0.5; otherwise within
     // 0.1 to 5.0.
     static double clampedInterval(double value);
-    // The content hash of an image: the SHA-256 of "image|" and the hex digest of its PNG
-    // encoding (of its TIFF encoding, or of its description, when it has no PNG one).
-    static std::string imageHash(const QImage& image);
 
     // Called on the main thread after each recorded capture.
     std::function<void()> onNewItem;

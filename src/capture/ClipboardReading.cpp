@@ -2,7 +2,7 @@
 
 #include "platform/ClipboardSource.h"
 #include "platform/FrontmostApplication.h"
-#include "platform/PasswordManagerHint.h"
+#include "capture/PasswordManagerHint.h"
 #include "platform/UriList.h"
 
 #include <QImageReader>

@@ -1,7 +1,6 @@
 #include "capture/ImageStorage.h"
 
 #include "Utils/Log.h"
-#include "platform/Pasteboard.h"
 #include "platform/PrivateFiles.h"
 
 #include <QBuffer>
@@ -36,38 +35,6 @@ std::string fileIn(const std::string& folder, const std::string& hash) {
     return (std::filesystem::path(folder) / (hash + ".png")).string();
 }
 
-// True when the pixels of the image `reader` would read take more than Qt's allocation limit,
-// counted as Qt counts them (whole 32-bit words per line); Qt would refuse them with a warning.
-bool exceedsAllocationLimit(QImageReader& reader) {
-    const qint64 limitMegabytes = QImageReader::allocationLimit();
-    const QSize size = reader.size();
-    if (limitMegabytes == 0 || !size.isValid())
-        return false;
-    const int formatDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-    const qint64 depth = formatDepth > 0 ? formatDepth : 32;
-    const qint64 bytesPerLine = ((size.width() * depth + 31) >> 5) << 2;
-    return bytesPerLine * size.height() / (qint64{1024} * 1024) > limitMegabytes;
-}
-
-std::optional<QImage> decoded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (exceedsAllocationLimit(reader)) {
-        const QSize size = reader.size();
-        imageLog.error("The copied image of " + std::to_string(size.width()) + "\u00D7" +
-                       std::to_string(size.height()) + " pixels takes more than the " +
-                       std::to_string(QImageReader::allocationLimit()) +
-                       " MB an image may; it is not read.");
-        return std::nullopt;
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
-
 } // namespace
 
 std::optional<QByteArray> ImageStorage::encoded(const QImage& image, const char* format) {
@@ -85,17 +52,6 @@ std::optional<QByteArray> ImageStorage::encoded(const QImage& image, const char*
 
 std::optional<QByteArray> ImageStorage::pngData(const QImage& image) {
     return encoded(image, "png");
-}
-
-std::optional<QImage> ImageStorage::imageFromPasteboard(const Pasteboard& pasteboard) {
-    if (auto image = pasteboard.image(); image && !image->isNull())
-        return image;
-    auto bytes = pasteboard.data(PasteboardDataType::Tiff);
-    if (!bytes)
-        bytes = pasteboard.data(PasteboardDataType::Png);
-    if (!bytes)
-        return std::nullopt;
-    return decoded(*bytes);
 }
 
 std::optional<QImage> ImageStorage::makeThumbnail(const QImage& image, double maxSide) {
@@ -144,6 +100,8 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     }
 
     const std::string imagePath = fileIn(imagesDir, hash);
+    // An earlier copy of the same picture may own the file: a failed thumbnail leaves it.
+    const bool imageWasThere = itemExists(imagePath);
     if (auto failure = writeAtomically(imagePath, *png)) {
         imageLog.error("Failed to write original image.");
         imageLog.continuation("  path: " + imagePath);
@@ -156,28 +114,31 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     }
 
     const std::string thumbnailPath = fileIn(thumbnailsDir, hash);
-    saveThumbnail(image, *png, thumbnailsDir, thumbnailPath);
+    if (auto failure = saveThumbnail(image, *png, thumbnailsDir, thumbnailPath)) {
+        if (!imageWasThere)
+            removeFromFolder(imagesDir, hash + ".png");
+        if (problem)
+            *problem = std::move(*failure);
+        return std::nullopt;
+    }
     return SavedImage{imagePath, thumbnailPath, previewText(image)};
 }
 
-void ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
-                                 const std::string& thumbnailsDir,
-                                 const std::string& thumbnailPath) {
-    // The entry is kept without its thumbnail; the card then shows the full-size image.
+std::optional<FileProblem> ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
+                                                       const std::string& thumbnailsDir,
+                                                       const std::string& thumbnailPath) {
     if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
         imageLog.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
-        return;
+        return failure;
     }
     std::optional<QByteArray> thumbnailPng;
     if (auto thumbnail = makeThumbnail(image, thumbnailMaxSide))
         thumbnailPng = pngData(*thumbnail);
-    if (thumbnailPng) {
-        if (auto failure = writeAtomically(thumbnailPath, *thumbnailPng))
-            imageLog.error("Failed to write thumbnail: " + failure->text);
-        return;
-    }
-    // Without a thumbnail the full-size image stands in for it; a failure here is silent.
-    writeAtomically(thumbnailPath, png);
+    // Without a scaled encoding the full-size image stands in for the thumbnail.
+    auto failure = writeAtomically(thumbnailPath, thumbnailPng ? *thumbnailPng : png);
+    if (failure)
+        imageLog.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
+    return failure;
 }
 
 } // namespace snipwell

@@ -8,7 +8,6 @@
 
 namespace snipwell {
 
-class Pasteboard;
 struct FileProblem;
 
 // A captured image stored as two PNG files named by its content hash: the full-size image in
@@ -33,16 +32,12 @@ public:
     // The image encoded as PNG; nothing for a null image or when the encoder fails.
     static std::optional<QByteArray> pngData(const QImage& image);
 
-    // The clipboard's own decoded image, else its raw TIFF bytes, else its raw PNG bytes,
-    // decoded; nothing when none is offered or the chosen bytes do not decode.
-    static std::optional<QImage> imageFromPasteboard(const Pasteboard& pasteboard);
-
     // Writes both files (0600, atomically, replacing earlier ones of the same hash and any link
-    // at their names) and builds the preview. Nothing, after logging why, when the images
-    // folder cannot be made or is not a real folder of the user's (a link, a file), the image
-    // has no PNG encoding or the full-size file cannot be written; a failed thumbnail write is
-    // logged and does not fail the save. `png`, when given, is the image's PNG encoding already
-    // made. A failure of the files (not of the encoding) is described in `problem` when given.
+    // at their names) and builds the preview. Nothing, after logging why, when either folder
+    // cannot be made or is not a real folder of the user's (a link, a file), the image has no
+    // PNG encoding or either file cannot be written; a full-size file written for a save that
+    // then fails is removed again. `png`, when given, is the image's PNG encoding already made.
+    // A failure of the files (not of the encoding) is described in `problem` when given.
     static std::optional<SavedImage> saveImage(const QImage& image, const std::string& hash,
                                                const std::string& imagesDir,
                                                const std::string& thumbnailsDir,
@@ -57,8 +52,10 @@ public:
     static std::string previewText(const QImage& image);
 
 private:
-    static void saveThumbnail(const QImage& image, const QByteArray& png,
-                              const std::string& thumbnailsDir, const std::string& thumbnailPath);
+    // Logs and describes a failure to make the folder or write the file.
+    static std::optional<FileProblem> saveThumbnail(const QImage& image, const QByteArray& png,
+                                                    const std::string& thumbnailsDir,
+                                                    const std::string& thumbnailPath);
 };
 
 } // namespace snipwell

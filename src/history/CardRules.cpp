@@ -66,15 +66,15 @@ std::optional<std::string> singleImageFile(const ClipboardItem& item) {
 CardType cardType(const ClipboardItem& item) {
     switch (item.contentType) {
     case ContentType::Text:
-        return {SNIPWELL_TRANSLATE_NOOP("CardType", "Text"), CardSymbol::None, CardColor::Accent};
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "文本"), CardSymbol::None, CardColor::Accent};
     case ContentType::Image:
-        return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image"), CardSymbol::PhotoFill,
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "图片"), CardSymbol::PhotoFill,
                 CardColor::Purple};
     case ContentType::File:
         if (singleImageFile(item))
-            return {SNIPWELL_TRANSLATE_NOOP("CardType", "Image File"), CardSymbol::PhotoFill,
+            return {SNIPWELL_TRANSLATE_NOOP("CardType", "图片文件"), CardSymbol::PhotoFill,
                     CardColor::Purple};
-        return {SNIPWELL_TRANSLATE_NOOP("CardType", "File"), CardSymbol::DocFill,
+        return {SNIPWELL_TRANSLATE_NOOP("CardType", "文件"), CardSymbol::DocFill,
                 CardColor::Orange};
     case ContentType::Other:
         break;

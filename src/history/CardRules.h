@@ -16,7 +16,8 @@ enum class CardColor { Accent, Purple, Orange, Gray };
 enum class CardSymbol { None, Photo, PhotoFill, Doc, DocFill, QuestionMark };
 
 struct CardType {
-    // In the design's words; the views translate it in the context "CardType".
+    // In the interface's language of source (Chinese); the views translate it in the context
+    // "CardType". A type the program does not know is named by its own words.
     std::string title;
     CardSymbol icon = CardSymbol::None;
     CardColor color = CardColor::Gray;

@@ -173,10 +173,18 @@ void CardShelf::paintEvent(QPaintEvent* event) {
         if (!rect.adjusted(-4, -4, 4, 4).intersects(dirty))
             continue;
         const ClipboardItem& item = items[static_cast<std::size_t>(row)];
-        const HistoryCardView card{item, selected && item.id == *selected, row,
-                                   HistoryStyle::cardWidth, static_cast<double>(rect.height())};
+        HistoryCardView card{item, selected && item.id == *selected, row, HistoryStyle::cardWidth,
+                             static_cast<double>(rect.height())};
+        card.pickAction = pickAction;
         card.paint(painter, rect.topLeft(), now, pictures);
     }
+}
+
+void CardShelf::setPickAction(HistoryCardView::PickAction action) {
+    if (action == pickAction)
+        return;
+    pickAction = action;
+    viewport()->update();
 }
 
 void CardShelf::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/CardPictures.h"
+#include "history/HistoryCardView.h"
 
 #include <QAbstractScrollArea>
 #include <QPropertyAnimation>
@@ -43,6 +44,9 @@ public:
     int revealedScrollValue(int row) const;
     int contentWidth() const;
     CardPictures& cardPictures() { return pictures; }
+    // What the cards' hints say a pick does; repaints when it changes.
+    void setPickAction(HistoryCardView::PickAction action);
+    HistoryCardView::PickAction cardPickAction() const { return pickAction; }
 
 signals:
     void cardClicked(int row);
@@ -68,6 +72,7 @@ private:
     HistoryViewModel& viewModel;
     CardPictures pictures;
     std::optional<std::int64_t> shownSelection;
+    HistoryCardView::PickAction pickAction = HistoryCardView::PickAction::Copy;
     QPropertyAnimation scrollAnimation;
     // The entry under the last left press, which a double click copies.
     std::optional<std::int64_t> pressedId;

@@ -6,6 +6,7 @@
 #include "history/HistoryIcons.h"
 #include "history/HistoryStyle.h"
 #include "history/RelativeTime.h"
+#include "store/EntryPreviews.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -209,7 +210,7 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
         else
             paintPlaceholder(painter, band, HistorySymbol::Photo,
                              HistoryStyle::withOpacity(HistoryStyle::named(CardColor::Purple), 0.5),
-                             qs(item.preview), HistoryStyle::systemFont(12),
+                             shownPreview(item), HistoryStyle::systemFont(12),
                              HistoryStyle::secondary(), 0);
     } else {
         const auto path = singleImageFile(item);
@@ -218,7 +219,7 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
         else
             paintPlaceholder(painter, band, HistorySymbol::Doc,
                              HistoryStyle::withOpacity(HistoryStyle::named(CardColor::Orange), 0.7),
-                             qs(item.preview), HistoryStyle::systemFont(13, QFont::Medium),
+                             shownPreview(item), HistoryStyle::systemFont(13, QFont::Medium),
                              HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85), 2);
     }
     painter.restore();
@@ -285,6 +286,24 @@ QString HistoryCardView::badgeTitle(const ClipboardItem& item) {
     return QCoreApplication::translate("CardType", cardType(item).title.c_str());
 }
 
+QString HistoryCardView::shownPreview(const ClipboardItem& item) {
+    if (item.contentType == ContentType::Image) {
+        if (const auto size = imagePixelSize(item))
+            return QCoreApplication::translate("HistoryCardView", "图片 %1×%2")
+                .arg(size->width)
+                .arg(size->height);
+        if (item.preview == "Image")
+            return badgeTitle(item);
+    } else if (item.contentType == ContentType::File) {
+        const auto paths = cardFilePaths(item);
+        if (paths.size() > 1)
+            return QCoreApplication::translate("HistoryCardView", "%1 及另外 %2 个")
+                .arg(qs(lastPathComponent(paths.front())))
+                .arg(paths.size() - 1);
+    }
+    return qs(item.preview);
+}
+
 QString HistoryCardView::sizeText(const ClipboardItem& item) {
     if (item.contentType != ContentType::Image)
         return countText(item);
@@ -312,11 +331,13 @@ QString HistoryCardView::copyCountText(const ClipboardItem& item) {
     return QCoreApplication::translate("HistoryCardView", "%n 次复制", nullptr, count);
 }
 
-// The window copies the n-th card on Ctrl (or Super) with digit n.
-std::optional<QString> HistoryCardView::hintText(long index) {
+// The window picks the n-th card on Ctrl (or Super) with digit n.
+std::optional<QString> HistoryCardView::hintText(long index, PickAction action) {
     const auto digit = cardHintDigit(index);
     if (!digit)
         return std::nullopt;
+    if (action == PickAction::Paste)
+        return QCoreApplication::translate("HistoryCardView", "Ctrl + %1 直接粘贴").arg(*digit);
     return QCoreApplication::translate("HistoryCardView", "Ctrl + %1 直接复制").arg(*digit);
 }
 
@@ -343,7 +364,7 @@ void HistoryCardView::paintFooter(QPainter& painter, const QRectF& band, TimePoi
         x += metrics.horizontalAdvance(part) + 6;
     }
 
-    const auto hint = hintText(index);
+    const auto hint = hintText(index, pickAction);
     if (!hint)
         return;
     const QFont hintFont = HistoryStyle::systemFont(11, QFont::Medium);

@@ -28,6 +28,9 @@ struct HistoryCardView {
 
     // Whether a text holds the whole entry or only its first part.
     enum class TextEnd { Whole, Continues };
+    // What a pick of the card does: copies it, or copies and pastes it into the window before.
+    enum class PickAction { Copy, Paste };
+    PickAction pickAction = PickAction::Copy;
 
     // The lines a text body draws in `width`: at most fifteen, and no more than fit in
     // `height`; the last ends in an ellipsis when the text goes on.
@@ -38,11 +41,14 @@ struct HistoryCardView {
     // The texts a card shows, in the program's language: the badge title; the size fact (the
     // pixel size of an image, or its file size when the preview has none; else the count of
     // files or characters: "3 个文件", "12 个字"); the copy count ("5 次复制"); the hint of the
-    // first nine cards ("Ctrl + 1 直接复制").
+    // first nine cards ("Ctrl + 1 直接复制", or "Ctrl + 1 直接粘贴" when a pick pastes).
     static QString badgeTitle(const ClipboardItem& item);
+    // The preview a placeholder shows: the stored "Image 720×480" and "a.txt + 2 more" (kept
+    // as they are, for the search) in the program's language.
+    static QString shownPreview(const ClipboardItem& item);
     static QString sizeText(const ClipboardItem& item);
     static QString copyCountText(const ClipboardItem& item);
-    static std::optional<QString> hintText(long index);
+    static std::optional<QString> hintText(long index, PickAction action = PickAction::Copy);
 
     // Paints the card with its top-left corner at `origin`; `now` dates the relative time.
     void paint(QPainter& painter, QPointF origin, TimePoint now, CardPictures& pictures) const;

@@ -1,10 +1,11 @@
 #include "history/HistoryWindowController.h"
 
+#include "history/CardShelf.h"
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
 #include "platform/Clock.h"
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
@@ -122,6 +123,8 @@ void HistoryWindowController::show() {
         return;
     placeWindow();
     rememberPasteTarget();
+    historyView->shelf()->setPickAction(picksPaste() ? HistoryCardView::PickAction::Paste
+                                                     : HistoryCardView::PickAction::Copy);
     hasHadFocus = isActive();
     window->winId();
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
@@ -146,9 +149,13 @@ void HistoryWindowController::hide() {
         window->hide();
 }
 
+bool HistoryWindowController::picksPaste() const {
+    return services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings);
+}
+
 void HistoryWindowController::picked() {
     hide();
-    if (services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings))
+    if (picksPaste())
         services.pasteKeystroke->paste(storedPasteKey(services.settings));
 }
 

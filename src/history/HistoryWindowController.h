@@ -72,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether a pick pastes into the window that was active: the setting, where it can be done.
+    bool picksPaste() const;
     void createWindow();
     void placeWindow();
     void trackWindowOpen();

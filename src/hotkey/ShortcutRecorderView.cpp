@@ -1,7 +1,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 
 #include "hotkey/ShortcutText.h"
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -111,7 +111,7 @@ QString ShortcutRecorderView::displayedText() const {
     if (recording.isRefused())
         return tr("请加 Ctrl/Alt/Super");
     if (recording.isRecording())
-        return tr("Recording...");
+        return tr("正在录制...");
     return QString::fromStdString(
         shortcutString(static_cast<std::int32_t>(recording.keyCode), recording.modifiers));
 }

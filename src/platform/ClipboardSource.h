@@ -88,6 +88,11 @@ public:
     // From any thread: whether the mouse selection (PRIMARY) is watched too; not at first. A
     // backend that cannot watch it does nothing. Takes effect on the capture thread at once.
     virtual void watchPrimarySelection(bool watch) { static_cast<void>(watch); }
+
+    // From any thread: whether one of the program's own windows is active. A backend that cannot
+    // tell a mouse selection's owner takes one made meanwhile for the program's own (its search
+    // field's) and does not report it; X11 asks the owner's process instead.
+    virtual void setOwnWindowActive(bool active) { static_cast<void>(active); }
 };
 
 } // namespace snipwell

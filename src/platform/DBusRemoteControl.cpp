@@ -2,10 +2,12 @@
 
 #include "Utils/Log.h"
 
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVirtualObject>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -62,29 +64,59 @@ RemoteCallResult errorResult(const QDBusMessage& reply, std::string* detail) {
 
 } // namespace
 
-DBusRemoteControl::DBusRemoteControl() : bus(QDBusConnection::sessionBus()) {}
+// The remote's object on the bus.
+class DBusRemoteObject final : public QDBusVirtualObject {
+    Q_OBJECT
 
-DBusRemoteControl::~DBusRemoteControl() {
+public:
+    using Command = RemoteControl::Command;
+
+    DBusRemoteObject() : bus(QDBusConnection::sessionBus()) {}
+    ~DBusRemoteObject() override;
+
+    bool publish(std::vector<Command> offered);
+
+private:
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    void checkCallerThenRun(const QDBusMessage& call);
+    void run(const QDBusMessage& call);
+
+    QDBusConnection bus;
+    std::vector<Command> commands;
+    bool published = false;
+};
+
+DBusRemoteControl::DBusRemoteControl() : object(std::make_unique<DBusRemoteObject>()) {}
+
+DBusRemoteControl::~DBusRemoteControl() = default;
+
+bool DBusRemoteControl::publish(std::vector<Command> commands) {
+    return object->publish(std::move(commands));
+}
+
+DBusRemoteObject::~DBusRemoteObject() {
     if (!published)
         return;
     bus.unregisterService(service());
     bus.unregisterObject(path());
 }
 
-bool DBusRemoteControl::publish(std::vector<Command> offered) {
+bool DBusRemoteObject::publish(std::vector<Command> offered) {
     if (!bus.isConnected()) {
         remoteLog.info("No session bus; the remote control is off.");
         return false;
     }
     commands = std::move(offered);
     if (!bus.registerVirtualObject(path(), this)) {
-        remoteLog.error("Could not offer the remote object " + std::string(objectPath));
+        remoteLog.error("Could not offer the remote object " +
+                        std::string(DBusRemoteControl::objectPath));
         return false;
     }
     // Without queueing: the instance lock lets only one program per history run, and a second
     // history's program simply goes without the remote.
     if (!bus.registerService(service())) {
-        remoteLog.error("The name " + std::string(serviceName) +
+        remoteLog.error("The name " + std::string(DBusRemoteControl::serviceName) +
                         " is taken on the session bus; the remote control is off.");
         bus.unregisterObject(path());
         return false;
@@ -93,14 +125,14 @@ bool DBusRemoteControl::publish(std::vector<Command> offered) {
     return true;
 }
 
-QString DBusRemoteControl::introspect(const QString&) const {
+QString DBusRemoteObject::introspect(const QString&) const {
     QString xml = QStringLiteral("<interface name=\"%1\">").arg(interface());
     for (const Command& command : commands)
         xml += QStringLiteral("<method name=\"%1\"/>").arg(QString::fromStdString(command.name));
     return xml + QStringLiteral("</interface>");
 }
 
-bool DBusRemoteControl::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+bool DBusRemoteObject::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
     // Introspection and the standard interfaces are answered by Qt itself.
     if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != interface())
         return false;
@@ -110,7 +142,7 @@ bool DBusRemoteControl::handleMessage(const QDBusMessage& message, const QDBusCo
     return true;
 }
 
-void DBusRemoteControl::checkCallerThenRun(const QDBusMessage& call) {
+void DBusRemoteObject::checkCallerThenRun(const QDBusMessage& call) {
     const QDBusMessage question =
         busQuestion(QStringLiteral("GetConnectionUnixUser"), call.service());
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question), this);
@@ -128,7 +160,7 @@ void DBusRemoteControl::checkCallerThenRun(const QDBusMessage& call) {
             });
 }
 
-void DBusRemoteControl::run(const QDBusMessage& call) {
+void DBusRemoteObject::run(const QDBusMessage& call) {
     const std::string name = call.member().toStdString();
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const Command& known) { return known.name == name; });
@@ -171,3 +203,5 @@ RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail)
 }
 
 } // namespace snipwell
+
+#include "DBusRemoteControl.moc"

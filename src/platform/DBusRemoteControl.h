@@ -2,20 +2,18 @@
 
 #include "platform/RemoteControl.h"
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
-
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace snipwell {
 
+class DBusRemoteObject;
+
 // The remote on the session bus: the name app.snipwell.Snipwell, one object whose interface of
 // the same name has one method per command. A call is carried out only when it comes from this
 // user's own processes (the bus tells the caller's user id); any other gets AccessDenied.
-class DBusRemoteControl final : public QDBusVirtualObject, public RemoteControl {
-    Q_OBJECT
-
+class DBusRemoteControl final : public RemoteControl {
 public:
     static constexpr std::string_view serviceName = "app.snipwell.Snipwell";
     static constexpr std::string_view objectPath = "/app/snipwell/Snipwell";
@@ -27,14 +25,8 @@ public:
     bool publish(std::vector<Command> commands) override;
 
 private:
-    QString introspect(const QString& path) const override;
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
-    void checkCallerThenRun(const QDBusMessage& call);
-    void run(const QDBusMessage& call);
-
-    QDBusConnection bus;
-    std::vector<Command> commands;
-    bool published = false;
+    // The object on the bus, a Qt D-Bus type kept out of this header.
+    std::unique_ptr<DBusRemoteObject> object;
 };
 
 // Calls one command of the running program (on the session bus, without starting anything)

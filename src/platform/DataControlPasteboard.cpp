@@ -16,8 +16,8 @@ OfferedTypes marked(OfferedTypes types) {
 
 } // namespace
 
-DataControlPasteboard::DataControlPasteboard(Pasteboard& x11, WaylandDataControlSource& dataControl)
-    : x11(x11), dataControl(dataControl) {}
+DataControlPasteboard::DataControlPasteboard(WaylandDataControlSource& dataControl)
+    : dataControl(dataControl) {}
 
 void DataControlPasteboard::clearContents() {
     dataControl.offer({});

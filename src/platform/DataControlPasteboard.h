@@ -10,19 +10,10 @@ class WaylandDataControlSource;
 // back) goes through data control straight to the Wayland clipboard, so that native
 // applications can paste it whichever window has the focus; the compositor hands it on to X11
 // applications. Writing the X11 clipboard as well would make the compositor bridge each of the
-// two into the other, and neither would answer a reader. Reads are the X11 clipboard's.
+// two into the other, and neither would answer a reader.
 class DataControlPasteboard final : public Pasteboard {
 public:
-    DataControlPasteboard(Pasteboard& x11, WaylandDataControlSource& dataControl);
-
-    long changeCount() const override { return x11.changeCount(); }
-    bool isConcealed() const override { return x11.isConcealed(); }
-    std::vector<std::string> filePaths() const override { return x11.filePaths(); }
-    std::optional<QImage> image() const override { return x11.image(); }
-    std::optional<QByteArray> data(PasteboardDataType type) const override {
-        return x11.data(type);
-    }
-    std::optional<std::string> string() const override { return x11.string(); }
+    explicit DataControlPasteboard(WaylandDataControlSource& dataControl);
 
     void clearContents() override;
     void setString(const std::string& text) override;
@@ -30,7 +21,6 @@ public:
     void writeImage(const QImage& image) override;
 
 private:
-    Pasteboard& x11;
     WaylandDataControlSource& dataControl;
 };
 

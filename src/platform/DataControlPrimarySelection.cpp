@@ -47,6 +47,7 @@ void DataControlPrimarySelection::offered(Offer newest) {
         return;
     }
     held = std::move(newest);
+    held.isOwn = ownWindowActive;
     settling.changed(Clock::now());
 }
 
@@ -61,6 +62,11 @@ int DataControlPrimarySelection::pollTimeout() const {
 std::optional<DataControlPrimarySelection::Offer> DataControlPrimarySelection::takeSettled() {
     if (!settling.look(Clock::now(), false))
         return std::nullopt;
+    if (held.isOwn) {
+        log.info("The mouse selection is the program's own — not recorded.");
+        discardHeld();
+        return std::nullopt;
+    }
     return std::exchange(held, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SelectionSettling.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,15 +15,20 @@ namespace snipwell {
 // The primary selection (what the mouse selects) as Wayland's data control offers it: watched
 // only while wanted, so that nothing changes for users who keep it off; of a burst of offers
 // only the newest is kept, and it is read once no new one came for the settle time. Data
-// control shows no pointer, so a held button cannot defer it. Capture thread only.
+// control shows no pointer, so a held button cannot defer it; nor does it name the offer's
+// client, so an offer that comes while one of the program's own windows is active is taken for
+// the program's own (a selection in its search field) and not read. Capture thread only.
 class DataControlPrimarySelection final {
 public:
     struct Offer {
         zwlr_data_control_offer_v1* offer = nullptr;
         std::vector<std::string> targets;
+        bool isOwn = false;
     };
 
-    DataControlPrimarySelection() = default;
+    // `ownWindowActive`, set from any thread, outlives this object.
+    explicit DataControlPrimarySelection(const std::atomic<bool>& ownWindowActive)
+        : ownWindowActive(ownWindowActive) {}
     // Destroys the offer still held.
     ~DataControlPrimarySelection();
     DataControlPrimarySelection(const DataControlPrimarySelection&) = delete;
@@ -43,6 +49,7 @@ public:
 private:
     void discardHeld();
 
+    const std::atomic<bool>& ownWindowActive;
     SelectionSettling settling;
     Offer held;
     bool sawFirst = false;

@@ -2,15 +2,10 @@
 
 #include "platform/CopySizeLimit.h"
 
-#include <QBuffer>
-
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 
 namespace snipwell::DataControlTransfer {
 
@@ -18,38 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray encoded(const OfferedData& data) {
-    if (const auto* bytes = std::get_if<QByteArray>(&data))
-        return *bytes;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    std::get<QImage>(data).save(&buffer, "PNG");
-    return png;
-}
-
 } // namespace
-
-void writeDetached(OfferedData data, int fd) {
-    std::thread([data = std::move(data), fd] {
-        // A reader that closes its end early must not end the program with SIGPIPE.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const QByteArray bytes = encoded(data);
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        ::close(fd);
-    }).detach();
-}
 
 Received readUntilEnd(int fd, std::chrono::milliseconds deadline, std::size_t maxBytes) {
     Received received;

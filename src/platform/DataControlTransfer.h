@@ -10,10 +10,6 @@
 
 namespace snipwell::DataControlTransfer {
 
-// Writes one type of our offer to a reader on a thread of its own, so that a reader that is slow
-// or never reads holds neither the capture thread nor the UI; closes `fd` when done.
-void writeDetached(OfferedData data, int fd);
-
 struct Received {
     enum class Outcome {
         Whole,

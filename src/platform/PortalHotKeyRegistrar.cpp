@@ -1,6 +1,7 @@
 #include "platform/PortalHotKeyRegistrar.h"
 
 #include "Utils/Log.h"
+#include "platform/PortalHotKeys.h"
 #include "platform/PortalRequest.h"
 #include "platform/PortalShortcutTrigger.h"
 
@@ -281,6 +282,14 @@ void PortalHotKeyRegistrar::deliverPress() {
         if (onPress)
             onPress();
     }
+}
+
+std::unique_ptr<HotKeyRegistrar> withPortalShortcuts(std::unique_ptr<HotKeyRegistrar> fallback) {
+    // Without a bus there is no portal (and the remote control says it is off).
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return fallback;
+    return std::make_unique<PortalHotKeyRegistrar>(bus, std::move(fallback));
 }
 
 } // namespace snipwell

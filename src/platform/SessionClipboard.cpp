@@ -2,29 +2,19 @@
 
 #include "platform/CopySizeLimit.h"
 #include "platform/DataControlPasteboard.h"
-#include "platform/HotKeyRegistrarChoice.h"
 #include "platform/SwayWindowHints.h"
 #include "platform/WaylandDataControlSource.h"
+#include "platform/WaylandSession.h"
 #include "platform/X11ClipboardSource.h"
-
-#include <cstdlib>
 
 namespace snipwell {
 
-namespace {
-
-bool inWaylandSession() {
-    return isWaylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
-}
-
-} // namespace
-
-SessionClipboard makeSessionClipboard(Pasteboard& x11Pasteboard) {
+SessionClipboard makeSessionClipboard() {
     const std::size_t largestRead = largestReadFromEnvironment();
     if (inWaylandSession()) {
         auto dataControl = std::make_unique<WaylandDataControlSource>(largestRead);
         if (dataControl->isAvailable()) {
-            auto pasteboard = std::make_unique<DataControlPasteboard>(x11Pasteboard, *dataControl);
+            auto pasteboard = std::make_unique<DataControlPasteboard>(*dataControl);
             return {std::move(dataControl), std::move(pasteboard)};
         }
     }

@@ -20,7 +20,7 @@ struct SessionClipboard {
 // wlroots compositors): the Wayland clipboard through data control, copy backs reaching native
 // applications too. Otherwise the X11 clipboard (XWayland under GNOME, which hands it every
 // change). Call once the Qt application exists.
-SessionClipboard makeSessionClipboard(Pasteboard& x11Pasteboard);
+SessionClipboard makeSessionClipboard();
 
 // Under sway, the X11 hints plus sway's own placement; elsewhere nothing (use the X11 hints).
 std::unique_ptr<WindowHints> makeSessionWindowHints(WindowHints& x11Hints);

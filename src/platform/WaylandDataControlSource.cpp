@@ -3,6 +3,7 @@
 #include "Utils/Log.h"
 #include "platform/DataControlPrimarySelection.h"
 #include "platform/DataControlTransfer.h"
+#include "platform/OfferWriter.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -36,7 +37,7 @@ constexpr std::uint32_t seatVersion = 1;
 // after the constructor's first round trip.
 class WaylandDataControlSource::Session final : public ClipboardReader {
 public:
-    Session(wl_display* display, std::size_t largestRead);
+    Session(wl_display* display, std::size_t largestRead, const std::atomic<bool>& ownActive);
     ~Session() override;
 
     bool isAvailable() const { return manager && seat; }
@@ -86,6 +87,7 @@ private:
     std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> introducedOffers;
     std::deque<PendingChange> pending;
     std::vector<std::unique_ptr<OwnSource>> ownSources;
+    OfferWriter writer;
     bool sawFirstSelection = false;
     DataControlPrimarySelection primary;
     bool deviceFinished = false;
@@ -96,8 +98,9 @@ private:
     bool abandoned = false;
 };
 
-WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead)
-    : display(display), largestRead(largestRead) {
+WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead,
+                                           const std::atomic<bool>& ownActive)
+    : display(display), largestRead(largestRead), primary(ownActive) {
     static const wl_registry_listener registryListener{&Session::global, &Session::globalRemove};
     registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, this);
@@ -193,8 +196,7 @@ WaylandDataControlSource::Session::takeTargets(zwlr_data_control_offer_v1* offer
 }
 
 void WaylandDataControlSource::Session::finished(void* data, zwlr_data_control_device_v1*) {
-    auto* self = static_cast<Session*>(data);
-    self->deviceFinished = true;
+    static_cast<Session*>(data)->deviceFinished = true;
 }
 
 void WaylandDataControlSource::Session::discardOffer(zwlr_data_control_offer_v1* offer) {
@@ -274,18 +276,16 @@ void WaylandDataControlSource::Session::send(void* data, zwlr_data_control_sourc
     auto* own = static_cast<OwnSource*>(data);
     const auto type = std::find_if(own->types.cbegin(), own->types.cend(),
                                    [&](const auto& offered) { return offered.first == mimeType; });
-    if (type == own->types.cend()) {
+    if (type == own->types.cend())
         ::close(fd);
-        return;
-    }
-    DataControlTransfer::writeDetached(type->second, fd);
+    else
+        own->session->writer.write(mimeType, type->second, fd);
 }
 
 void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_source_v1* source) {
     auto* own = static_cast<OwnSource*>(data);
-    Session* self = own->session;
     zwlr_data_control_source_v1_destroy(source);
-    std::erase_if(self->ownSources, [own](const auto& kept) { return kept.get() == own; });
+    std::erase_if(own->session->ownSources, [own](const auto& kept) { return kept.get() == own; });
 }
 
 // One turn of the capture thread: waits for Wayland events or a wake-up, dispatches them, sets
@@ -332,7 +332,7 @@ WaylandDataControlSource::WaylandDataControlSource(std::size_t largestRead) {
         log.info("No Wayland display; the clipboard is read through X11.");
         return;
     }
-    session = std::make_unique<Session>(display, largestRead);
+    session = std::make_unique<Session>(display, largestRead, ownWindowActive);
     available = session->isAvailable();
     if (!available)
         log.info("The compositor offers no data control; the clipboard is read through X11.");

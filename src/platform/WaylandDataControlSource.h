@@ -30,9 +30,10 @@ using OfferedTypes = std::vector<std::pair<std::string, OfferedData>>;
 // and KWin (zwlr_data_control_manager_v1), on a capture thread with a Wayland connection of its
 // own: no surface and no keyboard focus are needed, so every copy in a native application is
 // seen as it happens. Reads of an offer are pipes with a deadline and a bound in bytes; what the
-// clipboard holds when the source binds is not a copy. When asked, the primary selection too (data
-// control version 2), read once no new offer came for a moment. Not for GNOME's mutter, which
-// offers no data control.
+// clipboard holds when the source binds is not a copy. Our own offers go to their readers through
+// one writer thread of the source's (OfferWriter), ended with it. When asked, the primary selection
+// too (data control version 2), read once no new offer came for a moment. Not for GNOME's mutter,
+// which offers no data control.
 class WaylandDataControlSource final : public ClipboardSource {
 public:
     // How long a source may take to write one type of its offer.
@@ -54,6 +55,7 @@ public:
     bool reportsChanges() const override { return true; }
     void checkForChange() override {}
     void watchPrimarySelection(bool watch) override;
+    void setOwnWindowActive(bool active) override { ownWindowActive = active; }
 
     // From any thread: the clipboard holds exactly these types from now on (none: empty). Needs
     // a started source; the capture thread serves readers until another client replaces it.
@@ -70,6 +72,7 @@ private:
     int wakeFd = -1;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> primaryWanted = false;
+    std::atomic<bool> ownWindowActive = false;
     std::mutex offersMutex;
     std::vector<OfferedTypes> queuedOffers;
     std::thread thread;

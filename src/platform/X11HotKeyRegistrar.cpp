@@ -7,10 +7,17 @@
 
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
+
+#include <xcb/xcb.h>
 
 namespace snipwell {
 
 namespace {
+
+// The header names the window and keycode types without xcb's own header.
+static_assert(std::is_same_v<xcb_window_t, std::uint32_t>);
+static_assert(std::is_same_v<xcb_keycode_t, std::uint8_t>);
 
 constexpr std::uint16_t superMask = XCB_MOD_MASK_4;
 constexpr std::uint16_t altMask = XCB_MOD_MASK_1;
@@ -55,7 +62,7 @@ xcb_connection_t* applicationConnection() {
 X11HotKeyRegistrar::X11HotKeyRegistrar()
     : X11HotKeyRegistrar(applicationConnection(), firstRoot(applicationConnection())) {}
 
-X11HotKeyRegistrar::X11HotKeyRegistrar(xcb_connection_t* connection, xcb_window_t root)
+X11HotKeyRegistrar::X11HotKeyRegistrar(xcb_connection_t* connection, std::uint32_t root)
     : connection(connection), root(root) {}
 
 X11HotKeyRegistrar::~X11HotKeyRegistrar() {
@@ -137,7 +144,7 @@ void X11HotKeyRegistrar::ungrab(const std::vector<Grab>& grabs) {
     xcb_flush(connection);
 }
 
-bool X11HotKeyRegistrar::matches(xcb_keycode_t keycode, std::uint16_t state) const {
+bool X11HotKeyRegistrar::matches(std::uint8_t keycode, std::uint16_t state) const {
     const std::uint16_t pressed = state & keyModifierBits;
     for (const auto& [handle, grabs] : hotKeys) {
         for (const Grab& grab : grabs) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include <xcb/xcb.h>
+struct xcb_connection_t;
 
 namespace snipwell {
 
@@ -27,7 +27,7 @@ public:
 
     // The connection and root window of the running Qt application (nothing on other platforms).
     X11HotKeyRegistrar();
-    X11HotKeyRegistrar(xcb_connection_t* connection, xcb_window_t root);
+    X11HotKeyRegistrar(xcb_connection_t* connection, std::uint32_t root);
     ~X11HotKeyRegistrar() override;
 
     Status installEventHandler(PressHandler onPress, Handle& handler) override;
@@ -38,17 +38,18 @@ public:
 
 private:
     struct Grab {
-        xcb_keycode_t keycode = 0;
+        std::uint8_t keycode = 0;
         std::uint16_t modifiers = 0;
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    bool matches(xcb_keycode_t keycode, std::uint16_t state) const;
+    bool matches(std::uint8_t keycode, std::uint16_t state) const;
     void ungrab(const std::vector<Grab>& grabs);
     void deliverPress();
 
     xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    // An xcb window; 0 (XCB_WINDOW_NONE) for none.
+    std::uint32_t root = 0;
     std::map<Handle, PressHandler> handlers;
     std::map<Handle, std::vector<Grab>> hotKeys;
     Handle nextHandle = 1;

@@ -1,7 +1,7 @@
 #include "platform/X11PasteKeystroke.h"
 
 #include "Utils/Log.h"
-#include "platform/HotKeyRegistrarChoice.h"
+#include "platform/WaylandSession.h"
 #include "platform/X11ActiveWindow.h"
 #include "platform/X11PasteSender.h"
 
@@ -37,7 +37,7 @@ xcb_connection_t* qtConnection() {
 }
 
 PasteSupport sessionSupport(xcb_connection_t* connection) {
-    if (isWaylandSession(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY")))
+    if (inWaylandSession())
         return PasteSupport::WaylandSession;
     if (!connection)
         return PasteSupport::NoDisplay;

@@ -5,6 +5,7 @@
 #include "language/LanguageChoice.h"
 #include "preferences/LimitText.h"
 #include "preferences/PasteAfterPickControl.h"
+#include "preferences/StartAtLoginSwitch.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
 #include "update/UpdateChecking.h"
@@ -62,16 +63,17 @@ QString intervalText(double seconds) {
 } // namespace
 
 PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* updates,
-                                 PasteSupport pasteSupport, QWidget* parent)
+                                 PreferencesSession session, QWidget* parent)
     : QWidget(parent), settings(settings), updates(updates) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(36, 26, 36, 26);
     root->setSpacing(20);
     root->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     root->addLayout(historySection());
-    root->addLayout(pollingSection());
+    root->addLayout(pollingSection(session.clipboard));
     root->addLayout(hotkeySection());
-    root->addLayout(pasteSection(pasteSupport));
+    root->addLayout(pasteSection(session.paste));
+    root->addLayout(startupSection(std::move(session.autostart)));
     root->addLayout(updateSection());
     root->addLayout(languageSection());
     setFixedWidth(contentWidth);
@@ -85,6 +87,10 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
 
 PreferencesView::~PreferencesView() {
     settings.removeObserver(subscription);
+}
+
+QCheckBox* PreferencesView::startAtLoginSwitch() const {
+    return loginSwitch;
 }
 
 ShortcutRecorderView* PreferencesView::recorderView() const {
@@ -104,6 +110,7 @@ void PreferencesView::showEvent(QShowEvent* event) {
         excludedText->setPlainText(excluded);
     }
     pasteControl->showStored();
+    loginSwitch->showStored();
     const QSignalBlocker quietSwitch(primaryBox);
     primaryBox->setChecked(recordsPrimarySelection(settings));
 }
@@ -127,7 +134,9 @@ QLayout* PreferencesView::historySection() {
     return layout;
 }
 
-QLayout* PreferencesView::pollingSection() {
+// Where the session reports every change, the interval is shown greyed with a note that says
+// so.
+QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
@@ -153,12 +162,15 @@ QLayout* PreferencesView::pollingSection() {
         sliderValue->setText(intervalText(seconds));
         settings.setDouble(Preferences::clipboardPollingInterval, seconds);
     });
+    const bool reported = watch == ClipboardWatch::Reported;
+    control->setEnabled(!reported);
     layout->addLayout(settingRow(
         tr("检查间隔"),
-        tr("在 X11 桌面上，系统会在剪贴板内容变化时立即通知 Snipwell（XFixes "
-           "扩展），无需定时读取，此间隔不起作用。只有在无法通知变化的环境中，才按此间隔定时检查"
-           "剪贴板。建议保持 0.5 "
-           "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销。"),
+        reported
+            ? tr("这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。")
+            : tr("这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 0.5 "
+                 "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销"
+                 "。"),
         control));
     layout->addLayout(excludedApplicationsRow());
     layout->addLayout(primarySelectionRow());
@@ -207,7 +219,7 @@ QLayout* PreferencesView::hotkeySection() {
     };
     row->addWidget(recorder->view(), 0, Qt::AlignCenter);
     layout->addLayout(
-        settingRow(tr("打开历史记录"), tr("双击修改打开历史记录窗口的快捷键。"), control));
+        settingRow(tr("打开历史记录"), tr("点击修改打开历史记录窗口的快捷键。"), control));
     return layout;
 }
 
@@ -220,6 +232,18 @@ QLayout* PreferencesView::pasteSection(PasteSupport support) {
                    tr("选中一条记录后，历史窗口隐藏，之前的窗口回到前台并收到粘贴键。Shift+Insert "
                       "适用于终端和大多数应用；只认 Ctrl+V 的应用可改用 Ctrl+V。"),
                    pasteControl));
+    return layout;
+}
+
+QLayout* PreferencesView::startupSection(std::optional<LoginAutostart> autostart) {
+    auto* layout = section(tr("启动"), 10);
+    loginSwitch = new StartAtLoginSwitch(std::move(autostart), this);
+    loginSwitch->setFont(systemFont(13));
+    loginSwitch->setFixedHeight(controlHeight);
+    layout->addLayout(settingRow(tr("自动启动"),
+                                 tr("登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 "
+                                    "~/.config/autostart 中写入启动项，关闭时删除。"),
+                                 loginSwitch));
     return layout;
 }
 
@@ -327,13 +351,24 @@ void PreferencesView::showStoredInterval() {
     sliderValue->setText(intervalText(stored));
 }
 
+// The button says that a check is running until it has its answer; a press meanwhile starts
+// no second one.
 void PreferencesView::checkForUpdates() {
-    // Each press starts its own check, as a separate task on the main loop.
+    if (updates == nullptr)
+        return;
+    checkButton->setEnabled(false);
+    checkButton->setText(tr("正在检查..."));
+    QPointer<PreferencesView> self(this);
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (updates)
-                updates->checkForUpdates(true);
+        [self] {
+            if (self)
+                self->updates->checkForUpdates(true, [self] {
+                    if (!self)
+                        return;
+                    self->checkButton->setEnabled(true);
+                    self->checkButton->setText(tr("检查更新"));
+                });
         },
         Qt::QueuedConnection);
 }

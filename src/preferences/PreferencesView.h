@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LoginAutostart.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,12 +24,27 @@ namespace snipwell {
 class PasteAfterPickControl;
 class ShortcutRecorder;
 class ShortcutRecorderView;
+class StartAtLoginSwitch;
 class UpdateChecking;
 
+// How the session's clipboard is watched: its changes reported as they happen, or looked
+// for at the polling interval.
+enum class ClipboardWatch { Reported, Polled };
+// What the desktop session allows, as the rows that depend on it show it.
+struct PreferencesSession {
+    // Whether the paste after a pick can be offered.
+    PasteSupport paste = PasteSupport::Available;
+    // The polling interval has an effect only where changes are polled.
+    ClipboardWatch clipboard = ClipboardWatch::Polled;
+    // The user's own autostart entry; without one (no configuration folder) the switch of
+    // starting at login is greyed.
+    std::optional<LoginAutostart> autostart;
+};
+
 // The content of the preferences window: the two history limits, the polling interval, the
-// excluded applications, the mouse selection's recording, the hotkey, the paste after a pick, the
-// manual update check and the language. Every control writes its setting at once; there is no
-// Apply step.
+// excluded applications, the mouse selection's recording, the hotkey, the paste after a pick,
+// starting at login, the manual update check and the language. Every control writes its setting at
+// once; there is no Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -35,10 +52,9 @@ public:
     static constexpr int contentWidth = 680;
     static constexpr int controlWidth = 498;
 
-    // updates may be null: the update button then does nothing. `pasteSupport` tells whether
-    // the paste after a pick can be offered.
+    // updates may be null: the update button then does nothing.
     PreferencesView(SettingsStore& settings, UpdateChecking* updates,
-                    PasteSupport pasteSupport = PasteSupport::Available, QWidget* parent = nullptr);
+                    PreferencesSession session = {}, QWidget* parent = nullptr);
     ~PreferencesView() override;
 
     // Called after each change of either stored hotkey value.
@@ -54,17 +70,19 @@ public:
     QPlainTextEdit* excludedApplicationsField() const { return excludedText; }
     PasteAfterPickControl* pasteAfterPickControl() const { return pasteControl; }
     QCheckBox* primarySelectionSwitch() const { return primaryBox; }
+    QCheckBox* startAtLoginSwitch() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QLayout* historySection();
-    QLayout* pollingSection();
     QLayout* excludedApplicationsRow();
     QLayout* primarySelectionRow();
     QLayout* hotkeySection();
     QLayout* pasteSection(PasteSupport support);
+    QLayout* startupSection(std::optional<LoginAutostart> autostart);
+    QLayout* pollingSection(ClipboardWatch watch);
     QLayout* updateSection();
     QLayout* languageSection();
     QVBoxLayout* section(const QString& title, int spacing);
@@ -84,6 +102,7 @@ private:
     QPlainTextEdit* excludedText = nullptr;
     PasteAfterPickControl* pasteControl = nullptr;
     QCheckBox* primaryBox = nullptr;
+    StartAtLoginSwitch* loginSwitch = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

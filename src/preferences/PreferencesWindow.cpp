@@ -29,11 +29,11 @@ QScreen* screenUnderPointer() {
 // ordinary windows like the history strip: opened from the strip, the window is centred on a
 // screen where the strip covers its lower half, and would open behind it.
 PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* updates,
-                                     PasteSupport pasteSupport)
+                                     PreferencesSession session)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
-      content(new PreferencesView(settings, updates, pasteSupport)), scroller(new QScrollArea) {
-    setWindowTitle(tr("Snipwell Preferences"));
+      content(new PreferencesView(settings, updates, session)), scroller(new QScrollArea) {
+    setWindowTitle(tr("Snipwell 偏好设置"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroller->setFrameShape(QFrame::NoFrame);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PasteKeystroke.h"
+#include "preferences/PreferencesView.h"
 
 #include <QWidget>
 
@@ -9,7 +9,6 @@ class QScrollArea;
 
 namespace snipwell {
 
-class PreferencesView;
 class SettingsStore;
 class UpdateChecking;
 
@@ -25,7 +24,7 @@ public:
     static constexpr int designHeight = 460;
 
     PreferencesWindow(SettingsStore& settings, UpdateChecking* updates,
-                      PasteSupport pasteSupport = PasteSupport::Available);
+                      PreferencesSession session = {});
 
     PreferencesView* view() const { return content; }
     // Shows the window in front with the keyboard focus, centred on the screen under the pointer.

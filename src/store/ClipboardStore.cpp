@@ -26,14 +26,6 @@ namespace {
 
 const Log log("ClipboardStore");
 
-constexpr const char* schemaStatement =
-    "CREATE TABLE IF NOT EXISTS clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "
-    "TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, content_type TEXT "
-    "NOT NULL DEFAULT 'text', source_app TEXT NOT NULL DEFAULT '', thumbnail_path TEXT, "
-    "copy_count INTEGER NOT NULL DEFAULT 1, first_copied_at INTEGER NOT NULL, last_copied_at "
-    "INTEGER NOT NULL ); CREATE INDEX IF NOT EXISTS idx_last_copied_at ON "
-    "clipboard_items(last_copied_at);";
-
 constexpr const char* renewStatement =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app = ? "
     "WHERE content_hash = ?";
@@ -47,7 +39,7 @@ constexpr const char* insertStatement =
 
 ClipboardStore::ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
                                const Clock& clock, IndexBuilding building)
-    : baseFolder(std::move(baseFolder)), settings(settings), clock(clock) {
+    : baseFolder(std::move(baseFolder)), settings(settings), clock(clock), building(building) {
     if (this->baseFolder && this->baseFolder->empty())
         this->baseFolder.reset();
     openDatabase();
@@ -66,99 +58,6 @@ std::string ClipboardStore::imagesDir() const {
 
 std::string ClipboardStore::thumbnailsDir() const {
     return baseFolder ? *baseFolder + "/Snipwell/thumbnails" : std::string();
-}
-
-void ClipboardStore::openDatabase() {
-    if (!baseFolder) {
-        log.error("Cannot find Application Support directory");
-        return;
-    }
-    const std::string dataFolder = *baseFolder + "/Snipwell";
-    // Only its owner may enter it: the history holds what people copy.
-    if (auto failure = makePrivateFolder(dataFolder, FolderLinks::Followed)) {
-        log.error("Failed to create database directory: " + failure->text);
-        return;
-    }
-    OpenedDatabase opened = openDatabaseFile(dataFolder + "/snipwell.sqlite3", currentSeconds());
-    db = opened.db;
-    movedAsideTo = std::move(opened.movedAsideTo);
-    if (!opened.isOpen)
-        return;
-    sqlite3_busy_timeout(db, lockWaitMilliseconds);
-    execute(db, mapDatabaseStatement);
-    // The capture worker writes through a connection of its own while the view reads through
-    // this one; in write-ahead logging readers and the writer do not wait for each other.
-    if (auto error = execute(db, "PRAGMA journal_mode=WAL"))
-        log.error("Failed to switch to write-ahead logging: " + *error);
-    createTable();
-    migrateAddSourceApp();
-    migrateAddContentType();
-    migrateAddThumbnailPath();
-    migrateAddCharacterCount();
-    migrateAddPinned();
-    registerSearchFunctions(db);
-    migrateAddSearchIndex(db);
-    migrateEntryCount(db);
-    ensureImageDirectories();
-    removeOrphanImageFiles();
-}
-
-void ClipboardStore::buildSearchIndex(IndexBuilding building) {
-    if (db && building == IndexBuilding::InBackground && isSearchIndexBuilding(db))
-        indexBuilder = std::make_unique<SearchIndexBuilder>(databaseFile());
-}
-
-void ClipboardStore::createTable() {
-    if (auto error = execute(db, schemaStatement))
-        log.error("Failed to create table: " + *error);
-}
-
-void ClipboardStore::migrateAddSourceApp() {
-    migrateAddColumn("SELECT source_app FROM clipboard_items LIMIT 0",
-                     "ALTER TABLE clipboard_items ADD COLUMN source_app TEXT NOT NULL DEFAULT ''",
-                     "Migration add source_app: ");
-}
-
-void ClipboardStore::migrateAddContentType() {
-    migrateAddColumn(
-        "SELECT content_type FROM clipboard_items LIMIT 0",
-        "ALTER TABLE clipboard_items ADD COLUMN content_type TEXT NOT NULL DEFAULT 'text'",
-        "Migration add content_type: ");
-}
-
-void ClipboardStore::migrateAddThumbnailPath() {
-    migrateAddColumn("SELECT thumbnail_path FROM clipboard_items LIMIT 0",
-                     "ALTER TABLE clipboard_items ADD COLUMN thumbnail_path TEXT",
-                     "Migration add thumbnail_path: ");
-}
-
-void ClipboardStore::migrateAddCharacterCount() {
-    // Entries from before stay uncounted (NULL) until a listing first loads them.
-    migrateAddColumn("SELECT character_count FROM clipboard_items LIMIT 0",
-                     "ALTER TABLE clipboard_items ADD COLUMN character_count INTEGER",
-                     "Migration add character_count: ");
-}
-
-void ClipboardStore::migrateAddPinned() {
-    // Entries from before are not pinned.
-    migrateAddColumn("SELECT pinned FROM clipboard_items LIMIT 0",
-                     "ALTER TABLE clipboard_items ADD COLUMN pinned INTEGER NOT NULL DEFAULT 0",
-                     "Migration add pinned: ");
-}
-
-void ClipboardStore::migrateAddColumn(const char* probe, const char* alter,
-                                      const char* failurePrefix) {
-    if (Statement(db, probe).prepared())
-        return;
-    if (auto error = execute(db, alter))
-        log.info(failurePrefix + *error);
-}
-
-void ClipboardStore::ensureImageDirectories() {
-    for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
-        if (auto failure = makePrivateFolder(folder, FolderLinks::Refused))
-            log.error("Cannot create " + folder + ": " + failure->text);
-    }
 }
 
 std::int64_t ClipboardStore::currentSeconds() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ClipboardItem.h"
+#include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
 #include "store/SavingHealth.h"
 
@@ -84,6 +85,16 @@ public:
     // saving works again (each also logged once).
     std::function<void(const SavingNotice&)> onSavingNotice;
 
+    // Called, on the thread that writes, when a change found the database file removed or
+    // replaced since this connection opened it and the connection was opened again on the file
+    // now at the path (a new one when it was removed), before the change was made there. Each
+    // is also logged.
+    std::function<void(DatabaseAtPath)> onDatabaseFileChanged;
+    // Opens the database again when the file this connection opened was removed or replaced
+    // since (a new one when none stands at the path), without a log line: for a connection that
+    // hears of it from the one that wrote. True when it did. A change checks by itself.
+    bool followDatabaseFile();
+
     // Where a damaged database file was moved aside at the start, so that the user can be told.
     const std::optional<std::string>& movedAsideDatabase() const { return movedAsideTo; }
 
@@ -94,7 +105,11 @@ public:
     std::string databaseFile() const;
 
 private:
-    void openDatabase();
+    // True when the connection is open and the schema in place.
+    bool openDatabase();
+    // Closes the connection and opens the file at the path, after clearing the files the old
+    // one left there.
+    bool reopenDatabase(DatabaseAtPath found);
     void createTable();
     void migrateAddSourceApp();
     void migrateAddContentType();
@@ -128,8 +143,10 @@ private:
     // Insert-or-update of one capture: renews the row with its hash, or inserts a new one;
     // retention follows unless the insert could not be prepared.
     void recordCapture(const Capture& capture);
-    // Starts a change: it is not blocked until a statement of it finds the lock taken.
-    void beginChange() { blocked = false; }
+    // Starts a change: it is not blocked until a statement of it finds the lock taken. The
+    // database file is first checked against the one opened; a removed or replaced one is
+    // followed.
+    void beginChange();
     // True, and the change is blocked, when `result` is another connection's lock.
     bool lockTaken(int result);
     void noteDatabaseFailure();
@@ -156,6 +173,9 @@ private:
     const Clock& clock;
     // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open.
     sqlite3* db = nullptr;
+    // The files the connection opened, to tell when another stands at the path.
+    DatabaseFiles opened;
+    IndexBuilding building;
     std::optional<std::string> movedAsideTo;
     SavingHealth savingHealth;
     bool blocked = false;

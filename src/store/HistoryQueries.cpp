@@ -26,11 +26,14 @@ constexpr const char* columns =
 constexpr const char* fromEntries = "FROM clipboard_items AS e ";
 
 // The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
-// the LIKE of texts that cannot match.
+// the LIKE of texts that cannot match. A type is found by its Chinese word too ("图片" as
+// "image"), the word its badge shows.
 constexpr const char* matchCondition =
     "((snipwell_contains(e.content, ?2) AND e.content LIKE ?1 COLLATE NOCASE) OR "
     "(snipwell_contains(e.preview, ?2) AND e.preview LIKE ?1 COLLATE NOCASE) OR "
-    "e.source_app LIKE ?1 COLLATE NOCASE OR e.content_type LIKE ?1 COLLATE NOCASE) ";
+    "e.source_app LIKE ?1 COLLATE NOCASE OR e.content_type LIKE ?1 COLLATE NOCASE OR "
+    "CASE e.content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN "
+    "'文件' END LIKE ?1) ";
 
 constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.id DESC LIMIT ?3";
 
@@ -225,18 +228,24 @@ std::optional<std::string> shortRunQuery(sqlite3* db, const std::string& run) {
     return anyOfTerms(found);
 }
 
-// Entries whose source application or type matches: the newest `limit` of each matching name,
-// found through the indexes on those columns, as a JSON array of ids.
+// Entries whose source application or type matches (a type by its Chinese word too): the newest
+// `limit` of each matching name, found through the indexes on those columns, as a JSON array
+// of ids.
 std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit) {
     std::string ids;
     for (const std::string column : {"source_app", "content_type"}) {
+        const std::string typeWord =
+            column == "content_type" ? " OR CASE name WHEN 'text' THEN '文本' WHEN 'image' THEN "
+                                       "'图片' WHEN 'file' THEN '文件' END LIKE ?1"
+                                     : "";
         const std::string names =
             "WITH RECURSIVE names(name) AS (SELECT MIN(" + column +
             ") FROM clipboard_items "
             "UNION ALL SELECT (SELECT MIN(" +
             column + ") FROM clipboard_items WHERE " + column +
             " > name) FROM names WHERE name IS NOT NULL) SELECT name FROM names WHERE name "
-            "LIKE ?";
+            "LIKE ?1" +
+            typeWord;
         Statement matching(db, names.c_str());
         if (!matching.prepared())
             continue;

@@ -13,7 +13,16 @@ const Log log("ClipboardStore");
 
 } // namespace
 
-HistoryReader::HistoryReader(const std::string& databaseFile) {
+HistoryReader::HistoryReader(const std::string& databaseFile) : databaseFile(databaseFile) {
+    open();
+}
+
+HistoryReader::~HistoryReader() {
+    if (db)
+        sqlite3_close(db);
+}
+
+void HistoryReader::open() {
     if (databaseFile.empty())
         return;
     if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -22,18 +31,33 @@ HistoryReader::HistoryReader(const std::string& databaseFile) {
         db = nullptr;
         return;
     }
+    opened = databaseFilesAt(databaseFile);
     sqlite3_busy_timeout(db, lockWaitMilliseconds);
     execute(db, mapDatabaseStatement);
     registerSearchFunctions(db);
 }
 
-HistoryReader::~HistoryReader() {
+void HistoryReader::followDatabaseFile() {
+    if (!db)
+        return;
+    // Followed once the writer has gone on in the file at the path: until then no file stands
+    // there, or the shared-memory file beside it is still the old one's, which the view's
+    // connection maps and which a connection to another database would reset.
+    const DatabaseFiles standing = databaseFilesAt(databaseFile);
+    if (!standing.database || standing.database == opened.database ||
+        (opened.shm && standing.shm == opened.shm))
+        return;
+    const std::lock_guard lock(connection);
     if (db)
         sqlite3_close(db);
+    db = nullptr;
+    opened = {};
+    open();
 }
 
 std::vector<ClipboardItem> HistoryReader::fetchRecent(const std::optional<std::string>& searchQuery,
-                                                      long limit) const {
+                                                      long limit) {
+    followDatabaseFile();
     if (!db)
         return {};
     // One read transaction for the whole listing, begun and ended here, where none of its
@@ -55,6 +79,7 @@ void HistoryReader::endTransaction() const {
 }
 
 void HistoryReader::interrupt() {
+    const std::lock_guard lock(connection);
     if (db)
         sqlite3_interrupt(db);
 }

@@ -1,6 +1,7 @@
 #include "update/UpdateAlerts.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
 
 namespace snipwell {
 
@@ -57,8 +58,24 @@ Alert upToDateAlert(const std::string& localVersion) {
                            .toStdString());
 }
 
-Alert updateFailedAlert(const std::string& description) {
-    return noticeAlert(translated(QT_TRANSLATE_NOOP("UpdateAlerts", "检查更新失败")), description);
+Alert updateFailedAlert(const UpdateError& error) {
+    const char* what = QT_TRANSLATE_NOOP("UpdateAlerts", "更新服务器的回答无法识别，请稍后再试。");
+    if (error.domain == networkErrorDomain) {
+        switch (error.code) {
+        case QNetworkReply::SslHandshakeFailedError:
+            what = QT_TRANSLATE_NOOP("UpdateAlerts",
+                                     "无法与更新服务器建立安全连接，请检查系统时间和网络。");
+            break;
+        case QNetworkReply::TimeoutError:
+            what = QT_TRANSLATE_NOOP("UpdateAlerts", "更新服务器长时间没有回答，请稍后再试。");
+            break;
+        default:
+            what =
+                QT_TRANSLATE_NOOP("UpdateAlerts", "无法连接到更新服务器，请检查网络连接后再试。");
+        }
+    }
+    return noticeAlert(translated(QT_TRANSLATE_NOOP("UpdateAlerts", "检查更新失败")),
+                       translated(what) + "\n\n" + error.description);
 }
 
 } // namespace snipwell

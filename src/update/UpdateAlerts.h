@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Alerts.h"
+#include "update/UpdateError.h"
 #include "update/UpdateInfo.h"
 
 #include <string>
@@ -18,7 +19,8 @@ UpdateChoice updateChoiceOf(int answer);
 
 // A manual check found the running version to be the newest.
 Alert upToDateAlert(const std::string& localVersion);
-// A manual check failed; `description` says why.
-Alert updateFailedAlert(const std::string& description);
+// A manual check failed: what happened, in the user's words ("无法连接到更新服务器……"), then
+// the technical reason.
+Alert updateFailedAlert(const UpdateError& error);
 
 } // namespace snipwell

@@ -29,9 +29,11 @@ SharedDependencies& sharedDependencies() {
 
 class SharedChecking final : public UpdateChecking {
 public:
-    void checkForUpdates(bool manual) override {
+    void checkForUpdates(bool manual, std::function<void()> answered) override {
         if (auto* checker = UpdateChecker::shared())
-            checker->checkForUpdates(manual);
+            checker->checkForUpdates(manual, std::move(answered));
+        else if (answered)
+            answered();
     }
 };
 
@@ -107,17 +109,19 @@ UpdateChecking& UpdateChecker::sharedChecking() {
     return forwarder;
 }
 
-void UpdateChecker::checkForUpdates(bool manual) {
+void UpdateChecker::checkForUpdates(bool manual, std::function<void()> answered) {
     const std::optional<std::string> skippedVersion = settings.string(ignoredVerKey);
-    ManifestFetch::start(*urlSession, updateURL, tls, timeouts,
-                         [this, manual, skippedVersion](UpdateFetchResult result) {
-                             if (const auto* error = std::get_if<UpdateError>(&result))
-                                 reportFailure(*error, manual);
-                             else
-                                 handleManifest(std::get<UpdateInfo>(result), manual,
-                                                skippedVersion);
-                             emit checkFinished(manual);
-                         });
+    ManifestFetch::start(
+        *urlSession, updateURL, tls, timeouts,
+        [this, manual, skippedVersion, answered = std::move(answered)](UpdateFetchResult result) {
+            if (answered)
+                answered();
+            if (const auto* error = std::get_if<UpdateError>(&result))
+                reportFailure(*error, manual);
+            else
+                handleManifest(std::get<UpdateInfo>(result), manual, skippedVersion);
+            emit checkFinished(manual);
+        });
 }
 
 void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
@@ -142,7 +146,7 @@ void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
     logger.continuation("  description: " + error.description);
     logger.continuation("  URL: " + updateURL.toString().toStdString());
     if (manual)
-        alerts.runModal(updateFailedAlert(error.description));
+        alerts.runModal(updateFailedAlert(error));
 }
 
 void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& localVersion) {

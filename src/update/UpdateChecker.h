@@ -61,7 +61,7 @@ public:
 
     // Returns at once; the fetch runs on the event loop, then the decision and any alert run
     // on the main thread, and checkFinished() is emitted. Overlapping checks run independently.
-    void checkForUpdates(bool manual) override;
+    void checkForUpdates(bool manual, std::function<void()> answered = {}) override;
 
 signals:
     // A check has ended, after any alert it showed was dismissed.

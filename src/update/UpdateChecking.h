@@ -2,6 +2,8 @@
 
 #include "Utils/TimeUnits.h"
 
+#include <functional>
+
 namespace snipwell {
 
 // The shortest time between two automatic update checks, in seconds.
@@ -13,7 +15,8 @@ class UpdateChecking {
 public:
     virtual ~UpdateChecking() = default;
     // Asynchronous: returns at once; the check and its alerts finish on the main loop.
-    virtual void checkForUpdates(bool manual) = 0;
+    // `answered`, when set, runs once the check has its answer, before any alert shows it.
+    virtual void checkForUpdates(bool manual, std::function<void()> answered = {}) = 0;
 };
 
 } // namespace snipwell

@@ -77,7 +77,8 @@ TEST(AlertAnswers, ReturnTakesTheDefaultAndEscapeOrClosingTakeTheHarmlessAnswer)
         {"about", aboutAlert(), "确定", "确定", "确定"},
         {"newer version", updateAvailableAlert(newer, "1.0.0"), "下载更新", "稍后提醒", "稍后提醒"},
         {"up to date", upToDateAlert("1.0.0"), "确定", "确定", "确定"},
-        {"check failed", updateFailedAlert("Host not found"), "确定", "确定", "确定"},
+        {"check failed", updateFailedAlert({networkErrorDomain, 3, "Host not found"}), "确定",
+         "确定", "确定"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

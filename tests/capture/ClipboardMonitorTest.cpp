@@ -1,4 +1,5 @@
 #include "capture/ClipboardMonitor.h"
+#include "capture/CaptureProcessing.h"
 #include "capture/CaptureWorker.h"
 #include "capture/ImageStorage.h"
 #include "fakes/FakeClipboardSource.h"
@@ -20,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +30,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using Offer = testing::FakeClipboardSource::Offer;
 using Targets = testing::FakeClipboardSource::Targets;
@@ -63,6 +66,7 @@ protected:
     }
 
     std::vector<ClipboardItem> entries() const { return store.fetchRecent(std::nullopt, 1000); }
+    void expectImageFallsThroughToText(const std::string& blocked, const std::string& firstLine);
 
     // Offers the contents and returns once the worker has handled them and its calls of
     // onNewItem have arrived.
@@ -366,7 +370,7 @@ TEST_F(ClipboardMonitorTest, ImageIsStoredAsTwoFilesNamedByItsHash) {
     EXPECT_EQ(item.contentType, ContentType::Image);
     EXPECT_EQ(item.copyCount, 2);
     EXPECT_EQ(item.preview, "Image 800\u00D7200");
-    EXPECT_EQ(item.contentHash, ClipboardMonitor::imageHash(picture));
+    EXPECT_EQ(item.contentHash, CaptureProcessing::imageHash(picture));
     EXPECT_EQ(item.content, store.imagesDir() + "/" + item.contentHash + ".png");
     EXPECT_EQ(item.thumbnailPath, store.thumbnailsDir() + "/" + item.contentHash + ".png");
     EXPECT_EQ(QImage(QString::fromStdString(item.content)).size(), QSize(800, 200));
@@ -385,10 +389,12 @@ TEST_F(ClipboardMonitorTest, SvgIsRenderedAtItsNaturalSizeWithinABound) {
     EXPECT_EQ(recorded[0].preview, "Image 4096\u00D71");
 }
 
-TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
-    // A regular file where the images folder belongs: the write fails.
-    std::filesystem::remove_all(store.imagesDir());
-    std::ofstream(store.imagesDir()) << "in the way";
+// A regular file where one of the image folders belongs: an image+text copy is recorded as its
+// text, an image-only copy records nothing, the user is told once, and no picture file is left.
+void ClipboardMonitorTest::expectImageFallsThroughToText(const std::string& blocked,
+                                                         const std::string& firstLine) {
+    std::filesystem::remove_all(blocked);
+    std::ofstream(blocked) << "in the way";
     testing::LogCapture log;
     copy({{{"image/png", encodedPng(filledImage(8, 8))}, {utf8Text, "the picture's caption"}}});
     copy({{{"image/png", encodedPng(filledImage(8, 8, Qt::red))}}});
@@ -398,12 +404,27 @@ TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
     EXPECT_EQ(recorded[0].contentType, ContentType::Text);
     EXPECT_EQ(recorded[0].content, "the picture's caption");
     EXPECT_EQ(newItems, 1);
-    // Told once, not for each lost picture.
-    ASSERT_THAT(log.lines, SizeIs(5));
-    EXPECT_EQ(log.lines[0],
-              "[ImageStorage] ERROR: Cannot create " + store.imagesDir() + ": it is not a folder");
-    EXPECT_EQ(log.lines[2],
-              "[ClipboardStore] ERROR: Copies are not being saved: it is not a folder");
+    ASSERT_THAT(log.lines, Not(IsEmpty()));
+    EXPECT_EQ(log.lines[0], firstLine);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "[ClipboardStore] ERROR: Copies are not being saved: it is not a folder"),
+              1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), firstLine), 2);
+    for (const std::string& folder : {store.imagesDir(), store.thumbnailsDir()})
+        EXPECT_TRUE(!std::filesystem::is_directory(folder) || std::filesystem::is_empty(folder))
+            << folder;
+}
+
+TEST_F(ClipboardMonitorTest, ImageThatCannotBeSavedFallsThroughToText) {
+    expectImageFallsThroughToText(store.imagesDir(), "[ImageStorage] ERROR: Cannot create " +
+                                                         store.imagesDir() +
+                                                         ": it is not a folder");
+}
+
+TEST_F(ClipboardMonitorTest, ImageWhoseThumbnailCannotBeSavedFallsThroughToText) {
+    expectImageFallsThroughToText(store.thumbnailsDir(),
+                                  "[ImageStorage] ERROR: Failed to write thumbnail: " +
+                                      store.thumbnailsDir() + ": it is not a folder");
 }
 
 TEST_F(ClipboardMonitorTest, MalformedTextIsRecordedWithoutHarm) {

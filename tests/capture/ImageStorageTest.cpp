@@ -1,13 +1,9 @@
 #include "capture/ImageStorage.h"
 #include "Utils/SHA256Helper.h"
-#include "capture/ClipboardMonitor.h"
-#include "fakes/FakePasteboard.h"
+#include "capture/CaptureProcessing.h"
 #include "platform/PrivateFiles.h"
 #include "support/LogCapture.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -16,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,14 +30,6 @@ QImage filledImage(int width, int height, QColor color = Qt::darkCyan) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(color);
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
 }
 
 std::size_t filesIn(const std::string& folder) {
@@ -188,64 +177,60 @@ TEST_F(ImageStorageTest, ImageWithoutPngEncodingFailsTheSave) {
     EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to get PNG data from image."));
 }
 
-TEST_F(ImageStorageTest, FailedThumbnailWriteIsLoggedAndTheSaveStillSucceeds) {
-    fs::create_directories(fs::path(thumbnailsDir).parent_path());
+TEST_F(ImageStorageTest, AThumbnailThatCannotBeWrittenFailsTheSaveAndLeavesNoNewImage) {
+    struct Case {
+        const char* what;
+        // What stands in the way, planted in the thumbnails folder's parent or in the folder.
+        std::function<void()> block;
+        std::string failedPath;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a file where the thumbnails folder belongs",
+         [&] { std::ofstream(thumbnailsDir) << "not a folder"; }, thumbnailsDir,
+         "it is not a folder"},
+        {"a folder where the thumbnail belongs",
+         [&] { fs::create_directories(thumbnailsDir + "/h.png/inside"); }, thumbnailsDir + "/h.png",
+         std::strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder("Snipwell"));
+        fs::create_directories(folder("Snipwell"));
+        c.block();
+        testing::LogCapture log;
+        FileProblem problem;
+        EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir,
+                                             std::nullopt, &problem))
+            << c.what;
+        EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
+                                           c.failedPath + ": " + c.reason))
+            << c.what;
+        EXPECT_EQ(problem.text, c.reason) << c.what;
+        EXPECT_EQ(filesIn(imagesDir), 0u) << c.what;
+    }
+}
+
+TEST_F(ImageStorageTest, AFailedThumbnailKeepsTheImageFileOfAnEarlierCopy) {
+    const QImage picture = filledImage(5, 5);
+    ASSERT_TRUE(ImageStorage::saveImage(picture, "h", imagesDir, thumbnailsDir));
+    fs::remove_all(thumbnailsDir);
     std::ofstream(thumbnailsDir) << "not a folder";
     testing::LogCapture log;
-    const auto saved = ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->thumbnailPath, thumbnailsDir + "/h.png");
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
-                                       thumbnailsDir + ": it is not a folder"));
-    EXPECT_TRUE(fs::exists(imagesDir + "/h.png"));
-}
-
-TEST(ImageStorageReading, PrefersTheDecodedImageThenTiffThenPng) {
-    const QImage green = filledImage(3, 3, Qt::green);
-    const QImage blue = filledImage(4, 4, Qt::blue);
-    const QImage red = filledImage(5, 5, Qt::red);
-    testing::FakePasteboard pasteboard;
-    pasteboard.offer({false, {}, green, encoded(blue, "tiff"), encoded(red, "png"), {}});
-    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(3, 3));
-    pasteboard.offer({false, {}, {}, encoded(blue, "tiff"), encoded(red, "png"), {}});
-    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(4, 4));
-    pasteboard.offer({false, {}, {}, {}, encoded(red, "png"), {}});
-    EXPECT_EQ(ImageStorage::imageFromPasteboard(pasteboard)->size(), QSize(5, 5));
-    pasteboard.offer({false, {}, {}, {}, QByteArray("GIF89a truncated"), {}});
-    EXPECT_FALSE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
-    pasteboard.offer({false, {}, {}, {}, {}, "text only"});
-    EXPECT_FALSE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
-}
-
-TEST(ImageStorageReading, ImageAboveQtsAllocationLimitIsNotRead) {
-    // 1000 × 1000 ARGB pixels take about 4 MB, above a limit of 1 MB.
-    const QByteArray png = encoded(filledImage(1000, 1000), "png");
-    const int savedLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(1);
-    testing::FakePasteboard pasteboard;
-    pasteboard.offer({false, {}, {}, {}, png, {}});
-    testing::LogCapture log;
-    const auto image = ImageStorage::imageFromPasteboard(pasteboard);
-    QImageReader::setAllocationLimit(savedLimit);
-    EXPECT_FALSE(image.has_value());
-    // Refused before Qt would decode it (and warn).
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: The copied image of 1000\u00D71000 "
-                                       "pixels takes more than the 1 MB an image may; it is not "
-                                       "read."));
-    EXPECT_TRUE(ImageStorage::imageFromPasteboard(pasteboard).has_value());
+    EXPECT_FALSE(ImageStorage::saveImage(picture, "h", imagesDir, thumbnailsDir));
+    EXPECT_EQ(QImage(QString::fromStdString(imagesDir + "/h.png")).size(), QSize(5, 5));
 }
 
 TEST(ImageHash, IsATwoStageDigestOfThePngEncoding) {
     const QImage picture = filledImage(40, 30);
     const QByteArray png = ImageStorage::pngData(picture).value();
-    const std::string hash = ClipboardMonitor::imageHash(picture);
+    const std::string hash = CaptureProcessing::imageHash(picture);
     EXPECT_THAT(hash, MatchesRegex("[0-9a-f]{64}"));
     EXPECT_EQ(hash, sha256("image|" + sha256Hex(png.constData(), png.size())));
     EXPECT_NE(hash, sha256Hex(png.constData(), png.size()));
-    EXPECT_EQ(ClipboardMonitor::imageHash(filledImage(40, 30)), hash);
-    EXPECT_NE(ClipboardMonitor::imageHash(filledImage(40, 30, Qt::red)), hash);
+    EXPECT_EQ(CaptureProcessing::imageHash(filledImage(40, 30)), hash);
+    EXPECT_NE(CaptureProcessing::imageHash(filledImage(40, 30, Qt::red)), hash);
     // A picture read back from its own PNG bytes hashes alike.
-    EXPECT_EQ(ClipboardMonitor::imageHash(QImage::fromData(png)), hash);
+    EXPECT_EQ(CaptureProcessing::imageHash(QImage::fromData(png)), hash);
 }
 
 } // namespace

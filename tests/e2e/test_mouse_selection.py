@@ -2,16 +2,18 @@
 "recordPrimarySelection" setting is off, as it is by default; with it on, recorded once it
 stops changing: a drag that takes the selection again at every move is one entry, the whole
 text, and a held mouse button defers the entry until the button is released. Text selected and
-then copied with Ctrl+C is one copy. The preferences' switch takes effect at once."""
+then copied with Ctrl+C is one copy. The preferences' switch takes effect at once. A selection in
+the program's own windows (its search field) is never recorded."""
 
 import time
 import unittest
 
 from desktop import Desktop
-from harness import Session
+from harness import Session, wait_for
 
 WATCHING = "[X11ClipboardSource] Watching the mouse selection (PRIMARY)."
 NO_LONGER_WATCHING = "[X11ClipboardSource] No longer watching the mouse selection (PRIMARY)."
+OWN_SELECTION = "[X11ClipboardSource] The mouse selection is the program's own — not recorded."
 # Over three times the time a selection must rest before it is read.
 OBSERVED_SECONDS = 1.5
 
@@ -69,11 +71,12 @@ class MouseSelection(unittest.TestCase):
             desktop = Desktop(s)
             desktop.activate(desktop.history_window())
             desktop.key("ctrl+comma")
-            preferences = desktop.window_named("Snipwell Preferences")
+            preferences = desktop.window_named("Snipwell 偏好设置")
             desktop.activate(preferences)
-            # Focus starts in the first field; Tab moves through the second field, the slider
-            # and the excluded applications to the switch, which Space turns on.
-            desktop.key("Tab", "Tab", "Tab", "Tab", "space")
+            # Focus starts in the first field; Tab moves through the second field and the
+            # excluded applications (the interval's slider is greyed: X11 reports each change)
+            # to the switch, which Space turns on.
+            desktop.key("Tab", "Tab", "Tab", "space")
             s.app.wait_for_line(WATCHING)
             s.clipboard.select("selected once the switch is on")
             self.wait_recorded(s, "selected once the switch is on")
@@ -105,6 +108,33 @@ class MouseSelection(unittest.TestCase):
             finally:
                 s.x.run(["xdotool", "mouseup", "1"])
             self.wait_recorded(s, "selected while the button is held")
+
+    def test_a_selection_in_the_programs_own_search_field_is_not_recorded(self):
+        with Session() as s:
+            s.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+            s.app.settings_file.write_text("[General]\nrecordPrimarySelection=1\n")
+            # Shown at launch, with the caret in the search field.
+            s.app.start().wait_ready()
+            s.app.wait_for_line(WATCHING)
+            s.app.wait_keyboard()
+            query = "typed into the search field"
+            s.x.run(["xdotool", "type", "--delay", "20", query])
+            # Ctrl+A, then Shift+Home from the end: the field takes the mouse selection twice,
+            # the second time for the part before the caret.
+            s.x.run(["xdotool", "key", "--delay", "30", "ctrl+a", "End", "shift+Home"])
+
+            def told_or_recorded():
+                return (sum(OWN_SELECTION in line for line in s.app.output()) >= 1
+                        or query in self.contents(s))
+            wait_for(told_or_recorded, what="the program's own selection to be handled")
+            s.x.run(["xdotool", "key", "Escape"])
+            wait_for(lambda: not s.app.window_ids(), what="the strip to hide")
+            self.assert_stays_unrecorded(s, query)
+
+            # Another client's selection, made while the field still holds its own, is recorded.
+            s.clipboard.select("selected in another client")
+            self.wait_recorded(s, "selected in another client")
+            self.assertEqual(self.contents(s), ["selected in another client"])
 
 
 if __name__ == "__main__":

@@ -93,9 +93,10 @@ def change_hotkey_to_super_shift_b(session, desktop):
     """Records Super+Shift+B in the preferences window, as a user would."""
     desktop.activate(desktop.history_window())
     desktop.key("ctrl+comma")
-    preferences = desktop.window_named("Snipwell Preferences")
+    preferences = desktop.window_named("Snipwell 偏好设置")
     desktop.activate(preferences)
-    desktop.key("Tab", "Tab", "Tab", "Tab", "Tab", "super+shift+b")
+    # As in the X11 session: the greyed slider takes no focus.
+    desktop.key("Tab", "Tab", "Tab", "Tab", "super+shift+b")
     wait_for(lambda: session.app.settings_file.exists()
              and "hotkeyKeyCode=11" in session.app.settings_file.read_text(),
              what="the stored key code")

@@ -115,7 +115,7 @@ class TrayTest(unittest.TestCase):
             s.app.start().wait_ready()
             desktop = Desktop(s)
             desktop.choose_from_tray_menu("偏好设置...")
-            preferences = desktop.window_named("Snipwell Preferences")
+            preferences = desktop.window_named("Snipwell 偏好设置")
             geometry = desktop.geometry(preferences)
             self.assertEqual(geometry["Width"], "680")
             self.assertGreaterEqual(int(geometry["Height"]), 460)

@@ -2,33 +2,18 @@
 
 #include "platform/Pasteboard.h"
 
+#include <optional>
+
 namespace snipwell::testing {
 
-// A clipboard held in memory. `offer…` stand for another application's copy (the counter
-// moves); the writes stand for this program's own. Counts the reads a tick makes.
+// A clipboard held in memory that records this program's writes.
 class FakePasteboard final : public Pasteboard {
 public:
     struct Contents {
-        bool concealed = false;
         std::vector<std::string> filePaths;
         std::optional<QImage> image;
-        std::optional<QByteArray> tiff;
-        std::optional<QByteArray> png;
         std::optional<std::string> text;
     };
-
-    // Replaces the contents as another application would: the counter moves once.
-    void offer(Contents newContents);
-    void offerText(const std::string& text);
-    // Moves the counter without changing the contents.
-    void bumpChangeCount() { ++count; }
-
-    long changeCount() const override { return count; }
-    bool isConcealed() const override;
-    std::vector<std::string> filePaths() const override;
-    std::optional<QImage> image() const override;
-    std::optional<QByteArray> data(PasteboardDataType type) const override;
-    std::optional<std::string> string() const override;
 
     void clearContents() override;
     void setString(const std::string& text) override;
@@ -36,13 +21,12 @@ public:
     void writeImage(const QImage& image) override;
 
     const Contents& current() const { return contents; }
-    // Reads of the contents (anything but the counter) since the last offer.
-    int contentReads() const { return reads; }
+    // The clears and writes so far.
+    int writes() const { return writeCount; }
 
 private:
     Contents contents;
-    long count = 100;
-    mutable int reads = 0;
+    int writeCount = 0;
 };
 
 } // namespace snipwell::testing

@@ -2,6 +2,7 @@
 
 #include "update/UpdateChecking.h"
 
+#include <functional>
 #include <vector>
 
 namespace snipwell::testing {
@@ -9,8 +10,13 @@ namespace snipwell::testing {
 // Records each requested update check (true for a manual one) instead of checking.
 class RecordingUpdateChecker final : public UpdateChecking {
 public:
-    void checkForUpdates(bool manual) override { calls.push_back(manual); }
+    void checkForUpdates(bool manual, std::function<void()> answered) override {
+        calls.push_back(manual);
+        pendingAnswers.push_back(std::move(answered));
+    }
     std::vector<bool> calls;
+    // The `answered` of each call, to be run by the test as the check's answer comes.
+    std::vector<std::function<void()>> pendingAnswers;
 };
 
 } // namespace snipwell::testing

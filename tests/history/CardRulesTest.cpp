@@ -43,13 +43,12 @@ TEST(CardRules, TypeTableByContentTypeAndSingleImageFile) {
         CardType expected;
     };
     const Case cases[] = {
-        {entry("text", "hello"), {"Text", CardSymbol::None, CardColor::Accent}},
-        {entry("image", "/d/images/abc.png"), {"Image", CardSymbol::PhotoFill, CardColor::Purple}},
-        {entry("file", "/home/a/SHOT.PNG"),
-         {"Image File", CardSymbol::PhotoFill, CardColor::Purple}},
+        {entry("text", "hello"), {"文本", CardSymbol::None, CardColor::Accent}},
+        {entry("image", "/d/images/abc.png"), {"图片", CardSymbol::PhotoFill, CardColor::Purple}},
+        {entry("file", "/home/a/SHOT.PNG"), {"图片文件", CardSymbol::PhotoFill, CardColor::Purple}},
         {entry("file", "/home/a/one.png\n/home/a/two.png"),
-         {"File", CardSymbol::DocFill, CardColor::Orange}},
-        {entry("file", "/home/a/report.pdf"), {"File", CardSymbol::DocFill, CardColor::Orange}},
+         {"文件", CardSymbol::DocFill, CardColor::Orange}},
+        {entry("file", "/home/a/report.pdf"), {"文件", CardSymbol::DocFill, CardColor::Orange}},
         {entry("rich text", "x"), {"Rich Text", CardSymbol::QuestionMark, CardColor::Gray}},
         {entry("URL", "x"), {"Url", CardSymbol::QuestionMark, CardColor::Gray}},
         // The comparison is case-sensitive: "Text" is not "text".

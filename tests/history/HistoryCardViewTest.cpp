@@ -173,9 +173,20 @@ TEST_F(CardViewTest, TextsAreTheDesignsWithTheLinuxCopyKey) {
     ClipboardItem odd;
     odd.contentType = ContentType::Other;
     odd.unknownContentType = "rich text";
-    EXPECT_EQ(HistoryCardView::badgeTitle(text), QStringLiteral("Text"));
-    EXPECT_EQ(HistoryCardView::badgeTitle(files), QStringLiteral("File"));
+    ClipboardItem image;
+    image.contentType = ContentType::Image;
+    image.preview = "Image 720\u00D7480";
+    files.preview = "one + 1 more";
+    EXPECT_EQ(HistoryCardView::badgeTitle(text), QStringLiteral("文本"));
+    EXPECT_EQ(HistoryCardView::badgeTitle(files), QStringLiteral("文件"));
+    EXPECT_EQ(HistoryCardView::badgeTitle(image), QStringLiteral("图片"));
     EXPECT_EQ(HistoryCardView::badgeTitle(odd), QStringLiteral("Rich Text"));
+    // The stored previews stay English, for the search; the card shows them in Chinese.
+    EXPECT_EQ(HistoryCardView::shownPreview(image), QStringLiteral("图片 720×480"));
+    EXPECT_EQ(HistoryCardView::shownPreview(files), QStringLiteral("one 及另外 1 个"));
+    image.preview = "Image";
+    EXPECT_EQ(HistoryCardView::shownPreview(image), QStringLiteral("图片"));
+    EXPECT_EQ(HistoryCardView::shownPreview(text), QString());
     EXPECT_EQ(HistoryCardView::sizeText(text), QStringLiteral("4 个字"));
     EXPECT_EQ(HistoryCardView::sizeText(files), QStringLiteral("2 个文件"));
     EXPECT_EQ(HistoryCardView::copyCountText(text), QStringLiteral("12345 次复制"));
@@ -183,6 +194,8 @@ TEST_F(CardViewTest, TextsAreTheDesignsWithTheLinuxCopyKey) {
     EXPECT_EQ(HistoryCardView::hintText(0), QStringLiteral("Ctrl + 1 直接复制"));
     EXPECT_EQ(HistoryCardView::hintText(8), QStringLiteral("Ctrl + 9 直接复制"));
     EXPECT_EQ(HistoryCardView::hintText(9), std::nullopt);
+    EXPECT_EQ(HistoryCardView::hintText(0, HistoryCardView::PickAction::Paste),
+              QStringLiteral("Ctrl + 1 直接粘贴"));
 }
 
 } // namespace

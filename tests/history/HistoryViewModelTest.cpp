@@ -262,8 +262,8 @@ TEST_F(ViewModelTest, MissingFilesOrPictureOnlyLogAndChangeNothing) {
     addImage(notPicture, "", "hash-2");
     viewModel->refresh();
     QDir().remove(QString::fromStdString(picture));
-    pasteboard.offerText("untouched");
-    const long changeCount = pasteboard.changeCount();
+    pasteboard.setString("untouched");
+    const int writes = pasteboard.writes();
     int dismissals = 0;
     viewModel->onDismiss = [&] { ++dismissals; };
 
@@ -275,7 +275,7 @@ TEST_F(ViewModelTest, MissingFilesOrPictureOnlyLogAndChangeNothing) {
                                        "[HistoryViewModel] Image file missing — nothing copied.",
                                        "[HistoryViewModel] All file paths are missing — nothing "
                                        "copied."));
-    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(pasteboard.writes(), writes);
     EXPECT_EQ(pasteboard.current().text, "untouched");
     for (const auto& entry : viewModel->items())
         EXPECT_EQ(copyCountOf(entry.id), entry.copyCount);
@@ -299,10 +299,9 @@ TEST_F(ViewModelTest, CopyByPositionIgnoresPositionsOutsideTheList) {
     addText("A");
     addText("B");
     viewModel->refresh();
-    const long changeCount = pasteboard.changeCount();
     viewModel->copyItem(-1);
     viewModel->copyItem(2);
-    EXPECT_EQ(pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(pasteboard.writes(), 0);
     viewModel->copyItem(1);
     EXPECT_EQ(pasteboard.current().text, "A");
 }

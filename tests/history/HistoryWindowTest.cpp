@@ -101,7 +101,7 @@ TEST_F(HistoryWindowTest, KeyTableWithCtrlOrSuperAsCommand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store->deleteAll();
-        pasteboard.offerText("before");
+        pasteboard.setString("before");
         showWithFiveEntries();
         ASSERT_EQ(controller->panel()->focusWidget(), field());
         const auto selected = viewModel->selectedItemId();

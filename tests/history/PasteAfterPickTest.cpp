@@ -97,6 +97,17 @@ TEST_F(PasteAfterPickTest, EveryPickPastesOnceWithTheStoredKeyAfterTheStripHides
     }
 }
 
+TEST_F(PasteAfterPickTest, TheCardsHintsSayWhetherAPickPastesAsTheStripShows) {
+    using Action = HistoryCardView::PickAction;
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        setPasteAfterPick(settings, on);
+        showWindow();
+        EXPECT_EQ(controller->view()->shelf()->cardPickAction(), on ? Action::Paste : Action::Copy);
+        press(Qt::Key_Escape);
+    }
+}
+
 TEST_F(PasteAfterPickTest, NothingIsPastedWhenOffOrWhenNothingWasPicked) {
     const std::string missingPicture = folder.filePath("gone.png").toStdString();
     addImage(missingPicture, "", "hash-of-gone");

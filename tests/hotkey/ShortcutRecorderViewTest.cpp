@@ -72,7 +72,7 @@ TEST_F(ShortcutRecorderViewTest, RecordsTheKeyWithItsModifiersIntoBothSettings) 
     };
     for (const auto& [key, modifiers, keyCode, carbon, shown] : cases) {
         click();
-        ASSERT_EQ(view->displayedText(), QStringLiteral("Recording..."));
+        ASSERT_EQ(view->displayedText(), QStringLiteral("正在录制..."));
         QTest::keyClick(view, key, modifiers);
         EXPECT_FALSE(view->isRecording());
         EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), keyCode);

@@ -97,11 +97,21 @@ TEST(TranslationsTest, InEnglishTheMenuCardsAlertsAndRecorderSpeakEnglish) {
     text.content = "abc";
     text.copyCount = 2;
     EXPECT_EQ(HistoryCardView::badgeTitle(files).toStdString(), "Image File");
+    EXPECT_EQ(HistoryCardView::badgeTitle(text).toStdString(), "Text");
+    ClipboardItem image;
+    image.contentType = ContentType::Image;
+    image.preview = "Image 720\u00D7480";
+    EXPECT_EQ(HistoryCardView::shownPreview(image).toStdString(), "Image 720\u00D7480");
+    ClipboardItem twoFiles = files;
+    twoFiles.content = "/a/one.png\n/a/two.png";
+    EXPECT_EQ(HistoryCardView::shownPreview(twoFiles).toStdString(), "one.png + 1 more");
     EXPECT_EQ(HistoryCardView::sizeText(files).toStdString(), "1 file");
     EXPECT_EQ(HistoryCardView::sizeText(text).toStdString(), "3 characters");
     EXPECT_EQ(HistoryCardView::copyCountText(files).toStdString(), "1 copy");
     EXPECT_EQ(HistoryCardView::copyCountText(text).toStdString(), "2 copies");
     EXPECT_EQ(HistoryCardView::hintText(2)->toStdString(), "Ctrl + 3 to copy");
+    EXPECT_EQ(HistoryCardView::hintText(2, HistoryCardView::PickAction::Paste)->toStdString(),
+              "Ctrl + 3 to paste");
 
     const Alert confirmation = clearAllConfirmationAlert();
     EXPECT_EQ(confirmation.messageText, "Clear History");

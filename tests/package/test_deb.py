@@ -1,6 +1,7 @@
 """The Debian package, end to end: built by scripts/package from the build folder into a private
-folder, installed with apt-get, started by its autostart entry and its launcher, its launcher and
-metadata checked by the desktop's own validators, and purged again without leaving a file behind.
+folder, checked by lintian, installed with apt-get, started as at login and by its launcher, its
+launcher and metadata checked by the desktop's own validators, and purged again without leaving a
+file behind.
 
 It changes the machine's installed packages, so it needs root (CI runs as root on a throw-away
 machine) and skips without it. One such test runs at a time on the machine (a lock file), and
@@ -33,14 +34,18 @@ INSTALLED_FILES = {
     "binary": "/usr/bin/snipwell",
     "launcher": "/usr/share/applications/snipwell.desktop",
     "icon": "/usr/share/icons/hicolor/scalable/apps/snipwell.svg",
-    "autostart entry": "/etc/xdg/autostart/snipwell.desktop",
     "manual page": "/usr/share/man/man1/snipwell.1.gz",
     "metadata": "/usr/share/metainfo/app.snipwell.Snipwell.metainfo.xml",
     "English translation": "/usr/share/snipwell/translations/snipwell_en.qm",
+    "copyright": "/usr/share/doc/snipwell/copyright",
+    "changelog": "/usr/share/doc/snipwell/changelog.gz",
 }
-# What Qt loads at run time, which dpkg-shlibdeps cannot see in the binary: the plugins, and
-# whatever scripts/packages.sh installs for the program to run (fonts, Qt's translations).
-PLUGIN_PACKAGES = ["libqt6svg6", "qt6-image-formats-plugins"]
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+# What the program cannot run without: the libraries it links (dpkg-shlibdeps), the SVG plugins
+# among them, and the image-format plugins that Qt loads to encode TIFF. What scripts/packages.sh
+# lists for the program to run (fonts, Qt's translations) is only recommended.
+LINKED_PACKAGES = ["libqt6widgets6", "libqt6svg6", "libsqlite3-0", "libxcb1"]
+PLUGIN_PACKAGES = ["qt6-image-formats-plugins"]
 
 
 def run(args, timeout=LONG, check=True):
@@ -82,6 +87,20 @@ def machine_lock(timeout=LONG):
         yield
 
 
+def package_names(field):
+    """The package names of a relation field ("a (>= 1), b | c" gives a, b, c), in order."""
+    return [re.split(r"[ (]", item.strip())[0]
+            for item in re.split(r"[,|]", field) if item.strip()]
+
+
+def png_size(path):
+    """The width and height of a PNG file, from its header."""
+    header = Path(path).read_bytes()[:24]
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
 def desktop_entry(path):
     """The key=value lines of a desktop entry's main group."""
     text = Path(path).read_text(encoding="utf-8")
@@ -108,12 +127,31 @@ class DebianPackage(unittest.TestCase):
                          ("snipwell", self.version, self.architecture))
         self.assertRegex(fields["Maintainer"], r"^\S.* <[^@\s]+@[^@\s]+>$")
         self.assertTrue(fields["Description"].strip())
-        depends = {re.split(r"[ (]", item.strip())[0] for item in fields["Depends"].split(",")}
-        # From the binary (dpkg-shlibdeps) and the ones Qt needs at run time.
-        wanted = ["libqt6widgets6", "libsqlite3-0", "libxcb1"] + PLUGIN_PACKAGES
-        self.assertTrue(runtime_packages())
-        for name in wanted + runtime_packages():
+        depends = package_names(fields["Depends"])
+        recommends = package_names(fields.get("Recommends", ""))
+        self.assertEqual(sorted(depends), sorted(set(depends)), "a package named twice")
+        for name in LINKED_PACKAGES + PLUGIN_PACKAGES:
             self.assertIn(name, depends)
+        self.assertTrue(runtime_packages())
+        self.assertEqual(sorted(recommends), sorted(runtime_packages()))
+        self.assertEqual(set(depends) & set(recommends), set())
+
+    def check_lintian(self, package):
+        """Debian's own checks pass without an error or a warning (the overrides the package
+        brings aside); the notes lintian prints are shown."""
+        result = run(["lintian", "--fail-on", "error,warning", "--display-info", str(package)],
+                     check=False)
+        print(f"lintian {package.name}:\n{result.stdout or '(nothing)'}")
+        problems = [line for line in result.stdout.splitlines() if re.match(r"^[EW]: ", line)]
+        self.assertEqual((result.returncode, problems), (0, []), result.stdout)
+
+    def check_contents(self, package):
+        """Nothing starts for every user of the machine: the package brings no autostart entry
+        (each user turns it on in the preferences) and nothing under /etc."""
+        paths = [line.split("./", 1)[1] for line in run(["dpkg-deb", "-c", str(package)])
+                 .stdout.splitlines() if "./" in line]
+        self.assertEqual([path for path in paths if "autostart" in path or
+                          path.startswith("etc/")], [])
 
     def check_installed_files(self):
         listed = set(run(["dpkg", "-L", "snipwell"]).stdout.split("\n"))
@@ -125,12 +163,14 @@ class DebianPackage(unittest.TestCase):
         version = run(["/usr/bin/snipwell", "--version"], timeout=30)
         self.assertEqual(version.stdout, f"snipwell {self.version}\n")
 
+        for size in ICON_SIZES:
+            icon = f"/usr/share/icons/hicolor/{size}x{size}/apps/snipwell.png"
+            self.assertIn(icon, listed)
+            self.assertEqual(png_size(icon), (size, size), icon)
+
         self.assertEqual(desktop_entry(INSTALLED_FILES["launcher"])["Exec"], "/usr/bin/snipwell")
-        self.assertEqual(desktop_entry(INSTALLED_FILES["autostart entry"])["Exec"],
-                         "/usr/bin/snipwell --background")
-        for entry in (INSTALLED_FILES["launcher"], INSTALLED_FILES["autostart entry"]):
-            result = run(["desktop-file-validate", entry], check=False)
-            self.assertEqual((result.returncode, result.stdout), (0, ""), entry)
+        result = run(["desktop-file-validate", INSTALLED_FILES["launcher"]], check=False)
+        self.assertEqual((result.returncode, result.stdout), (0, ""))
         result = run(["appstreamcli", "validate", "--no-net", INSTALLED_FILES["metadata"]],
                      check=False)
         self.assertEqual(result.returncode, 0, result.stdout)
@@ -138,10 +178,10 @@ class DebianPackage(unittest.TestCase):
         self.assertIn('"snipwell - ', run(["lexgrog", INSTALLED_FILES["manual page"]]).stdout)
 
     def check_installed_entries_start_the_program(self):
-        """As at login and then a click on the launcher: the autostart entry's command starts
-        the installed program (its libraries and plugins found) in the background, recording
-        copies; the launcher's command then brings its history window."""
-        autostart = shlex.split(desktop_entry(INSTALLED_FILES["autostart entry"])["Exec"])
+        """As at login and then a click on the launcher: the command of a user's autostart entry
+        starts the installed program (its libraries and plugins found) in the background,
+        recording copies; the launcher's command then brings its history window."""
+        autostart = [INSTALLED_FILES["binary"], "--background"]
         launcher = shlex.split(desktop_entry(INSTALLED_FILES["launcher"])["Exec"])
         with Session(bus=True) as s:
             s.app.start(program=autostart[0], args=autostart[1:]).wait_monitoring()
@@ -160,6 +200,8 @@ class DebianPackage(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="snipwell-package-") as folder, machine_lock():
             package = self.build_package(folder)
             self.check_control_fields(package)
+            self.check_contents(package)
+            self.check_lintian(package)
             if package_state():
                 print("A snipwell package was installed before this test; it is purged first.")
                 run(APT + ["purge", "snipwell"])

@@ -1,4 +1,5 @@
 #include "platform/Environment.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,7 @@
 
 namespace {
 
-// Sets an environment variable for the life of the object (nothing means unset).
-class ScopedVariable final {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using snipwell::testing::ScopedVariable;
 
 TEST(Environment, DataAndConfigHomesFollowTheXdgVariablesAndFallBackBelowHome) {
     const ScopedVariable home("HOME", "/home/ada");

@@ -1,5 +1,4 @@
 #include "platform/PortalShortcutTrigger.h"
-#include "platform/HotKeyRegistrarChoice.h"
 #include "platform/VirtualKeys.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +37,6 @@ TEST(PortalShortcutTrigger, NamesModifiersInOrderThenTheUsKeysym) {
                   c.trigger)
             << c.keyCode << " " << c.modifiers;
     }
-}
-
-TEST(HotKeyRegistrarChoice, AWaylandSessionIsToldByEitherVariable) {
-    EXPECT_TRUE(isWaylandSession("wayland", nullptr));
-    EXPECT_TRUE(isWaylandSession(nullptr, "wayland-0"));
-    EXPECT_TRUE(isWaylandSession("x11", "wayland-1"));
-    EXPECT_FALSE(isWaylandSession("x11", nullptr));
-    EXPECT_FALSE(isWaylandSession("tty", ""));
-    EXPECT_FALSE(isWaylandSession(nullptr, nullptr));
 }
 
 } // namespace

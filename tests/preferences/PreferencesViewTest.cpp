@@ -2,13 +2,16 @@
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
+#include "platform/LoginAutostart.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
+#include "support/LogCapture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,12 +19,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace snipwell {
@@ -118,13 +126,41 @@ TEST_F(PreferencesViewTest, TheSliderFollowsTheStoredInterval) {
     EXPECT_EQ(settings.writeCount(), writes + 1) << "following the store does not write back";
 }
 
-TEST_F(PreferencesViewTest, EachPressOfTheUpdateButtonStartsAManualCheckOnTheMainLoop) {
+TEST(PreferencesPollingTest, TheIntervalIsGreyedWithANoteWhereTheSessionReportsEveryChange) {
+    using Watch = ClipboardWatch;
+    testing::InMemorySettingsStore settings;
+    const std::pair<Watch, QString> cases[] = {
+        {Watch::Reported,
+         "这个桌面会在剪贴板内容变化时立即通知 Snipwell，无需定时检查，此间隔不起作用。"},
+        {Watch::Polled, "这个桌面不会通知剪贴板的变化，Snipwell 按此间隔定时检查剪贴板。建议保持 "
+                        "0.5 秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的"
+                        "性能开销。"},
+    };
+    for (const auto& [watch, note] : cases) {
+        PreferencesView view(settings, nullptr, {PasteSupport::Available, watch, std::nullopt});
+        EXPECT_EQ(view.pollingSlider()->isEnabled(), watch == Watch::Polled);
+        const auto labels = view.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text() == note;
+        })) << note.toStdString();
+    }
+}
+
+TEST_F(PreferencesViewTest, ThePressedUpdateButtonSaysACheckRunsUntilItHasItsAnswer) {
     showView();
-    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
-    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
+    QPushButton* button = view->updateButton();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(updates.calls.empty()) << "the check starts as a separate task";
-    QTRY_COMPARE(updates.calls.size(), std::size_t{2});
-    EXPECT_EQ(updates.calls, (std::vector<bool>{true, true}));
+    EXPECT_EQ(button->text(), QStringLiteral("正在检查..."));
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(updates.calls, std::vector<bool>{true});
+
+    updates.pendingAnswers.front()();
+    EXPECT_EQ(button->text(), QStringLiteral("检查更新"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(updates.calls, (std::vector<bool>{true, true}));
 }
 
 TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
@@ -132,7 +168,8 @@ TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
     bare.show();
     QTest::mouseClick(bare.updateButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_EQ(bare.updateButton()->text(), QStringLiteral("检查更新"));
+    EXPECT_TRUE(bare.updateButton()->isEnabled());
 }
 
 TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChange) {
@@ -243,6 +280,76 @@ TEST_F(PreferencesViewTest, RecordingTheMouseSelectionIsOffByDefaultAndStoredAtE
     EXPECT_EQ(settings.writeCount(), before);
 }
 
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(PreferencesViewTest, StartAtLoginWritesAndRemovesTheUsersEntryAndShowsItAtEachAppearance) {
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    const LoginAutostart autostart(configHome.filePath("autostart").toStdString());
+    const std::string entry = autostart.entryPath();
+    PreferencesView shown(settings, &updates, PreferencesSession{.autostart = autostart});
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QCheckBox* box = shown.startAtLoginSwitch();
+    EXPECT_EQ(box->text(), QStringLiteral("登录时启动"));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked()) << "no entry: off";
+    EXPECT_FALSE(std::filesystem::exists(entry)) << "opening writes nothing";
+
+    testing::LogCapture log;
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(contentsOf(entry), autostartEntryText());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "[Preferences] Start at login is on: wrote " + entry,
+                             "[Preferences] Start at login is off: removed " + entry,
+                         }));
+
+    // Shown again, it follows the file, whoever wrote it: an entry, then one the desktop's
+    // settings turned off.
+    const std::pair<std::string, bool> files[] = {
+        {autostartEntryText(), true},
+        {autostartEntryText() + "Hidden=true\n", false},
+    };
+    for (const auto& [text, on] : files) {
+        shown.hide();
+        std::ofstream(entry, std::ios::binary) << text;
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        EXPECT_EQ(box->isChecked(), on) << text;
+        EXPECT_EQ(contentsOf(entry), text) << "showing changes no file";
+    }
+}
+
+TEST(StartAtLoginSwitchTest, AFailedWriteLeavesTheSwitchOffAndSaysWhyAndNoFolderGreysIt) {
+    testing::InMemorySettingsStore settings;
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    // A file stands where the autostart folder belongs.
+    const std::string folder = configHome.filePath("autostart").toStdString();
+    std::ofstream(folder) << "not a folder\n";
+    const LoginAutostart blocked(folder);
+    PreferencesView view(settings, nullptr, PreferencesSession{.autostart = blocked});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    testing::LogCapture log;
+    QTest::mouseClick(view.startAtLoginSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(view.startAtLoginSwitch()->isChecked());
+    ASSERT_EQ(log.lines.size(), 1U);
+    EXPECT_EQ(log.lines[0], "[Preferences] ERROR: Cannot write the autostart entry " +
+                                blocked.entryPath() + ": " + blocked.turnOn()->text);
+
+    PreferencesView withoutFolder(settings, nullptr);
+    EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isEnabled());
+    EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isChecked());
+}
+
 TEST(PasteAfterPickControlTest, WithoutSupportBothAreGreyedWithTheReasonBeside) {
     testing::InMemorySettingsStore settings;
     settings.setInteger(Preferences::pasteAfterPick, 1);
@@ -266,23 +373,8 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     PreferencesWindow window(settings, nullptr);
     window.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell Preferences"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Snipwell 偏好设置"));
     EXPECT_EQ(window.windowType(), Qt::Tool) << "no taskbar entry";
-    EXPECT_EQ(window.width(), 680);
-    EXPECT_GE(window.height(), 460);
-    // Qt's offscreen screen (800 × 600) is too short for the whole: the window stays on it and
-    // the rest scrolls into view.
-    const QScreen* screen = window.screen();
-    ASSERT_NE(screen, nullptr);
-    const int whole = window.view()->sizeHint().height();
-    ASSERT_GT(whole, screen->availableGeometry().height());
-    EXPECT_LT(window.height(), screen->availableGeometry().height());
-    QScrollBar* bar = window.scrollArea()->verticalScrollBar();
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_GE(bar->maximum() + window.scrollArea()->viewport()->height(), whole)
-        << "nothing is cut off";
-    EXPECT_LE(window.view()->geometry().right(), window.scrollArea()->viewport()->width())
-        << "the scroll bar covers none of the content";
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     window.view()->itemCountField()->setText(QStringLiteral("typed"));
     window.close();
@@ -290,6 +382,47 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     window.present();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.view()->itemCountField()->text(), QString()) << "refilled from the store";
+}
+
+// Whatever the fonts make of the content, the window keeps its width, stays on the screen and
+// shows all of it: at once when it fits, else through a scroll bar that covers none of it. A
+// content made taller than the screen scrolls on every machine; the content as it is shows
+// either way, depending on the fonts installed.
+TEST(PreferencesWindowTest, ShowsAllItsContentOnTheScreenWhateverTheFonts) {
+    for (const bool tallerThanScreen : {false, true}) {
+        SCOPED_TRACE(tallerThanScreen ? "taller than the screen" : "as it is");
+        testing::InMemorySettingsStore settings;
+        PreferencesWindow window(settings, nullptr);
+        const QScreen* screen = window.screen();
+        ASSERT_NE(screen, nullptr);
+        const int screenHeight = screen->availableGeometry().height();
+        if (tallerThanScreen) {
+            auto* filler = new QWidget;
+            filler->setFixedHeight(screenHeight);
+            window.view()->layout()->addWidget(filler);
+        }
+        window.present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int whole = window.view()->sizeHint().height();
+        EXPECT_EQ(window.width(), 680);
+        EXPECT_GE(window.height(), 460);
+        EXPECT_LT(window.height(), screenHeight) << "room is left for the title bar";
+        QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+        const bool scrolls = bar->isVisible();
+        if (whole > screenHeight) {
+            EXPECT_TRUE(scrolls) << "content of " << whole << " points";
+        }
+        if (scrolls) {
+            EXPECT_GE(bar->maximum() + window.scrollArea()->viewport()->height(), whole)
+                << "nothing is cut off";
+            EXPECT_LE(window.view()->geometry().right(), window.scrollArea()->viewport()->width())
+                << "the scroll bar covers none of the content";
+        } else {
+            EXPECT_GE(window.scrollArea()->viewport()->height(), whole) << "nothing is cut off";
+            EXPECT_EQ(window.view()->geometry().right() + 1, window.width())
+                << "the content takes the whole width";
+        }
+    }
 }
 
 } // namespace

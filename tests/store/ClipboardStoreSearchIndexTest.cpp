@@ -11,11 +11,13 @@ namespace snipwell::testing {
 
 namespace {
 
-// The search as the design states it: four LIKEs over the whole table.
+// The search as the design states it: four LIKEs over the whole table, and the type's Chinese
+// word.
 constexpr const char* plainStatement =
-    "SELECT id FROM clipboard_items WHERE content LIKE ? COLLATE NOCASE OR preview LIKE ? "
-    "COLLATE NOCASE OR source_app LIKE ? COLLATE NOCASE OR content_type LIKE ? COLLATE NOCASE "
-    "ORDER BY last_copied_at DESC LIMIT ?";
+    "SELECT id FROM clipboard_items WHERE content LIKE ?1 COLLATE NOCASE OR preview LIKE ?1 "
+    "COLLATE NOCASE OR source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE "
+    "OR CASE content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN '文件' "
+    "END LIKE ?1 ORDER BY last_copied_at DESC LIMIT ?2";
 
 constexpr const char* recentStatement =
     "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC LIMIT ?";
@@ -96,9 +98,9 @@ protected:
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db, blank ? recentStatement : plainStatement, -1, &select, nullptr);
         const std::string pattern = "%" + query + "%";
-        for (int i = 1; i <= (blank ? 0 : 4); ++i)
-            bind(select, i, pattern);
-        sqlite3_bind_int(select, blank ? 1 : 5, limit);
+        if (!blank)
+            bind(select, 1, pattern);
+        sqlite3_bind_int(select, blank ? 1 : 2, limit);
         std::vector<std::int64_t> ids;
         while (sqlite3_step(select) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(select, 0));
@@ -202,6 +204,11 @@ protected:
             "image",
             "ext",
             "file",
+            "图片",
+            "文件",
+            "文本",
+            "图",
+            "件",
             ".pdf",
             "Report",
             "640",

@@ -1,4 +1,5 @@
 #include "update/UpdateChecker.h"
+#include "update/UpdateAlerts.h"
 
 #include "LoopbackManifestServer.h"
 #include "fakes/FakeAlertPresenter.h"
@@ -114,8 +115,12 @@ protected:
         EXPECT_EQ(log.lines, expectedLog);
         if (manual) {
             ASSERT_EQ(alerts.alerts.size(), 1u);
-            expectAlert(alerts.alerts[0],
-                        {AlertStyle::Informational, "检查更新失败", description, {"确定"}});
+            const Alert& alert = alerts.alerts[0];
+            EXPECT_EQ(alert.messageText, "检查更新失败");
+            // What happened in the user's words, then the reason as the log gives it.
+            EXPECT_TRUE(alert.informativeText.ends_with("。\n\n" + description))
+                << alert.informativeText;
+            EXPECT_EQ(alert.buttons, std::vector<std::string>{"确定"});
         } else {
             EXPECT_TRUE(alerts.alerts.empty());
         }
@@ -389,20 +394,22 @@ TEST_F(UpdateCheckerTest, BodyOfExactlyOneMebibyteDecodes) {
     expectAlert(alerts.alerts[0], updateAlert(newerVersion));
 }
 
-TEST_F(UpdateCheckerTest, TransportFailuresFailAsNetworkErrors) {
+TEST_F(UpdateCheckerTest, TransportFailuresFailAsNetworkErrorsToldInTheUsersWords) {
     struct Case {
         const char* what;
         bool trustTestAuthority;
         std::string url;
         int code;
+        std::string told;
     };
     server->serve("trusted.json", {200, manifest(newerVersion)});
     const Case cases[] = {
         {"certificate from an unknown authority", false, server->url("trusted.json"),
-         QNetworkReply::SslHandshakeFailedError},
+         QNetworkReply::SslHandshakeFailedError,
+         "无法与更新服务器建立安全连接，请检查系统时间和网络。"},
         // Port 9 (discard) is not served on loopback.
         {"connection refused", true, "https://127.0.0.1:9/update.json",
-         QNetworkReply::ConnectionRefusedError},
+         QNetworkReply::ConnectionRefusedError, "无法连接到更新服务器，请检查网络连接后再试。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,7 +423,8 @@ TEST_F(UpdateCheckerTest, TransportFailuresFailAsNetworkErrors) {
         EXPECT_EQ(log.lines[3], "  URL: " + c.url);
         ASSERT_EQ(alerts.alerts.size(), 1u);
         EXPECT_EQ(alerts.alerts[0].messageText, "检查更新失败");
-        EXPECT_EQ("  description: " + alerts.alerts[0].informativeText, log.lines[2]);
+        const std::string reason = log.lines[2].substr(std::string("  description: ").size());
+        EXPECT_EQ(alerts.alerts[0].informativeText, c.told + "\n\n" + reason);
         EXPECT_EQ(settings.writeCount(), 0);
     }
 }
@@ -429,6 +437,30 @@ TEST_F(UpdateCheckerTest, OverlappingChecksEachRunToTheirEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 15'000));
     EXPECT_EQ(alerts.alerts.size(), 2u);
     EXPECT_EQ(settings.writeCount(), 2);
+}
+
+TEST(UpdateAlerts, AFailedCheckSaysWhatHappenedInTheUsersWordsThenWhy) {
+    const std::string unreachable = "无法连接到更新服务器，请检查网络连接后再试。";
+    const std::string unreadable = "更新服务器的回答无法识别，请稍后再试。";
+    const std::pair<UpdateError, std::string> cases[] = {
+        {{networkErrorDomain, QNetworkReply::HostNotFoundError, "Host snipwell.app not found"},
+         unreachable},
+        {{networkErrorDomain, QNetworkReply::ConnectionRefusedError, "Connection refused"},
+         unreachable},
+        {{networkErrorDomain, QNetworkReply::TimeoutError, "The request timed out"},
+         "更新服务器长时间没有回答，请稍后再试。"},
+        {{networkErrorDomain, QNetworkReply::SslHandshakeFailedError, "TLS failed"},
+         "无法与更新服务器建立安全连接，请检查系统时间和网络。"},
+        {{urlErrorDomain, badServerResponseCode, "Bad server response (HTTP status 404)."},
+         unreadable},
+        {{decodingErrorDomain, 1, "The manifest is not valid JSON"}, unreadable},
+    };
+    for (const auto& [error, told] : cases) {
+        SCOPED_TRACE(error.description);
+        const Alert alert = updateFailedAlert(error);
+        EXPECT_EQ(alert.messageText, "检查更新失败");
+        EXPECT_EQ(alert.informativeText, told + "\n\n" + error.description);
+    }
 }
 
 TEST(UpdateCheckerShared, ExistsOnlyOnceConfiguredAndStaysTheSame) {

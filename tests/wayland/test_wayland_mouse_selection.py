@@ -1,12 +1,17 @@
 """The mouse selection in a native Wayland session (headless sway): with "recordPrimarySelection"
 on, the primary selection of native applications is recorded through data control once it has
-stopped changing, so a burst of new selections is one entry, the last."""
+stopped changing, so a burst of new selections is one entry, the last; a selection made in the
+program's own strip is not recorded."""
 
 import os
 import subprocess
+import time
 import unittest
 
-from sway import DEFAULT_TIMEOUT, USER_ID, SwaySession, as_user
+from sway import DEFAULT_TIMEOUT, USER_ID, SwaySession, as_user, wait_for
+
+# Over three times the time a selection must rest before it is read.
+OBSERVED_SECONDS = 1.5
 
 
 class WaylandMouseSelectionTest(unittest.TestCase):
@@ -40,6 +45,30 @@ class WaylandMouseSelectionTest(unittest.TestCase):
             "SELECT id FROM clipboard_items WHERE content = 'selection step 5'")
         self.assertEqual(self.contents(),
                          ["selected in a native application", "selection step 5"])
+
+    def test_a_selection_in_the_programs_own_search_field_is_not_recorded(self):
+        self.assertEqual(self.app.command("--toggle").returncode, 0)
+        wait_for(lambda: self.app.windows() and self.app.windows()[0].get("focused"),
+                 what="the strip focused")
+        # Keys reach the X11 strip through XWayland; Ctrl+A makes the query the X11 mouse
+        # selection, which sway hands on as the Wayland primary selection.
+        query = "typed into the search field"
+        self.session.run(["xdotool", "type", "--delay", "20", query])
+        self.session.run(["xdotool", "key", "--delay", "30", "ctrl+a"])
+        wait_for(lambda: self.session.run(["wl-paste", "--primary", "--no-newline"],
+                                          check=False).stdout == query,
+                 what="the query as the Wayland primary selection")
+        until = time.monotonic() + OBSERVED_SECONDS
+        while time.monotonic() < until:
+            self.assertNotIn(query, self.contents())
+            time.sleep(0.05)
+        self.session.run(["xdotool", "key", "Escape"])
+        wait_for(lambda: not self.app.windows(), what="the strip hidden")
+
+        self.select("selected in a native application")
+        self.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
+                               "'selected in a native application'")
+        self.assertEqual(self.contents(), ["selected in a native application"])
 
 
 if __name__ == "__main__":

@@ -1,12 +1,15 @@
 """The program in a native Wayland session (headless sway with XWayland): copies in native
-applications are recorded through data control, a pick reaches them, the remote commands and a
-second start reach the running program, and the strip sits at the bottom of the output."""
+applications are recorded through data control, a pick reaches them (many readers at once, while
+one of them stalls), the remote commands and a second start reach the running program, and the
+strip sits at the bottom of the output."""
 
 import base64
 import os
+import subprocess
+import tempfile
 import unittest
 
-from sway import HEIGHT, USER_ID, WIDTH, SwaySession, wait_for
+from sway import HEIGHT, USER_ID, WIDTH, SwaySession, as_user, wait_for
 
 # A 2×1 PNG, red and blue.
 PNG = base64.b64decode(
@@ -80,6 +83,39 @@ class WaylandSessionTest(unittest.TestCase):
         wait_for(lambda: not self.app.windows(), what="the strip hidden after the pick")
         self.app.wait_for_line("No standard way to send keys to another application in a "
                                "Wayland session — nothing pasted.")
+
+    def test_a_pick_reaches_many_readers_at_once_while_one_of_them_stalls(self):
+        # Far more than the pipes between the program and a reader hold.
+        text = "".join(f"line {number} of a long entry\n" for number in range(40000))
+        self.session.copy(text)
+        self.recorded(f"SELECT id FROM clipboard_items WHERE length(content) = {len(text)}")
+        self.session.copy("on the clipboard before the pick")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = "
+                      "'on the clipboard before the pick'")
+        self.assertEqual(self.app.command("--toggle").returncode, 0)
+        wait_for(lambda: self.app.windows() and self.app.windows()[0].get("focused"),
+                 what="the strip focused")
+        self.session.run(["xdotool", "key", "Return"])
+        wait_for(lambda: self.session.paste() == text.encode(), what="the pick readable")
+
+        def start_reader(stdout):
+            process = subprocess.Popen(as_user(["wl-paste", "--no-newline"]), env=self.session.env,
+                                       stdin=subprocess.DEVNULL, stdout=stdout,
+                                       stderr=subprocess.DEVNULL)
+            self.session.processes.append(process)
+            return process
+
+        # Nobody reads this reader's output, so it soon stops reading what the program writes.
+        stalled = start_reader(subprocess.PIPE)
+        outputs = [tempfile.TemporaryFile() for _ in range(8)]
+        readers = [start_reader(output) for output in outputs]
+        for reader, output in zip(readers, outputs):
+            self.assertEqual(reader.wait(timeout=15), 0)
+            output.seek(0)
+            self.assertEqual(output.read(), text.encode())
+            output.close()
+        self.app.wait_for_line("A reader of the clipboard took nothing of ")
+        self.assertIsNone(stalled.poll())
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "platform/KeyCodes.h"
+#include "hotkey/KeyCodes.h"
 
 #include "platform/KeyTable.h"
 #include "platform/VirtualKeys.h"

@@ -1,4 +1,4 @@
-#include "platform/PasswordManagerHint.h"
+#include "capture/PasswordManagerHint.h"
 
 #include <gtest/gtest.h>
 
