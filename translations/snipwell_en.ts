@@ -352,8 +352,16 @@ What&apos;s new:
 <context>
     <name>snipwell::AppDelegate</name>
     <message>
-        <source>Snipwell（已暂停记录）</source>
-        <translation>Snipwell (recording paused)</translation>
+        <source>Snipwell（已暂停记录）
+按 %1 打开历史记录</source>
+        <translation>Snipwell (recording paused)
+Press %1 to open the history</translation>
+    </message>
+    <message>
+        <source>Snipwell
+按 %1 打开历史记录</source>
+        <translation>Snipwell
+Press %1 to open the history</translation>
     </message>
 </context>
 <context>
@@ -416,6 +424,17 @@ What&apos;s new:
     <message>
         <source>取消固定</source>
         <translation>Unpin</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::HistoryWindowController</name>
+    <message>
+        <source>%1 打开或隐藏</source>
+        <translation>%1 opens or hides</translation>
+    </message>
+    <message>
+        <source>已暂停记录</source>
+        <translation>Recording paused</translation>
     </message>
 </context>
 <context>

@@ -235,8 +235,10 @@ void AppDelegate::observeHotkeyChanges() {
     const QPointer<AppDelegate> self(this);
     hotkeyObserver =
         std::make_unique<HotkeySettingsObserver>(settings, [self](HotKeyCombination combination) {
-            if (self)
-                self->hotKeyManager().reregister(combination.keyCode, combination.modifiers);
+            if (!self)
+                return;
+            self->hotKeyManager().reregister(combination.keyCode, combination.modifiers);
+            self->showRecordingState();
         });
 }
 

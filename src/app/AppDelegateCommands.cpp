@@ -7,6 +7,7 @@
 #include "app/StatusMenu.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "hotkey/HotKeyCombination.h"
 #include "platform/ClipboardSource.h"
 #include "platform/LoginAutostart.h"
 #include "preferences/PreferencesWindow.h"
@@ -90,10 +91,15 @@ void AppDelegate::showRecordingState() {
         return;
     const bool paused = isRecordingPaused(settings);
     showRecordingPaused(*statusMenu, paused);
+    const QString hotKey = QString::fromStdString(storedHotKeyText(settings));
+    showHotKey(*statusMenu, hotKey);
     // Paused, the icon is drawn greyed out, as the desktop draws a disabled one.
     const QIcon icon(QStringLiteral(":/icons/snipwell.svg"));
     statusItem->setIcon(paused ? QIcon(icon.pixmap(QSize(64, 64), QIcon::Disabled)) : icon);
-    statusItem->setToolTip(paused ? tr("Snipwell（已暂停记录）") : QStringLiteral("Snipwell"));
+    statusItem->setToolTip(paused ? tr("Snipwell（已暂停记录）\n按 %1 打开历史记录").arg(hotKey)
+                                  : tr("Snipwell\n按 %1 打开历史记录").arg(hotKey));
+    if (windowControllerInstance)
+        windowControllerInstance->showStatusNote();
 }
 
 void AppDelegate::menuClearAll() {

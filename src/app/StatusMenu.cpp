@@ -10,6 +10,7 @@ namespace snipwell {
 namespace {
 
 constexpr char pauseEntryName[] = "pauseRecording";
+constexpr char showEntryName[] = "showHistory";
 
 QAction* addEntry(QMenu& menu, const QString& title, std::function<void()> action,
                   const QKeySequence& shortcut = {}) {
@@ -27,7 +28,8 @@ QAction* addEntry(QMenu& menu, const QString& title, std::function<void()> actio
 
 void buildStatusMenu(QMenu& menu, StatusMenuActions actions) {
     addEntry(menu, QCoreApplication::translate("StatusMenu", "显示历史"),
-             std::move(actions.showHistory));
+             std::move(actions.showHistory))
+        ->setObjectName(QLatin1String(showEntryName));
     menu.addSeparator();
     addEntry(menu, QString(), std::move(actions.togglePause))
         ->setObjectName(QLatin1String(pauseEntryName));
@@ -41,6 +43,12 @@ void buildStatusMenu(QMenu& menu, StatusMenuActions actions) {
     menu.addSeparator();
     addEntry(menu, QCoreApplication::translate("StatusMenu", "退出"), std::move(actions.quit),
              QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+// The text after a tab is drawn in the shortcut column; the key is no shortcut of the menu.
+void showHotKey(QMenu& menu, const QString& hotKey) {
+    if (auto* entry = menu.findChild<QAction*>(QLatin1String(showEntryName)))
+        entry->setText(QCoreApplication::translate("StatusMenu", "显示历史") + '\t' + hotKey);
 }
 
 void showRecordingPaused(QMenu& menu, bool paused) {

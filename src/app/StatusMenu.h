@@ -3,6 +3,7 @@
 #include <functional>
 
 class QMenu;
+class QString;
 
 namespace snipwell {
 
@@ -21,5 +22,7 @@ void buildStatusMenu(QMenu& menu, StatusMenuActions actions);
 
 // The pause entry says what it would do: "暂停记录" while recording, "继续记录" while paused.
 void showRecordingPaused(QMenu& menu, bool paused);
+// Names the hotkey beside "显示历史", where a menu shows an entry's shortcut.
+void showHotKey(QMenu& menu, const QString& hotKey);
 
 } // namespace snipwell

@@ -199,8 +199,15 @@ void HistoryView::showCount() {
     const std::int64_t count = viewModel.searchText().isEmpty()
                                    ? viewModel.keptCount()
                                    : static_cast<std::int64_t>(viewModel.items().size());
-    status->setText(
-        tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX))));
+    const QString counted =
+        tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+    status->setText(statusNote.isEmpty() ? counted
+                                         : counted + QStringLiteral("  ·  ") + statusNote);
+}
+
+void HistoryView::setStatusNote(const QString& note) {
+    statusNote = note;
+    showCount();
 }
 
 void HistoryView::updateSearchControls() {

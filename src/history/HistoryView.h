@@ -37,6 +37,8 @@ public:
     QToolButton* clearButton() const { return clear; }
     CardShelf* shelf() const { return cardShelf; }
     QLabel* statusLabel() const { return status; }
+    // Said after the count in the status row: the hotkey, and whether recording is paused.
+    void setStatusNote(const QString& note);
     // The history holds nothing (and no search text stands in the field).
     bool isShowingEmptyState() const;
     // A search text matched nothing.
@@ -92,6 +94,7 @@ private:
     QWidget* noMatchShelf = nullptr;
     QWidget* bottomSeparator = nullptr;
     QLabel* status = nullptr;
+    QString statusNote;
     bool hasAppeared = false;
     std::vector<std::function<void()>> recolours;
 };

@@ -4,8 +4,9 @@
 #include "history/FloatingPanel.h"
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
-#include "platform/Clock.h"
+#include "hotkey/HotKeyCombination.h"
 #include "hotkey/KeyCodes.h"
+#include "platform/Clock.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include "platform/WindowHints.h"
 #include "settings/PasteSettings.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 #include "update/UpdateChecking.h"
 
 #include <QApplication>
@@ -123,6 +125,7 @@ void HistoryWindowController::show() {
         return;
     placeWindow();
     rememberPasteTarget();
+    showStatusNote();
     historyView->shelf()->setPickAction(picksPaste() ? HistoryCardView::PickAction::Paste
                                                      : HistoryCardView::PickAction::Copy);
     hasHadFocus = isActive();
@@ -147,6 +150,16 @@ void HistoryWindowController::show() {
 void HistoryWindowController::hide() {
     if (window)
         window->hide();
+}
+
+void HistoryWindowController::showStatusNote() {
+    if (!historyView)
+        return;
+    const QString hotKey = QString::fromStdString(storedHotKeyText(services.settings));
+    const QString opens = tr("%1 打开或隐藏").arg(hotKey);
+    historyView->setStatusNote(isRecordingPaused(services.settings)
+                                   ? tr("已暂停记录") + QStringLiteral("  ·  ") + opens
+                                   : opens);
 }
 
 bool HistoryWindowController::picksPaste() const {

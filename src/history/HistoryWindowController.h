@@ -61,6 +61,9 @@ public:
     // After an entry went back to the clipboard: hides the window and, while the setting is on,
     // pastes into the window that was active before it showed.
     void picked();
+    // Says in the strip's status row how to open it and whether recording is paused; does
+    // nothing before the strip is made.
+    void showStatusNote();
 
     // The window and its content, once created; for the program's wiring and for tests.
     FloatingPanel* panel() const { return window.get(); }

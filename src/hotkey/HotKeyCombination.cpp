@@ -1,5 +1,9 @@
 #include "hotkey/HotKeyCombination.h"
 
+#include "hotkey/ShortcutText.h"
+#include "platform/SettingsStore.h"
+#include "settings/Preferences.h"
+
 #include <limits>
 
 namespace snipwell {
@@ -20,6 +24,12 @@ std::uint32_t defaultedKeyCode(std::int64_t storedKeyCode) {
 
 std::uint32_t defaultedModifiers(std::int64_t storedModifiers) {
     return storedOrDefault(storedModifiers, defaultHotKeyModifiers);
+}
+
+std::string storedHotKeyText(const SettingsStore& settings) {
+    return shortcutString(
+        static_cast<std::int32_t>(defaultedKeyCode(settings.integer(Preferences::hotkeyKeyCode))),
+        defaultedModifiers(settings.integer(Preferences::hotkeyModifiers)));
 }
 
 } // namespace snipwell

@@ -1,7 +1,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 
-#include "hotkey/ShortcutText.h"
 #include "hotkey/KeyCodes.h"
+#include "hotkey/ShortcutText.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -44,6 +44,11 @@ TEST(StatusMenu, HoldsNineEntriesInOrderWithThreeSeparators) {
     EXPECT_EQ(actions[2]->text(), QStringLiteral("继续记录"));
     showRecordingPaused(menu, false);
     EXPECT_EQ(actions[2]->text(), QStringLiteral("暂停记录"));
+
+    // The hotkey stands in the shortcut column and is no shortcut of the menu.
+    showHotKey(menu, QStringLiteral("Super+Shift+V"));
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("显示历史\tSuper+Shift+V"));
+    EXPECT_TRUE(actions[0]->shortcut().isEmpty());
 }
 
 TEST(StatusMenu, EachEntryRunsItsOwnCommand) {

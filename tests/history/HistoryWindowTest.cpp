@@ -8,9 +8,11 @@
 #include "history/HistoryView.h"
 #include "history/HistoryWindowController.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -55,6 +57,18 @@ protected:
     RecordingUpdateChecker updateChecker;
     std::unique_ptr<HistoryWindowController> controller;
 };
+
+TEST_F(HistoryWindowTest, TheStatusRowNamesTheHotkeyAndSaysWhenRecordingIsPaused) {
+    showWithFiveEntries();
+    QLabel* status = controller->view()->statusLabel();
+    EXPECT_EQ(status->text(), QStringLiteral("5 条历史记录  ·  Super+Shift+V 打开或隐藏"));
+
+    setRecordingPaused(settings, true);
+    settings.setInteger(Preferences::hotkeyKeyCode, 11);
+    controller->showStatusNote();
+    EXPECT_EQ(status->text(),
+              QStringLiteral("5 条历史记录  ·  已暂停记录  ·  Super+Shift+B 打开或隐藏"));
+}
 
 TEST_F(HistoryWindowTest, ShowsAsABottomStripOfTheScreenUnderThePointer) {
     showWindow();
