@@ -98,6 +98,7 @@ void HistoryViewModel::refresh() {
     ++latestRequest;
     setItems(store.fetchRecent(std::nullopt, fetchLimit));
     applySelectionRule();
+    runWaitingCommands();
 }
 
 void HistoryViewModel::search() {
@@ -107,13 +108,16 @@ void HistoryViewModel::search() {
         countKept();
         setItems(store.fetchRecent(std::nullopt, fetchLimit));
         applySelectionRule();
+        runWaitingCommands();
         return;
     }
     if (searchWorker) {
+        awaitedRequest = serial;
         searchWorker->start(serial, searchTextValue.toStdString());
         return;
     }
     showSearchAnswer(store.fetchRecent(searchTextValue.toStdString(), fetchLimit));
+    runWaitingCommands();
 }
 
 void HistoryViewModel::searchInBackground(const std::string& databaseFile) {
@@ -165,11 +169,41 @@ void HistoryViewModel::reloadKeepingSelection() {
                                         [&](const ClipboardItem& item) { return item.id == kept; });
     if (!stillThere)
         applySelectionRule();
+    runWaitingCommands();
 }
 
 void HistoryViewModel::answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items) {
-    if (serial == latestRequest)
-        showSearchAnswer(std::move(items));
+    if (serial != latestRequest)
+        return;
+    showSearchAnswer(std::move(items));
+    runWaitingCommands();
+}
+
+bool HistoryViewModel::awaitsAnswer() const {
+    return searchWorker && awaitedRequest != 0 && awaitedRequest == latestRequest;
+}
+
+bool HistoryViewModel::keptForTheAnswer(std::function<void()> command) {
+    if (!awaitsAnswer())
+        return false;
+    waitingCommands.push_back(std::move(command));
+    return true;
+}
+
+void HistoryViewModel::runWaitingCommands() {
+    // An answer shown or a list read here ends the wait, whatever was awaited.
+    if (awaitedRequest == latestRequest)
+        awaitedRequest = 0;
+    // Each command is taken off first: one may run the rest itself, or drop them.
+    while (!waitingCommands.empty() && !awaitsAnswer()) {
+        const std::function<void()> command = std::move(waitingCommands.front());
+        waitingCommands.pop_front();
+        command();
+    }
+}
+
+void HistoryViewModel::dropWaitingCommands() {
+    waitingCommands.clear();
 }
 
 void HistoryViewModel::showSearchAnswer(std::vector<ClipboardItem> items) {
@@ -189,6 +223,8 @@ std::optional<std::size_t> HistoryViewModel::selectedPosition() const {
 }
 
 void HistoryViewModel::moveUp() {
+    if (keptForTheAnswer([this] { moveUp(); }))
+        return;
     if (itemList.empty() || !selectedId) {
         setSelectedItemId(itemList.empty() ? std::nullopt
                                            : std::optional<std::int64_t>(itemList.front().id));
@@ -201,6 +237,8 @@ void HistoryViewModel::moveUp() {
 }
 
 void HistoryViewModel::moveDown() {
+    if (keptForTheAnswer([this] { moveDown(); }))
+        return;
     if (itemList.empty() || !selectedId) {
         setSelectedItemId(itemList.empty() ? std::nullopt
                                            : std::optional<std::int64_t>(itemList.front().id));
@@ -213,6 +251,8 @@ void HistoryViewModel::moveDown() {
 }
 
 void HistoryViewModel::selectAndCopy() {
+    if (keptForTheAnswer([this] { selectAndCopy(); }))
+        return;
     const auto position = selectedPosition();
     if (!position)
         return;
@@ -222,6 +262,8 @@ void HistoryViewModel::selectAndCopy() {
 }
 
 void HistoryViewModel::copyItem(long index) {
+    if (keptForTheAnswer([this, index] { copyItem(index); }))
+        return;
     if (index < 0 || static_cast<std::size_t>(index) >= itemList.size())
         return;
     const ClipboardItem item = itemList[static_cast<std::size_t>(index)];
@@ -275,6 +317,8 @@ void HistoryViewModel::copyItem(const ClipboardItem& item) {
 }
 
 void HistoryViewModel::deleteSelected() {
+    if (keptForTheAnswer([this] { deleteSelected(); }))
+        return;
     if (selectedId)
         deleteItem(*selectedId);
 }
@@ -298,9 +342,12 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
     // Without a search the list is read again once the entry is gone, so that an older entry
     // moves up into view; the matches of a search are kept as they are.
     change([id](ClipboardStore& history) { history.deleteEntry(id); }, Reload::KeepingSelection);
+    runWaitingCommands();
 }
 
 void HistoryViewModel::togglePinnedSelected() {
+    if (keptForTheAnswer([this] { togglePinnedSelected(); }))
+        return;
     if (selectedId)
         togglePinned(*selectedId);
 }
@@ -340,6 +387,7 @@ void HistoryViewModel::clearAll() {
                 history.deleteAllUnpinned();
         },
         Reload::Refresh);
+    runWaitingCommands();
 }
 
 } // namespace snipwell

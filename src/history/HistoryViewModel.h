@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ public:
     // the database harms no one and then calls `done` on this object's thread; the list shows
     // each change at once. Without it they are made on the view's own store there and then.
     void changeInBackground(ChangePoster post);
+    // moveUp, moveDown, selectAndCopy, copyItem(index), deleteSelected and togglePinnedSelected
+    // act on the list at once, or, while the answer of a search in the background is awaited,
+    // once it is shown, in the order they were given: keys typed after a text act on its
+    // matches, however fast they came.
     void moveUp();
     void moveDown();
     void selectAndCopy();
@@ -76,6 +81,8 @@ public:
     // Pins or unpins the entry; the list is read again.
     void togglePinned(std::int64_t id);
     void togglePinnedSelected();
+    // Forgets the commands that wait for the answer of a search (the window hides).
+    void dropWaitingCommands();
     // Clears the history as `confirmClearAll` (when set) chooses, told how many pinned entries
     // there are; without it, everything but the pinned entries goes.
     void clearAll();
@@ -100,6 +107,11 @@ private:
     void showSearchAnswer(std::vector<ClipboardItem> items);
     void answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items);
     void applySelectionRule();
+    bool awaitsAnswer() const;
+    // True when `command` must wait for the awaited answer, and is kept for it.
+    bool keptForTheAnswer(std::function<void()> command);
+    // Runs the kept commands until one of them awaits a search again.
+    void runWaitingCommands();
     std::optional<std::size_t> selectedPosition() const;
     bool writeToPasteboard(const ClipboardItem& item);
     // How the list is read again once a change is made: not at all, the newest entries keeping
@@ -122,6 +134,10 @@ private:
     std::optional<std::int64_t> selectedId;
     // Grows with every reload asked for; an answer to an older one is dropped.
     std::uint64_t latestRequest = 0;
+    // The request whose answer, from the search worker, the list waits for; stale once a newer
+    // request is made.
+    std::uint64_t awaitedRequest = 0;
+    std::deque<std::function<void()>> waitingCommands;
     // Last, so that its thread stops before the rest of the object goes.
     std::unique_ptr<SearchWorker> searchWorker;
 };

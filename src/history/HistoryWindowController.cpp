@@ -138,7 +138,8 @@ void HistoryWindowController::show() {
     if (services.windowHints != nullptr && window->windowHandle() != nullptr)
         services.windowHints->placeOnAllDesktops(*window->windowHandle());
     // Every showing starts without a query: an old one would stand in the field, and typing
-    // would add to it.
+    // would add to it. Keys typed into the last showing do not act on this one.
+    viewModel.dropWaitingCommands();
     viewModel.setSearchText(QString());
     viewModel.refresh();
     // Whatever the shelf was scrolled to last time, and however far the window's layout has
@@ -150,6 +151,8 @@ void HistoryWindowController::show() {
 void HistoryWindowController::hide() {
     if (window)
         window->hide();
+    // Keys typed into the strip, still waiting for a search to answer, go with it.
+    viewModel.dropWaitingCommands();
 }
 
 void HistoryWindowController::showStatusNote() {

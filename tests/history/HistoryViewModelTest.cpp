@@ -193,6 +193,58 @@ TEST_F(ViewModelTest, BackgroundSearchShowsOnlyTheAnswerToTheNewestRequest) {
         EXPECT_NE(list, std::vector<std::string>{"banana"});
 }
 
+// Keys typed after the text, before its answer comes, act on its matches, in the order typed:
+// a fast typist's arrows and Return pick from what the text finds, not from the list before.
+TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
+    for (const char* text : {"apple pie", "banana", "Apple juice", "cherry", "apricot", "date"})
+        addText(text);
+    viewModel->searchInBackground(store->databaseFile());
+    viewModel->refresh();
+
+    // Down, Down, Up, Down: the third match, newest first; copied back a second later.
+    clock.advance(1);
+    viewModel->setSearchText("ap");
+    viewModel->search();
+    viewModel->moveDown();
+    viewModel->moveDown();
+    viewModel->moveUp();
+    viewModel->moveDown();
+    viewModel->selectAndCopy();
+    EXPECT_EQ(pasteboard.string(), std::nullopt) << "a copy from the list before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.string().has_value(); }, 5000));
+    EXPECT_EQ(pasteboard.string(), "apple pie");
+
+    // A pin, a move, a delete and a copy by position, each on the list the one before left.
+    // The matches, newest first: apple pie (copied back), date, apricot, Apple juice, banana.
+    viewModel->setSearchText("a");
+    viewModel->search();
+    viewModel->togglePinnedSelected();
+    viewModel->moveDown();
+    viewModel->deleteSelected();
+    viewModel->copyItem(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.string() != "apple pie"; }, 5000));
+    EXPECT_EQ(pasteboard.string(), "apricot");
+    EXPECT_EQ(store->pinnedCount(), 1);
+    for (const auto& item : store->fetchRecent(std::nullopt, 100)) {
+        EXPECT_NE(item.content, "date");
+        EXPECT_EQ(item.pinned, item.content == "apple pie") << item.content;
+    }
+
+    // Once the window hides, the commands still waiting go with it.
+    viewModel->setSearchText("cherry");
+    viewModel->search();
+    viewModel->selectAndCopy();
+    viewModel->dropWaitingCommands();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return contents() == std::vector<std::string>{"cherry"}; }, 5000));
+    EXPECT_EQ(pasteboard.string(), "apricot");
+
+    // Without a search under way a command acts at once.
+    viewModel->moveDown();
+    viewModel->selectAndCopy();
+    EXPECT_EQ(pasteboard.string(), "cherry");
+}
+
 // A long text is listed by its first part only; the copy back reads the whole of it.
 TEST_F(ViewModelTest, CopyBackOfALongTextWritesTheWholeText) {
     const std::string longText = std::string(100'000, 'x') + " the end";
