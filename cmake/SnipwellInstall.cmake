@@ -54,7 +54,7 @@ add_custom_target(snipwell_icons ALL DEPENDS ${snipwell_icon_files})
 configure_file(${CMAKE_SOURCE_DIR}/resources/app.snipwell.Snipwell.metainfo.xml.in
     ${CMAKE_BINARY_DIR}/metainfo/app.snipwell.Snipwell.metainfo.xml @ONLY)
 
-install(TARGETS snipwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS snipwell snipwell-read-text RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/snipwell.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS SNIPWELL_ICON_SIZES)

@@ -8,6 +8,8 @@ SNIPWELL_BUILD_PACKAGES=(
     libsqlite3-dev libssl-dev libicu-dev
     # The sync folder's key derivation and sealing.
     libsodium-dev
+    # The reader of the text in images (snipwell-read-text).
+    libtesseract-dev
     # The session manager of the end-to-end tests (XSMP).
     libsm-dev
     qt6-l10n-tools qt6-tools-dev
@@ -18,6 +20,9 @@ SNIPWELL_BUILD_PACKAGES=(
 # emoji, which copied text often holds.
 SNIPWELL_RUNTIME_PACKAGES=(
     fonts-noto-cjk fonts-noto-color-emoji
+    # Tesseract's English and Simplified Chinese data, for the text in copied images; without
+    # them images are found by their type, size and source only.
+    tesseract-ocr-eng tesseract-ocr-chi-sim
     # Qt's own texts (edit menus, standard buttons) in the program's language.
     qt6-translations-l10n
 )
