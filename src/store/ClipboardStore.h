@@ -171,7 +171,8 @@ private:
     std::optional<std::string> baseFolder;
     const SettingsStore& settings;
     const Clock& clock;
-    // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open.
+    // Absent until openDatabase() has called sqlite3_open; then kept, even after a failed open,
+    // until another file stands at the path.
     sqlite3* db = nullptr;
     // The files the connection opened, to tell when another stands at the path.
     DatabaseFiles opened;

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace snipwell {
@@ -109,6 +110,25 @@ TEST_F(CaptureWorkerTest, CopiesAndChangesMadeWhileTheDatabaseIsLockedAreKeptAnd
                             "are kept until it is free.",
                             "[CaptureWorker] The database is free again; the copies kept "
                             "meanwhile are stored."));
+}
+
+TEST_F(CaptureWorkerTest, ACopyAfterTheDatabaseWasRemovedTellsTheOwnerWhoseStoreThenFollows) {
+    worker.enqueue(text("before"));
+    worker.waitUntilIdle();
+    std::vector<std::pair<DatabaseAtPath, Qt::HANDLE>> told;
+    const Qt::HANDLE owner = QThread::currentThreadId();
+    worker.setDatabaseFileHandler(
+        [&told](DatabaseAtPath found) { told.emplace_back(found, QThread::currentThreadId()); });
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((store.databaseFile() + suffix).c_str());
+
+    worker.enqueue(text("after"));
+    worker.waitUntilIdle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, DatabaseAtPath::Removed);
+    EXPECT_NE(told[0].second, owner) << "told on the worker's thread";
+    EXPECT_TRUE(store.followDatabaseFile());
+    EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{"after", 1}));
 }
 
 TEST_F(CaptureWorkerTest, AWorkerEndingUnderALockSaysWhatIsLost) {
