@@ -6,8 +6,9 @@ committed.
 
     cmake --build build && python3 bench/capture_memory.py [MEGABYTES ...]
 
-Prints, for each size: the resident size at rest before the copy, the peak after it, and the
-peak's growth per MB copied. Each size runs in a fresh program, so that one peak does not hide
+Prints, for each size: the resident size at rest before the copy and its peak until then (the
+idle peak), the peak after the copy, the peak per MB copied and its growth over the idle peak
+per MB copied. Each size runs in a fresh program, so that one peak does not hide
 the next."""
 
 import hashlib
@@ -62,6 +63,7 @@ def measure(xserver, folder, megabytes):
     del text
     pid = app.process.pid
     rest = kilobytes(pid, "VmRSS")
+    idle_peak = kilobytes(pid, "VmHWM")
     start = time.monotonic()
     subprocess.run(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-i", str(path)],
                    env=xserver.env, check=True)
@@ -74,8 +76,9 @@ def measure(xserver, folder, megabytes):
     seconds = time.monotonic() - start
     peak = kilobytes(pid, "VmHWM")
     app.stop()
-    print(f"{megabytes} MB text: at rest {rest / 1000:.0f} MB, peak {peak / 1000:.0f} MB, "
-          f"{(peak - rest) / 1000 / megabytes:.2f} MB of peak per MB copied "
+    print(f"{megabytes} MB text: at rest {rest / 1000:.0f} MB (idle peak {idle_peak / 1000:.0f} "
+          f"MB), peak {peak / 1000:.0f} MB; {peak / 1000 / megabytes:.2f} MB of peak per MB "
+          f"copied, {(peak - idle_peak) / 1000 / megabytes:.2f} over the idle peak "
           f"(copy -> committed {seconds:.1f} s)")
 
 

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <QStringDecoder>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -29,10 +30,18 @@ std::string imageDescription(const QImage& image) {
            std::to_string(image.devicePixelRatio()) + ")";
 }
 
-// Unicode white space and line breaks only (or nothing at all).
+// Unicode white space and line breaks only (or nothing at all). Decoded a piece at a time and
+// only up to the first other character: a long text is not held again in UTF-16.
 bool isBlank(const std::string& text) {
-    const QString decoded = QString::fromStdString(text);
-    return std::all_of(decoded.cbegin(), decoded.cend(), [](QChar c) { return c.isSpace(); });
+    constexpr std::size_t piece = 4096;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (std::size_t start = 0; start < text.size(); start += piece) {
+        const QString decoded = decoder.decode(
+            QByteArrayView(text.data() + start, std::min(piece, text.size() - start)));
+        if (!std::all_of(decoded.cbegin(), decoded.cend(), [](QChar c) { return c.isSpace(); }))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QImage> renderedSvg(const QByteArray& bytes) {
@@ -102,22 +111,22 @@ std::optional<QImage> decodedImage(const QByteArray& bytes, const std::string& t
     return image;
 }
 
-std::optional<PreparedCapture> prepare(const CapturedContent& content, ClipboardStore& store) {
+std::optional<PreparedCapture> prepare(CapturedContent content, ClipboardStore& store) {
     std::optional<PreparedCapture> capture;
     if (content.hasFiles()) {
         capture.emplace();
         capture->kind = Kind::Files;
-        capture->filePaths = content.filePaths;
+        capture->filePaths = std::move(content.filePaths);
     } else if (content.hasImage()) {
         capture = preparedImage(content, store);
     }
     if (!capture && content.text && !isBlank(*content.text)) {
         capture.emplace();
         capture->kind = Kind::Text;
-        capture->text = *content.text;
+        capture->text = std::move(*content.text);
     }
     if (capture)
-        capture->sourceApp = content.sourceApp;
+        capture->sourceApp = std::move(content.sourceApp);
     return capture;
 }
 

@@ -43,7 +43,7 @@ inline constexpr int svgMaxSide = 4096;
 // Files, else the image saved into the store's folders, else the text when it is not blank;
 // nothing when none of them is there (an image that cannot be decoded or saved falls through to
 // the text; picture files that could not be written are reported to the store).
-std::optional<PreparedCapture> prepare(const CapturedContent& content, ClipboardStore& store);
+std::optional<PreparedCapture> prepare(CapturedContent content, ClipboardStore& store);
 
 // Hands the capture to the store's insert-or-update of its kind.
 void insert(ClipboardStore& store, const PreparedCapture& capture);

@@ -66,8 +66,8 @@ public:
         while (auto job = take()) {
             if (auto* change = std::get_if<QueuedChange>(&*job)) {
                 keep(std::move(*change));
-            } else if (auto prepared =
-                           CaptureProcessing::prepare(std::get<CapturedContent>(*job), *store)) {
+            } else if (auto prepared = CaptureProcessing::prepare(
+                           std::move(std::get<CapturedContent>(*job)), *store)) {
                 keep(std::move(*prepared));
             }
             storeKept();

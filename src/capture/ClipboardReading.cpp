@@ -82,6 +82,22 @@ std::optional<std::string> text(const ClipboardChange& change, Reads& reader) {
     return std::nullopt;
 }
 
+// Each byte is the code point of its value.
+std::string latin1AsUtf8(QByteArrayView latin1) {
+    std::string utf8;
+    utf8.reserve(static_cast<std::size_t>(latin1.size()));
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+            continue;
+        }
+        utf8 += static_cast<char>(0xC0 | (byte >> 6));
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    return utf8;
+}
+
 } // namespace
 
 std::optional<std::string> textTarget(const std::vector<std::string>& targets) {
@@ -107,12 +123,19 @@ std::optional<std::string> imageTarget(const std::vector<std::string>& targets) 
 }
 
 std::string decodedText(const std::string& target, const QByteArray& bytes) {
-    QByteArray text = bytes;
+    QByteArrayView text(bytes);
     if (text.endsWith('\0'))
         text.chop(1);
     if (target == "STRING")
-        return QString::fromLatin1(text).toStdString();
-    // Through QString, so that bytes that are not UTF-8 are replaced as Qt replaces them.
+        return latin1AsUtf8(text);
+    // Valid UTF-8 is taken as it is, less a byte order mark at the start as Qt drops it: a long
+    // text is not held again in UTF-16 on its way. Other bytes go through QString, so that what
+    // is not UTF-8 is replaced as Qt replaces it.
+    if (text.isValidUtf8()) {
+        if (text.startsWith("\xef\xbb\xbf"))
+            text = text.sliced(3);
+        return std::string(text.data(), static_cast<std::size_t>(text.size()));
+    }
     return QString::fromUtf8(text).toStdString();
 }
 

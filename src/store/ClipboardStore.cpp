@@ -95,7 +95,7 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
         noteDatabaseFailure();
         return false;
     }
-    insert.bindText(1, capture.content);
+    insert.bindTextInPlace(1, capture.content);
     insert.bindText(2, capture.hash);
     insert.bindText(3, capture.preview);
     insert.bindText(4, std::string(contentTypeName(capture.contentType)));

@@ -13,11 +13,18 @@ namespace snipwell {
 namespace {
 
 constexpr std::size_t previewLength = 120;
+// The bytes of a text that its preview is taken from: 120 characters end long before, unless
+// they are made of thousands of combining marks each.
+constexpr std::size_t previewSourceBytes = 1 << 20;
 
 } // namespace
 
 std::string makeTextPreview(const std::string& content) {
-    std::string flattened = content;
+    std::size_t end = std::min(content.size(), previewSourceBytes);
+    // Cut before a character, not inside one.
+    while (end < content.size() && end > 0 && U8_IS_TRAIL(content[end]))
+        --end;
+    std::string flattened = content.substr(0, end);
     std::replace(flattened.begin(), flattened.end(), '\n', ' ');
     std::replace(flattened.begin(), flattened.end(), '\r', ' ');
     return graphemePrefix(flattened, previewLength);

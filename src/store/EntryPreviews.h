@@ -8,7 +8,8 @@ namespace snipwell {
 // The display texts of history entries and the blank-query rule of the search.
 
 // Line feeds, then carriage returns, become spaces; then the first 120 user-perceived
-// characters. Nothing is trimmed, so a CR LF pair becomes two spaces.
+// characters, of the text's first MiB at most. Nothing is trimmed, so a CR LF pair becomes two
+// spaces.
 std::string makeTextPreview(const std::string& content);
 
 // "0 files"; the first path's name; or that name and " + N more" for the other N paths.

@@ -27,6 +27,11 @@ public:
         sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
                             SQLITE_UTF8);
     }
+    // Bound without a copy, for a long text: it must stay alive and unchanged until the step.
+    void bindTextInPlace(int index, const std::string& text) {
+        sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+    }
     void bindInt64(int index, std::int64_t value) {
         sqlite3_bind_int64(handle.get(), index, value);
     }

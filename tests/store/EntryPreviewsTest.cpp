@@ -36,6 +36,19 @@ TEST(EntryPreviews, TextPreviewTurnsLineBreaksIntoSpacesAndKeepsTheFirst120Chara
     }
 }
 
+TEST(EntryPreviews, AGraphemeLongerThanTheTextReadForThePreviewIsCutBetweenCharacters) {
+    // One letter with two million combining marks: one character of over 4 MB.
+    const std::string mark = "\xcc\x81";
+    std::string content = "a";
+    for (int i = 0; i < 2'000'000; ++i)
+        content += mark;
+    const std::string preview = makeTextPreview(content);
+    EXPECT_GT(preview.size(), 1000u);
+    EXPECT_LE(preview.size(), std::size_t{1} << 20);
+    EXPECT_EQ(content.compare(0, preview.size(), preview), 0);
+    EXPECT_EQ(preview.substr(preview.size() - 2), mark);
+}
+
 TEST(EntryPreviews, FilePreviewNamesTheFirstFileAndCountsTheRest) {
     struct Case {
         std::vector<std::string> paths;
