@@ -210,9 +210,9 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     viewModel->moveUp();
     viewModel->moveDown();
     viewModel->selectAndCopy();
-    EXPECT_EQ(pasteboard.string(), std::nullopt) << "a copy from the list before the answer";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.string().has_value(); }, 5000));
-    EXPECT_EQ(pasteboard.string(), "apple pie");
+    EXPECT_EQ(pasteboard.current().text, std::nullopt) << "a copy from the list before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.current().text.has_value(); }, 5000));
+    EXPECT_EQ(pasteboard.current().text, "apple pie");
 
     // A pin, a move, a delete and a copy by position, each on the list the one before left.
     // The matches, newest first: apple pie (copied back), date, apricot, Apple juice, banana.
@@ -222,8 +222,8 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     viewModel->moveDown();
     viewModel->deleteSelected();
     viewModel->copyItem(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.string() != "apple pie"; }, 5000));
-    EXPECT_EQ(pasteboard.string(), "apricot");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.current().text != "apple pie"; }, 5000));
+    EXPECT_EQ(pasteboard.current().text, "apricot");
     EXPECT_EQ(store->pinnedCount(), 1);
     for (const auto& item : store->fetchRecent(std::nullopt, 100)) {
         EXPECT_NE(item.content, "date");
@@ -237,12 +237,12 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     viewModel->dropWaitingCommands();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return contents() == std::vector<std::string>{"cherry"}; }, 5000));
-    EXPECT_EQ(pasteboard.string(), "apricot");
+    EXPECT_EQ(pasteboard.current().text, "apricot");
 
     // Without a search under way a command acts at once.
     viewModel->moveDown();
     viewModel->selectAndCopy();
-    EXPECT_EQ(pasteboard.string(), "cherry");
+    EXPECT_EQ(pasteboard.current().text, "cherry");
 }
 
 // A long text is listed by its first part only; the copy back reads the whole of it.
