@@ -64,6 +64,9 @@ endforeach()
 install(FILES ${SNIPWELL_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${SNIPWELL_CHANGELOG_GZ}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/snipwell)
+# What lintian is told to accept in the package, each with the reason beside it.
+install(FILES ${CMAKE_SOURCE_DIR}/debian/snipwell.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME snipwell)
 install(FILES ${CMAKE_BINARY_DIR}/metainfo/app.snipwell.Snipwell.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

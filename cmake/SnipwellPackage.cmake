@@ -32,4 +32,17 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, fonts-noto-cjk, fonts-noto-color-emoji, tesseract-ocr-eng, tesseract-ocr-chi-sim")
 
+# The maintainer scripts: each takes away the autostart entry that older versions installed
+# for every user (see debian/maintainer-script.in).
+set(snipwell_maintainer_scripts)
+foreach(SNIPWELL_MAINTAINER_SCRIPT preinst postinst postrm)
+    configure_file(${CMAKE_SOURCE_DIR}/debian/maintainer-script.in
+        ${CMAKE_BINARY_DIR}/debian/${SNIPWELL_MAINTAINER_SCRIPT} @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
+    list(APPEND snipwell_maintainer_scripts ${CMAKE_BINARY_DIR}/debian/${SNIPWELL_MAINTAINER_SCRIPT})
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${snipwell_maintainer_scripts})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 include(CPack)

@@ -1,7 +1,8 @@
 """The Debian package, end to end: built by scripts/package from the build folder into a private
 folder, checked by lintian, installed with apt-get, started as at login and by its launcher, its
 launcher and metadata checked by the desktop's own validators, and purged again without leaving a
-file behind.
+file behind; installed over an older package, it takes away that package's autostart entry for
+every user.
 
 It changes the machine's installed packages, so it needs root (CI runs as root on a throw-away
 machine) and skips without it. One such test runs at a time on the machine (a lock file), and
@@ -41,6 +42,8 @@ INSTALLED_FILES = {
     "changelog": "/usr/share/doc/snipwell/changelog.gz",
 }
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+# The autostart entry for every user that packages up to 1.0.0 installed, as a configuration file.
+SYSTEM_AUTOSTART_ENTRY = Path("/etc/xdg/autostart/snipwell.desktop")
 # What the program cannot run without: the libraries it links (dpkg-shlibdeps), the SVG plugins
 # among them, and the image-format plugins that Qt loads to encode TIFF. What scripts/packages.sh
 # lists for the program to run (fonts, Qt's translations) is only recommended.
@@ -85,6 +88,26 @@ def machine_lock(timeout=LONG):
                     raise AssertionError(f"another package test held {MACHINE_LOCK} too long")
                 time.sleep(1)
         yield
+
+
+def build_older_package(folder, architecture):
+    """A package like those up to 1.0.0, reduced to what matters here: snipwell, version 0.9.0,
+    for the machine's architecture (as dpkg-maintscript-helper looks it up), with the autostart
+    entry for every user as its one configuration file."""
+    root = Path(folder) / "older"
+    entry = root / SYSTEM_AUTOSTART_ENTRY.relative_to("/")
+    entry.parent.mkdir(parents=True)
+    entry.write_text("[Desktop Entry]\nType=Application\nName=Snipwell\n"
+                     "Exec=/usr/bin/snipwell --background\n")
+    (root / "DEBIAN").mkdir()
+    (root / "DEBIAN/control").write_text(
+        f"Package: snipwell\nVersion: 0.9.0\nArchitecture: {architecture}\n"
+        "Maintainer: Snipwell <feedback@snipwell.app>\n"
+        "Description: clipboard history for the Linux desktop (an older package)\n")
+    (root / "DEBIAN/conffiles").write_text(f"{SYSTEM_AUTOSTART_ENTRY}\n")
+    package = Path(folder) / f"snipwell_0.9.0_{architecture}.deb"
+    run(["dpkg-deb", "--root-owner-group", "--build", str(root), str(package)])
+    return package
 
 
 def package_names(field):
@@ -223,6 +246,34 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(package_state(), "")
             left = sorted(path for path in paths - existing_before if os.path.lexists(path))
             self.assertEqual(left, [])
+
+    def test_an_upgrade_takes_away_the_autostart_entry_that_older_packages_installed(self):
+        """Older packages started the program at every login of every user, from a
+        configuration file that dpkg would keep through an upgrade and a remove; the upgrade
+        removes it, and a purge leaves no trace of it."""
+        with tempfile.TemporaryDirectory(prefix="snipwell-package-") as folder, machine_lock():
+            package = self.build_package(folder)
+            older = build_older_package(folder, self.architecture)
+            if package_state():
+                print("A snipwell package was installed before this test; it is purged first.")
+                run(APT + ["purge", "snipwell"])
+            try:
+                result = run(APT + ["install", str(older)], check=False)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertTrue(SYSTEM_AUTOSTART_ENTRY.is_file())
+                result = run(APT + ["install", str(package)], check=False)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertEqual(package_state(), "installed")
+                # Neither the entry nor a copy that dpkg set aside stays behind.
+                self.assertEqual(sorted(SYSTEM_AUTOSTART_ENTRY.parent.glob("snipwell.desktop*")),
+                                 [])
+                conffiles = run(["dpkg-query", "-W", "-f=${Conffiles}", "snipwell"]).stdout
+                self.assertNotIn(str(SYSTEM_AUTOSTART_ENTRY), conffiles)
+            finally:
+                purge = run(APT + ["purge", "snipwell"], check=False)
+            self.assertEqual(purge.returncode, 0, purge.stdout)
+            self.assertEqual(package_state(), "")
+            self.assertFalse(os.path.lexists(SYSTEM_AUTOSTART_ENTRY))
 
 
 if __name__ == "__main__":
