@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,7 +29,13 @@ public:
                             SQLITE_UTF8);
     }
     // Bound without a copy, for a long text: it must stay alive and unchanged until the step.
+    // Without a NUL inside it is bound as the terminated string it is: SQLite, told only a
+    // length, would make a terminated copy of it for each trigger that reads it.
     void bindTextInPlace(int index, const std::string& text) {
+        if (text.size() <= INT_MAX && text.find('\0') == std::string::npos) {
+            sqlite3_bind_text(handle.get(), index, text.c_str(), -1, SQLITE_STATIC);
+            return;
+        }
         sqlite3_bind_text64(handle.get(), index, text.data(), text.size(), SQLITE_STATIC,
                             SQLITE_UTF8);
     }
