@@ -22,7 +22,9 @@ struct DeviceId {
     // Sixteen bytes from libsodium's random generator.
     static DeviceId random();
 
-    auto operator<=>(const DeviceId&) const = default;
+    bool operator==(const DeviceId&) const = default;
+    // Byte by byte: the order that breaks ties between devices.
+    std::strong_ordering operator<=>(const DeviceId& other) const { return bytes <=> other.bytes; }
 };
 
 // The device id kept in `file`; a new random one is written there (0600) when the file is

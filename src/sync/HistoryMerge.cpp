@@ -63,6 +63,7 @@ bool namesEntry(RecordKind kind) {
     case RecordKind::ClearAll:
     case RecordKind::Snapshot:
     case RecordKind::SegmentEnd:
+    case RecordKind::DeviceName:
         break;
     }
     return false;
@@ -104,6 +105,7 @@ EntryState joined(std::optional<EntryState> current, const DeviceId& device, con
     case RecordKind::ClearAll:
     case RecordKind::Snapshot:
     case RecordKind::SegmentEnd:
+    case RecordKind::DeviceName:
         return current.value_or(EntryState{});
     }
     return state;

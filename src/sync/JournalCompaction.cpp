@@ -77,6 +77,8 @@ bool JournalWriter::compact(const ContentSource& contents) {
     marker.kind = RecordKind::Snapshot;
     marker.replacesBelow = number;
     records.push_back(marker);
+    if (deviceName)
+        records.push_back(*deviceName);
     if (marks.all)
         records.push_back(clearRecord(*marks.all, false));
     if (marks.unpinned)

@@ -163,6 +163,13 @@ JournalReader::Step JournalReader::readOne(ReadPosition& position, const Listing
     const Sealing::RecordPlace place{device, position.segment, position.sequence};
     const auto plain = Sealing::openRecord(key, place, *frame);
     const auto decoded = plain ? RecordCodec::decode(*plain) : std::nullopt;
+    if (!decoded && plain) {
+        log.info("Record " + std::to_string(position.sequence) + " of " + path +
+                 " is of a kind or form this version does not read and is passed over");
+        position.offset += frame->size();
+        ++position.sequence;
+        return Step::PassedOver;
+    }
     if (!decoded) {
         log.info("Record " + std::to_string(position.sequence) + " of " + path +
                  " does not open and is skipped; a passphrase that differs from that "
@@ -200,6 +207,8 @@ JournalReader::Result JournalReader::read(ReadPosition from, std::size_t maxReco
             break;
         case Step::Skipped:
             ++result.skipped;
+            break;
+        case Step::PassedOver:
             break;
         case Step::NextSegment:
             result.position = {result.position.segment + 1, 0, 0};

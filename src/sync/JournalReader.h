@@ -22,7 +22,8 @@ namespace snipwell {
 //   segment not there yet, or an image whose blob has not arrived: it stops before it and
 //   reads it at a later call;
 // - a record that does not open (another key, or changed, moved, reordered or replayed
-//   bytes): skipped, with one log line;
+//   bytes): skipped, with one log line; one that opens but is of a kind a newer version
+//   wrote: passed over, with one log line;
 // - a conflict copy or an unknown file: ignored, with one log line.
 class JournalReader final {
 public:
@@ -64,7 +65,7 @@ private:
         std::map<std::uint64_t, bool> files;
         std::optional<std::uint64_t> newestSnapshot;
     };
-    enum class Step { Record, Skipped, NextSegment, Wait, BlobPending };
+    enum class Step { Record, Skipped, PassedOver, NextSegment, Wait, BlobPending };
 
     Listing list();
     ReadPosition followSnapshot(ReadPosition position, const Listing& listing);

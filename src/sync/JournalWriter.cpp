@@ -105,6 +105,10 @@ void JournalWriter::cutOffTail() {
 }
 
 void JournalWriter::take(const Record& record) {
+    if (record.kind == RecordKind::DeviceName) {
+        deviceName = record;
+        return;
+    }
     if (record.kind == RecordKind::ClearAll) {
         marks = HistoryMerge::joined(marks, record);
         return;
@@ -215,6 +219,14 @@ std::optional<Record> JournalWriter::appendClearAll(SyncTime at, bool keepPinned
     record.kind = RecordKind::ClearAll;
     record.at = at;
     record.keepPinned = keepPinned;
+    return append(std::move(record));
+}
+
+std::optional<Record> JournalWriter::appendDeviceName(const std::string& name, SyncTime at) {
+    Record record;
+    record.kind = RecordKind::DeviceName;
+    record.deviceName = name;
+    record.at = at;
     return append(std::move(record));
 }
 

@@ -50,6 +50,7 @@ public:
                                       SyncTime at);
     std::optional<Record> appendDelete(const std::string& contentHash, SyncTime at);
     std::optional<Record> appendClearAll(SyncTime at, bool keepPinned);
+    std::optional<Record> appendDeviceName(const std::string& name, SyncTime at);
 
     // Seals an image's PNG bytes into the blob of its content hash unless it is there
     // already. False (logged) when it cannot be written.
@@ -92,6 +93,8 @@ private:
     std::map<std::string, EntryState> states;
     std::map<std::string, std::uint64_t> contentBytes;
     ClearMarks marks;
+    // The latest DeviceName record, which a snapshot keeps.
+    std::optional<Record> deviceName;
 };
 
 } // namespace snipwell

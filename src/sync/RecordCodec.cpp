@@ -218,10 +218,24 @@ std::optional<std::string> encode(const Record& record) {
     case RecordKind::Snapshot:
         out.number(record.replacesBelow);
         break;
+    case RecordKind::DeviceName:
+        out.text(record.deviceName);
+        out.number(static_cast<std::uint64_t>(record.at));
+        break;
     case RecordKind::SegmentEnd:
         break;
     }
     return std::move(out.bytes);
+}
+
+std::optional<RecordKind> knownKind(std::string_view bytes) {
+    if (bytes.empty())
+        return std::nullopt;
+    const auto kind = static_cast<std::uint8_t>(bytes.front());
+    if (kind < static_cast<std::uint8_t>(RecordKind::NewEntry) ||
+        kind > static_cast<std::uint8_t>(RecordKind::DeviceName))
+        return std::nullopt;
+    return static_cast<RecordKind>(kind);
 }
 
 std::optional<Record> decode(std::string_view bytes) {
@@ -257,6 +271,10 @@ std::optional<Record> decode(std::string_view bytes) {
         break;
     case RecordKind::Snapshot:
         record.replacesBelow = in.number();
+        break;
+    case RecordKind::DeviceName:
+        record.deviceName = in.text();
+        record.at = in.time();
         break;
     case RecordKind::SegmentEnd:
         break;

@@ -16,6 +16,9 @@ namespace RecordCodec {
 // Nothing when a kind that names an entry has a content hash that is not 64 lowercase
 // hexadecimal digits.
 std::optional<std::string> encode(const Record& record);
+// The kind named by the first byte; nothing for a kind this version does not know (one a
+// newer version wrote).
+std::optional<RecordKind> knownKind(std::string_view bytes);
 // Nothing when the bytes end early, have bytes left over, name an unknown kind or content
 // type, or hold a content hash that is not 32 bytes.
 std::optional<Record> decode(std::string_view bytes);

@@ -7,9 +7,32 @@ namespace snipwell {
 
 namespace {
 
-bool hasTime(RecordKind kind) {
-    return kind != RecordKind::Snapshot && kind != RecordKind::SegmentEnd &&
-           kind != RecordKind::Summary;
+// The time a record tells of, when it tells of one.
+std::optional<SyncTime> timeOf(const Record& record) {
+    switch (record.kind) {
+    case RecordKind::Snapshot:
+    case RecordKind::SegmentEnd:
+        return std::nullopt;
+    case RecordKind::Summary: {
+        std::optional<SyncTime> latest = record.lastCopiedAt;
+        for (const auto& at : {record.deletedAt, record.pin ? std::optional(record.pin->at)
+                                                            : std::optional<SyncTime>()})
+            if (at)
+                latest = std::max(latest.value_or(*at), *at);
+        return latest;
+    }
+    default:
+        return record.at;
+    }
+}
+
+void noteRecord(DeviceSeen& seen, const Record& record) {
+    if (record.kind == RecordKind::DeviceName && record.at >= seen.namedAt) {
+        seen.name = record.deviceName;
+        seen.namedAt = record.at;
+    }
+    if (const auto at = timeOf(record))
+        seen.lastRecordAt = std::max(seen.lastRecordAt.value_or(*at), *at);
 }
 
 } // namespace
@@ -49,13 +72,15 @@ std::size_t SyncFolderReader::catchUpDevice(const DeviceId& device, std::size_t 
         const ReadPosition from = history.readPosition(device);
         if (!history.beginBatch())
             return applied;
+        DeviceSeen seen = history.deviceSeen(device).value_or(DeviceSeen{});
         const auto result = reader->second.read(from, batchSize, [&](const Record& record) {
             HistoryMerge::apply(history, device, record, blobs);
-            if (hasTime(record.kind))
-                status.lastRecordAt = std::max(status.lastRecordAt.value_or(record.at), record.at);
+            noteRecord(seen, record);
         });
+        history.putDeviceSeen(device, seen);
         if (!history.commitBatch(device, result.position))
             return applied;
+        status.seen = seen;
         applied += result.records;
         status.skippedRecords += result.skipped;
         status.waitingForBlob = result.stop == JournalReader::Stop::BlobPending;

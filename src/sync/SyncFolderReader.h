@@ -28,8 +28,8 @@ public:
     // What is known of another device, for the status the user sees.
     struct DeviceStatus {
         DeviceId device;
-        // The time of its latest record read.
-        std::optional<SyncTime> lastRecordAt;
+        // Its name and the time of its latest record, kept by the history across restarts.
+        DeviceSeen seen;
         // Its records that did not open: a different passphrase on that device is the likely
         // cause when they keep coming.
         std::size_t skippedRecords = 0;

@@ -28,6 +28,8 @@ enum class RecordKind : std::uint8_t {
     Snapshot = 8,
     // The last record of a segment: the journal goes on in the next one.
     SegmentEnd = 9,
+    // The name the user gave the writing device.
+    DeviceName = 10,
 };
 
 // The content of an entry, as every device stores it. Text: the text; File: the paths joined
@@ -55,6 +57,7 @@ struct PinChange {
 // - ClearAll: at, keepPinned.
 // - Summary: contentHash, content (absent when the writer no longer held it), sourceApp,
 //   firstCopiedAt, lastCopiedAt, copyCount, pin, deletedAt.
+// - DeviceName: deviceName, at.
 // - Snapshot: replacesBelow. SegmentEnd: nothing.
 // Every record that can bring an entry into a history (a copy, a pin change) carries its
 // content, so that a reader never needs an older record of another device to show it.
@@ -73,6 +76,8 @@ struct Record {
     std::optional<SyncTime> deletedAt;
     // Snapshot only.
     std::uint64_t replacesBelow = 0;
+    // DeviceName only.
+    std::string deviceName;
 
     bool operator==(const Record&) const = default;
 };

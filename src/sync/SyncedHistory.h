@@ -10,6 +10,17 @@
 
 namespace snipwell {
 
+// What the records of another device say of the device itself, for the status the user sees.
+struct DeviceSeen {
+    // The name its user gave it, and when; empty while it has none.
+    std::string name;
+    SyncTime namedAt = 0;
+    // The time of its latest record read.
+    std::optional<SyncTime> lastRecordAt;
+
+    bool operator==(const DeviceSeen&) const = default;
+};
+
 // Reads the PNG bytes of a shown image entry from the blob of the device that brought it;
 // nothing when the blob is missing or does not open.
 using ImageBytes = std::function<std::optional<std::string>()>;
@@ -31,6 +42,10 @@ public:
     virtual std::vector<EntryState> shownEntriesCopiedUpTo(SyncTime at) = 0;
     virtual ClearMarks clearMarks() = 0;
     virtual void putClearMarks(const ClearMarks& marks) = 0;
+
+    // Nothing for a device whose records were never read.
+    virtual std::optional<DeviceSeen> deviceSeen(const DeviceId& device) = 0;
+    virtual void putDeviceSeen(const DeviceId& device, const DeviceSeen& seen) = 0;
 
     // Where the reader of a device goes on; the start when it has read nothing yet.
     virtual ReadPosition readPosition(const DeviceId& device) = 0;

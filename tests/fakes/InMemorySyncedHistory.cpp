@@ -40,6 +40,13 @@ std::vector<EntryState> InMemorySyncedHistory::shownEntriesCopiedUpTo(SyncTime a
     return list;
 }
 
+std::optional<DeviceSeen> InMemorySyncedHistory::deviceSeen(const DeviceId& device) {
+    const auto found = devices.find(device);
+    if (found == devices.end())
+        return std::nullopt;
+    return found->second;
+}
+
 ReadPosition InMemorySyncedHistory::readPosition(const DeviceId& device) {
     const auto found = positions.find(device);
     return found == positions.end() ? ReadPosition{} : found->second;
@@ -65,8 +72,12 @@ bool InMemorySyncedHistory::commitBatch(const DeviceId& device, const ReadPositi
                 images.erase(hash);
         }
         marks = undo.marks;
+        pendingDevices.clear();
         return false;
     }
+    for (const auto& [id, seen] : pendingDevices)
+        devices[id] = seen;
+    pendingDevices.clear();
     positions[device] = position;
     ++commits;
     return true;

@@ -17,6 +17,10 @@ public:
     std::vector<EntryState> shownEntriesCopiedUpTo(SyncTime at) override;
     ClearMarks clearMarks() override { return marks; }
     void putClearMarks(const ClearMarks& newMarks) override { marks = newMarks; }
+    std::optional<DeviceSeen> deviceSeen(const DeviceId& device) override;
+    void putDeviceSeen(const DeviceId& device, const DeviceSeen& seen) override {
+        pendingDevices[device] = seen;
+    }
     ReadPosition readPosition(const DeviceId& device) override;
     bool beginBatch() override;
     bool commitBatch(const DeviceId& device, const ReadPosition& position) override;
@@ -27,6 +31,7 @@ public:
     std::map<std::string, EntryState> states;
     ClearMarks marks;
     std::map<DeviceId, ReadPosition> positions;
+    std::map<DeviceId, DeviceSeen> devices;
     // The image bytes each shown image entry got when it was put.
     std::map<std::string, std::string> images;
     // When false, every commit is refused and its batch undone.
@@ -41,6 +46,7 @@ private:
         ClearMarks marks;
     };
     void remember(const std::string& contentHash);
+    std::map<DeviceId, DeviceSeen> pendingDevices;
     Undo undo;
 };
 

@@ -140,6 +140,21 @@ TEST_F(JournalTamperingTest, WrongKeyOpensNothingAndSaysWhy) {
                                 "that device's is the likely cause");
 }
 
+TEST_F(JournalTamperingTest, RecordOfAKindFromANewerVersionIsPassedOverNotBlamedOnTheKey) {
+    const std::string newer = std::string(1, '\x4d') + "fields of a later version";
+    writeBytes(segment, frames.joined() + Sealing::sealRecord(testKey(), {deviceA, 1, 4}, newer));
+    LogCapture log;
+    JournalReader reader(deviceFolder(deviceA), deviceA, testKey());
+    std::size_t read = 0;
+    const auto result = reader.read({}, 100, [&](const Record&) { ++read; });
+    EXPECT_EQ(read, 4u);
+    EXPECT_EQ(result.skipped, 0u);
+    EXPECT_EQ(result.position.sequence, 5u);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"[Sync] Record 4 of " + segment.string() +
+                                                  " is of a kind or form this version does not "
+                                                  "read and is passed over"});
+}
+
 TEST_F(JournalTamperingTest, TruncatedOrOverlongLastRecordStopsTheReaderThere) {
     const std::string whole = frames.joined();
     writeBytes(segment, whole.substr(0, whole.size() - 1));

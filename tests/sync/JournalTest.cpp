@@ -56,6 +56,7 @@ TEST_F(JournalTest, EveryKindOfRecordReadsBackAsWritten) {
     written.push_back(*writer.appendUnpin(hashOf(text), textContent(text), 4000));
     written.push_back(*writer.appendDelete(hashOf(text), 5000));
     written.push_back(*writer.appendClearAll(6000, true));
+    written.push_back(*writer.appendDeviceName("laptop", 7000));
     EXPECT_EQ(written[0].copyCount, 1);
     EXPECT_EQ(written[1].copyCount, 2) << "the running count of this device's own copies";
 

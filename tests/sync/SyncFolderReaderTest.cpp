@@ -86,13 +86,31 @@ TEST_F(SyncFolderReaderTest, OwnJournalIsNotReadAndAWronglyKeyedDeviceIsCounted)
     const auto devices = reader.devices();
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0].device, deviceA);
-    EXPECT_EQ(devices[0].lastRecordAt, 3);
+    EXPECT_EQ(devices[0].seen.lastRecordAt, 3);
     EXPECT_EQ(devices[2].device, deviceNumber(0xd4));
     EXPECT_EQ(devices[2].skippedRecords, 1u);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
                          "[Sync] Ignoring " + (root / "README.txt").string() +
                              ": not a sync journal file"),
               1);
+}
+
+TEST_F(SyncFolderReaderTest, DeviceNameAndLastRecordOutliveARestartAndACompaction) {
+    ASSERT_TRUE(writerA.appendDeviceName("desktop", 5));
+    copy(writerA, "x", 6);
+    ASSERT_TRUE(writerA.appendDeviceName("office desktop", 7));
+    copy(writerA, "y", 9);
+    LogCapture log;
+    ASSERT_TRUE(writerA.compact({}));
+    const DeviceSeen expected{"office desktop", 7, 9};
+    {
+        SyncFolderReader reader(root, deviceC, testKey(), history);
+        reader.catchUp();
+        EXPECT_EQ(reader.devices().front().seen, expected);
+    }
+    SyncFolderReader restarted(root, deviceC, testKey(), history);
+    EXPECT_EQ(restarted.catchUp(), 0u);
+    EXPECT_EQ(restarted.devices().front().seen, expected);
 }
 
 TEST_F(SyncFolderReaderTest, ImageArrivesWithItsBytes) {
