@@ -69,11 +69,14 @@ class SearchAfterABurst(unittest.TestCase):
             self.show(s)
             self.assertEqual(self.pick(s), content(150), "the copy back is not first")
 
-            note = f"a new note about {WORD.upper()}"
-            s.clipboard.copy(note)
-            s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{note}'")
-            self.show(s)
-            self.assertEqual(self.pick(s), note, "a new copy is not found")
+            # New copies, each the first match of the next burst: each burst is another chance
+            # for an interrupt to land where it once left the search an old snapshot.
+            for case in MATCHES.values():
+                note = f"a new note about {case}"
+                s.clipboard.copy(note)
+                s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{note}'")
+                self.show(s)
+                self.assertEqual(self.pick(s), note, "a new copy is not found")
 
             # Another program adds an entry, newer than every other.
             planted = f"written by another program: {WORD}"
@@ -85,16 +88,17 @@ class SearchAfterABurst(unittest.TestCase):
             self.assertEqual(self.pick(s), planted, "another program's entry is not found")
 
             # A delete and a pin typed right after the word, the strip staying open: the first
-            # match goes, the third of those left is pinned; the next search lists neither the
-            # deleted entry nor the pin wrongly.
+            # match goes; after the eight notes and the copy back, the newest match of the old
+            # history is pinned. The next search lists the deleted entry no more, the pinned one
+            # where it was.
             self.show(s)
-            self.burst(s, "Delete", "Right", "Right", "ctrl+p")
+            self.burst(s, "Delete", *["Right"] * 9, "ctrl+p")
             wait_for(lambda: not s.app.query(
                 f"SELECT id FROM clipboard_items WHERE content = '{planted}'"),
                 what="the first match to be deleted")
             pinned = s.app.wait_for_rows("SELECT content FROM clipboard_items WHERE pinned = 1")
             self.assertEqual(pinned, [{"content": content(2950)}])
-            self.assertEqual(self.pick(s, "Right", "Right"), content(2950))
+            self.assertEqual(self.pick(s, *["Right"] * 9), content(2950))
             self.assertFalse([line for line in s.app.output() if "Query failed" in line])
 
 
