@@ -64,6 +64,9 @@ struct ClipboardItem {
     bool hasFullContent = true;
     // Kept by the count and age limits and by a clear-all that keeps pinned entries.
     bool pinned = false;
+    // The text read in an image, lines joined by line feeds; empty for other entries, and for an
+    // image not read yet or without text.
+    std::string imageText;
 
     bool operator==(const ClipboardItem&) const = default;
 };

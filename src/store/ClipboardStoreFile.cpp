@@ -6,6 +6,7 @@
 #include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
 #include "store/HistoryQueries.h"
+#include "store/ImageTexts.h"
 #include "store/SearchIndex.h"
 #include "store/SearchIndexBuilder.h"
 #include "store/Statement.h"
@@ -57,6 +58,7 @@ bool ClipboardStore::openDatabase() {
     migrateAddThumbnailPath();
     migrateAddCharacterCount();
     migrateAddPinned();
+    migrateAddImageText(db);
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
     migrateEntryCount(db);

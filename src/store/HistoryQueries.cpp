@@ -22,15 +22,16 @@ const Log log("ClipboardStore");
 constexpr const char* columns =
     "SELECT e.id, CASE WHEN e.content_type = 'text' THEN NULL ELSE e.content END, "
     "e.content_hash, e.preview, e.content_type, e.thumbnail_path, e.source_app, e.copy_count, "
-    "e.first_copied_at, e.last_copied_at, e.character_count, e.pinned ";
+    "e.first_copied_at, e.last_copied_at, e.character_count, e.pinned, e.image_text ";
 constexpr const char* fromEntries = "FROM clipboard_items AS e ";
 
 // The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
 // the LIKE of texts that cannot match. A type is found by its Chinese word too ("图片" as
-// "image"), the word its badge shows.
+// "image"), the word its badge shows; an image by the text read in it.
 constexpr const char* matchCondition =
     "((snipwell_contains(e.content, ?2) AND e.content LIKE ?1 COLLATE NOCASE) OR "
     "(snipwell_contains(e.preview, ?2) AND e.preview LIKE ?1 COLLATE NOCASE) OR "
+    "(snipwell_contains(e.image_text, ?2) AND e.image_text LIKE ?1 COLLATE NOCASE) OR "
     "e.source_app LIKE ?1 COLLATE NOCASE OR e.content_type LIKE ?1 COLLATE NOCASE OR "
     "CASE e.content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN "
     "'文件' END LIKE ?1) ";
@@ -136,6 +137,7 @@ ClipboardItem rowToItem(const Statement& statement) {
     if (!statement.isNull(10))
         item.characterCount = static_cast<std::size_t>(statement.int64(10));
     item.pinned = statement.int64(11) != 0;
+    item.imageText = statement.text(12);
     return item;
 }
 

@@ -27,11 +27,12 @@ constexpr const char* indexSchema =
 // A contentless index forgets an entry only when given the very texts it indexed, so every
 // trigger indexes and unindexes an entry by the same expressions. Each text ends in two
 // U+0001, so that every character and pair of characters begins a trigram: the terms that
-// begin with one or two characters find every entry holding them. `row` is "new", "old" or
-// the table itself.
+// begin with one or two characters find every entry holding them. The text read in an image
+// follows its preview, when there is one: an entry without it is indexed as before that text
+// was kept. `row` is "new", "old" or the table itself.
 std::string indexedTexts(const std::string& row) {
     return "substr(" + row + ".content, 1, 1048576) || char(1, 1), " + row +
-           ".preview || char(1, 1)";
+           ".preview || char(1, 1) || coalesce(" + row + ".image_text || char(1, 1), '')";
 }
 
 // An entry is indexed under its recency key (see recencyKeyShift), which its id and time must
@@ -82,7 +83,7 @@ std::string triggerSchema(IndexState state) {
            "END; CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN " +
            unindexEntry("old", state) +
            "END; CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview, "
-           "last_copied_at ON clipboard_items BEGIN " +
+           "last_copied_at, image_text ON clipboard_items BEGIN " +
            unindexEntry("old", state) + indexEntry("new", state) + "END;";
 }
 
@@ -123,6 +124,23 @@ bool hasRecencyKeys(sqlite3* db) {
     return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
                             "'clipboard_search_insert' AND sql LIKE '%1073741824%'")
                .value_or(0) > 0;
+}
+
+// Triggers made before the text read in images was kept do not index it.
+bool indexesImageText(sqlite3* db) {
+    return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                            "'clipboard_search_update' AND sql LIKE '%image_text%'")
+               .value_or(0) > 0;
+}
+
+// The triggers made again to index the text read in images, in the state the build is in. The
+// index stays: every entry in it has no such text yet, and is indexed as the new triggers
+// unindex it.
+std::optional<std::string> indexImageText(sqlite3* db) {
+    const bool building = Statement(db, "SELECT lowest FROM clipboard_search_progress").prepared();
+    const std::string sql = std::string(dropTriggers) +
+                            triggerSchema(building ? IndexState::Building : IndexState::Built);
+    return execute(db, sql.c_str());
 }
 
 constexpr const char* dropIndex =
@@ -240,7 +258,8 @@ void registerSearchFunctions(sqlite3* db) {
 
 void migrateAddSearchIndex(sqlite3* db) {
     const bool outdated = hasIndex(db) && !hasRecencyKeys(db);
-    if (hasIndex(db) && !outdated)
+    const bool withoutImageText = hasIndex(db) && !outdated && !indexesImageText(db);
+    if (hasIndex(db) && !outdated && !withoutImageText)
         return;
     if (auto error = execute(db, "BEGIN IMMEDIATE")) {
         log.info("Migration add search index: " + *error);
@@ -249,7 +268,7 @@ void migrateAddSearchIndex(sqlite3* db) {
     // An outdated index is made again, by the same build in the background.
     auto error = outdated ? execute(db, dropIndex) : std::nullopt;
     if (!error)
-        error = createIndex(db);
+        error = withoutImageText ? indexImageText(db) : createIndex(db);
     if (!error)
         error = execute(db, "COMMIT");
     if (!error)

@@ -11,12 +11,13 @@ namespace snipwell::testing {
 
 namespace {
 
-// The search as the design states it: four LIKEs over the whole table, and the type's Chinese
-// word.
+// The search as the design states it: five LIKEs over the whole table (the fifth on the text
+// read in images), and the type's Chinese word.
 constexpr const char* plainStatement =
     "SELECT id FROM clipboard_items WHERE content LIKE ?1 COLLATE NOCASE OR preview LIKE ?1 "
     "COLLATE NOCASE OR source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE "
-    "OR CASE content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN '文件' "
+    "OR image_text LIKE ?1 COLLATE NOCASE OR CASE content_type WHEN 'text' THEN '文本' WHEN "
+    "'image' THEN '图片' WHEN 'file' THEN '文件' "
     "END LIKE ?1 ORDER BY last_copied_at DESC LIMIT ?2";
 
 constexpr const char* recentStatement =
@@ -81,6 +82,14 @@ protected:
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
+        // Text read in some of the images, through the same connection as the reader's.
+        sqlite3_exec(db,
+                     "UPDATE clipboard_items SET image_text = 'Build failed: zebra.yaml' || "
+                     "char(10) || '会议纪要:下周一讨论预算 #' || id, image_text_state = 1 WHERE "
+                     "content_type = 'image' AND id % 100 = 10;"
+                     "UPDATE clipboard_items SET image_text_state = 1 WHERE content_type = "
+                     "'image' AND id % 100 = 60;",
+                     nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -128,6 +137,12 @@ protected:
         execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
                 "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten "
                 "zebra' WHERE id = 3;");
+        // Text read later in images, or read again, or gone; and a renewed copy of one.
+        execute("UPDATE clipboard_items SET image_text = 'Invoice total due 会议纪要' WHERE id IN "
+                "(60, 2560, 3960);"
+                "UPDATE clipboard_items SET image_text = 'read again' WHERE id = 1010;"
+                "UPDATE clipboard_items SET image_text = NULL WHERE id = 2010;");
+        store->incrementCopyCount(1510);
         // Times the index cannot order by, from a clock gone wrong: far ahead, before 1970.
         execute("UPDATE clipboard_items SET last_copied_at = 8700000000 WHERE id IN (10, 3998);"
                 "UPDATE clipboard_items SET last_copied_at = -1 WHERE id = 20;");
@@ -238,6 +253,15 @@ protected:
             "#1%fin",
             "fin%#1",
             "#2_%fin.",
+            // The text read in images.
+            "zebra.yaml",
+            "BUILD FAILED",
+            "纪要",
+            "会议纪要:下周一",
+            "讨论预算 #3",
+            "invoice",
+            "read again",
+            "yaml\n会议",
         };
         for (const std::string& query : queries) {
             SCOPED_TRACE("query \"" + query + "\"");
@@ -262,6 +286,8 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThrou
     expectSameAnswers();
     EXPECT_EQ(storeSearch("a long one", 100).size(), 1u);
     EXPECT_EQ(storeSearch("rewritten", 100), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(storeSearch("Invoice total", 100), (std::vector<std::int64_t>{3960, 2560, 60}));
+    EXPECT_EQ(storeSearch("讨论预算 #1510", 100), (std::vector<std::int64_t>{1510}));
 
     cleanUpBothWays();
     expectSameAnswers();
