@@ -161,11 +161,14 @@ class DebianPackage(unittest.TestCase):
 
     def check_lintian(self, package):
         """Debian's own checks pass without an error or a warning (the overrides the package
-        brings aside); the notes lintian prints are shown."""
+        brings aside), and without a note about missing hardening (lintian tells a binary
+        without PIE, immediate binding or checked libc calls only as information); the other
+        notes lintian prints are shown."""
         result = run(["lintian", "--fail-on", "error,warning", "--display-info", str(package)],
                      check=False)
         print(f"lintian {package.name}:\n{result.stdout or '(nothing)'}")
-        problems = [line for line in result.stdout.splitlines() if re.match(r"^[EW]: ", line)]
+        problems = [line for line in result.stdout.splitlines()
+                    if re.match(r"^[EW]: ", line) or re.match(r"^I: \S+ hardening-", line)]
         self.assertEqual((result.returncode, problems), (0, []), result.stdout)
 
     def check_contents(self, package):
