@@ -108,8 +108,16 @@ bool JournalReader::snapshotOpens(std::uint64_t number) {
     Record first;
     Listing only;
     only.files[number] = true;
-    return readOne(start, only, first) == Step::Record && first.kind == RecordKind::Snapshot &&
-           first.replacesBelow == number;
+    probing = true;
+    const Step step = readOne(start, only, first);
+    probing = false;
+    if (step == Step::Wait)
+        return false;
+    if (step == Step::Record && first.kind == RecordKind::Snapshot && first.replacesBelow == number)
+        return true;
+    reportOnce("Ignoring " + pathOf(number, true) +
+               ": it does not begin as this device's snapshot");
+    return false;
 }
 
 ReadPosition JournalReader::followSnapshot(ReadPosition position, const Listing& listing) {
@@ -164,16 +172,18 @@ JournalReader::Step JournalReader::readOne(ReadPosition& position, const Listing
     const auto plain = Sealing::openRecord(key, place, *frame);
     const auto decoded = plain ? RecordCodec::decode(*plain) : std::nullopt;
     if (!decoded && plain) {
-        log.info("Record " + std::to_string(position.sequence) + " of " + path +
-                 " is of a kind or form this version does not read and is passed over");
+        if (!probing)
+            log.info("Record " + std::to_string(position.sequence) + " of " + path +
+                     " is of a kind or form this version does not read and is passed over");
         position.offset += frame->size();
         ++position.sequence;
         return Step::PassedOver;
     }
     if (!decoded) {
-        log.info("Record " + std::to_string(position.sequence) + " of " + path +
-                 " does not open and is skipped; a passphrase that differs from that "
-                 "device's is the likely cause");
+        if (!probing)
+            log.info("Record " + std::to_string(position.sequence) + " of " + path +
+                     " does not open and is skipped; a passphrase that differs from that "
+                     "device's is the likely cause");
         position.offset += frame->size();
         ++position.sequence;
         return Step::Skipped;

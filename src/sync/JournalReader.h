@@ -80,6 +80,8 @@ private:
     Blobs blobs;
     JournalFiles::IgnoredFiles ignored;
     std::set<std::string> reported;
+    // True while the first record of a snapshot is looked at, which logs nothing itself.
+    bool probing = false;
 };
 
 } // namespace snipwell

@@ -230,6 +230,19 @@ std::optional<Record> JournalWriter::appendDeviceName(const std::string& name, S
     return append(std::move(record));
 }
 
+std::optional<Record> JournalWriter::appendHeldEntry(const HeldEntry& entry) {
+    Record record;
+    record.kind = RecordKind::Summary;
+    record.contentHash = entry.contentHash;
+    record.content = entry.content;
+    record.sourceApp = entry.sourceApp;
+    record.firstCopiedAt = entry.firstCopiedAt;
+    record.lastCopiedAt = entry.lastCopiedAt;
+    record.copyCount = entry.copyCount;
+    record.pin = entry.pin;
+    return append(std::move(record));
+}
+
 bool JournalWriter::putBlob(const std::string& contentHash, std::string_view png) {
     const std::string name = Sealing::blobName(key, contentHash);
     const std::string path = JournalFiles::blobFolder(folder) + "/" + name;

@@ -52,6 +52,20 @@ public:
     std::optional<Record> appendClearAll(SyncTime at, bool keepPinned);
     std::optional<Record> appendDeviceName(const std::string& name, SyncTime at);
 
+    // An entry the history held before this journal began (sync turned on with a history, or
+    // a journal begun again under a new key), as the history has it.
+    struct HeldEntry {
+        std::string contentHash;
+        EntryContent content;
+        std::string sourceApp;
+        SyncTime firstCopiedAt = 0;
+        SyncTime lastCopiedAt = 0;
+        std::int64_t copyCount = 1;
+        std::optional<PinChange> pin;
+    };
+    // One summary record; later copies of the entry count on from its count.
+    std::optional<Record> appendHeldEntry(const HeldEntry& entry);
+
     // Seals an image's PNG bytes into the blob of its content hash unless it is there
     // already. False (logged) when it cannot be written.
     bool putBlob(const std::string& contentHash, std::string_view png);

@@ -137,6 +137,28 @@ TEST_F(CompactionTest, CompactsOnlyWhenTheJournalIsMuchLargerThanWhatItHolds) {
     EXPECT_LT(small.journalBytes() * 4, before);
 }
 
+TEST_F(CompactionTest, SnapshotThatDoesNotBeginAsOneIsNotFollowed) {
+    for (int i = 0; i < 12; ++i)
+        copy("text " + std::to_string(i), i);
+    // A segment renamed to look like a newer snapshot: its records were sealed for segment 1.
+    fs::copy_file(deviceFolder(deviceA) / JournalFiles::segmentName(1),
+                  deviceFolder(deviceA) / JournalFiles::snapshotName(40));
+    LogCapture log;
+    InMemorySyncedHistory history;
+    JournalReader reader(deviceFolder(deviceA), deviceA, testKey());
+    const auto apply = [&](const Record& record) {
+        HistoryMerge::apply(history, deviceA, record, {});
+    };
+    const auto first = reader.read({}, 100, apply);
+    EXPECT_EQ(first.position, writer.end()) << "read on to the end, not into the false snapshot";
+    reader.read(first.position, 100, apply);
+    EXPECT_EQ(history.shown(), own.shown());
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "[Sync] Ignoring " +
+                             (deviceFolder(deviceA) / JournalFiles::snapshotName(40)).string() +
+                             ": it does not begin as this device's snapshot"});
+}
+
 TEST_F(CompactionTest, BlobsOfEntriesTheHistoryNoLongerHoldsAreRemoved) {
     const std::string kept = "\x89PNG kept";
     const std::string gone = "\x89PNG gone";

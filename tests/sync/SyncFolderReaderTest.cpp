@@ -113,6 +113,26 @@ TEST_F(SyncFolderReaderTest, DeviceNameAndLastRecordOutliveARestartAndACompactio
     EXPECT_EQ(restarted.devices().front().seen, expected);
 }
 
+TEST_F(SyncFolderReaderTest, HistoryHeldBeforeTheJournalArrivesWithItsCountsAndPins) {
+    ASSERT_TRUE(writerA.appendHeldEntry(
+        {hashOf("old"), textContent("old"), "gedit", 10, 50, 4, PinChange{true, 40}}));
+    ASSERT_TRUE(writerA.appendHeldEntry(
+        {hashOf("older"), textContent("older"), "xterm", 5, 5, 1, std::nullopt}));
+    copy(writerA, "old", 60, RecordKind::Recopy);
+    copy(writerB, "old", 55);
+
+    SyncFolderReader reader(root, deviceC, testKey(), history);
+    reader.catchUp();
+    const auto shown = history.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    const EntryState& old = shown.at(hashOf("old"));
+    EXPECT_EQ(old.copyCount(), 6) << "four held, one more on A, one on B";
+    EXPECT_TRUE(old.pinned());
+    EXPECT_EQ(old.firstCopiedAt, 10);
+    EXPECT_EQ(old.lastCopiedAt, 60);
+    EXPECT_EQ(shown.at(hashOf("older")).sourceApp, "xterm");
+}
+
 TEST_F(SyncFolderReaderTest, ImageArrivesWithItsBytes) {
     const std::string png = "\x89PNG\r\n\x1a\n image bytes";
     const std::string hash = hashOf("image|" + png);
