@@ -60,6 +60,13 @@ JournalWriter::JournalWriter(std::string syncFolder, const DeviceId& device, con
 std::optional<JournalWriter> JournalWriter::open(const std::string& syncFolder,
                                                  const DeviceId& device, const SyncKey& key,
                                                  Limits limits) {
+    // A sync folder that is not there (a share not mounted) is not made: the device's folder
+    // would end up beside nothing that syncs.
+    struct stat status {};
+    if (::stat(syncFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        log.error("The sync folder " + syncFolder + " is not there");
+        return std::nullopt;
+    }
     JournalWriter writer(syncFolder, device, key, limits);
     for (const std::string& path : {writer.folder, JournalFiles::blobFolder(writer.folder)}) {
         if (auto problem = makePrivateFolder(path, FolderLinks::Refused)) {

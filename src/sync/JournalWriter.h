@@ -35,7 +35,7 @@ public:
 
     // Makes the device's folder when it is missing and reads its journal; a record cut short
     // at the end (the program stopped while writing it) is cut off. Nothing (logged) when the
-    // folder cannot be made.
+    // sync folder is not there or the device's folder cannot be made.
     static std::optional<JournalWriter> open(const std::string& syncFolder, const DeviceId& device,
                                              const SyncKey& key, Limits limits);
 

@@ -2,9 +2,13 @@
 
 #include "fakes/InMemorySyncedHistory.h"
 #include "support/LogCapture.h"
+#include "sync/HistoryMerge.h"
 #include "sync/SyncFolderReader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 namespace snipwell::testing {
 namespace {
@@ -131,6 +135,78 @@ TEST_F(SyncFolderReaderTest, HistoryHeldBeforeTheJournalArrivesWithItsCountsAndP
     EXPECT_EQ(old.firstCopiedAt, 10);
     EXPECT_EQ(old.lastCopiedAt, 60);
     EXPECT_EQ(shown.at(hashOf("older")).sourceApp, "xterm");
+}
+
+// A device as the program will run it: its own changes go to its journal and, as the
+// records written, into its own history; a reader brings in the others'.
+struct Device {
+    Device(const std::filesystem::path& root, const DeviceId& id)
+        : id(id), writer(JournalWriter::open(root, id, testKey(), {}).value()),
+          reader(root, id, testKey(), history) {}
+
+    void apply(const std::optional<Record>& record) {
+        ASSERT_TRUE(record);
+        HistoryMerge::apply(history, id, *record, {});
+    }
+    void copy(const std::string& text, SyncTime at) {
+        const bool held = history.shown().count(hashOf(text)) > 0;
+        apply(writer.appendCopy(held ? RecordKind::Recopy : RecordKind::NewEntry, hashOf(text),
+                                textContent(text), "app", at));
+    }
+    // Each entry as the user sees it: text, count, pin and last copy.
+    std::vector<std::tuple<std::string, std::int64_t, bool, SyncTime>> seen() const {
+        std::vector<std::tuple<std::string, std::int64_t, bool, SyncTime>> list;
+        for (const auto& [hash, state] : history.shown())
+            list.emplace_back(state.content->data, state.copyCount(), state.pinned(),
+                              *state.lastCopiedAt);
+        return list;
+    }
+
+    DeviceId id;
+    InMemorySyncedHistory history;
+    JournalWriter writer;
+    SyncFolderReader reader;
+};
+
+TEST_F(SyncFolderReaderTest, TwoDevicesThatReadEachOtherEndWithTheSameHistory) {
+    Device a(root, deviceNumber(0x0a));
+    Device b(root, deviceNumber(0x0b));
+    a.copy("both at once", 100);
+    b.copy("both at once", 100);
+    a.copy("kept by its pin", 101);
+    a.copy("deleted on b", 102);
+    b.reader.catchUp();
+    a.reader.catchUp();
+    EXPECT_EQ(a.history.shown().at(hashOf("both at once")).copyCount(), 2);
+    EXPECT_EQ(b.history.shown().size(), 3u) << "one entry for the copy made on both at once";
+    a.apply(a.writer.appendPin(hashOf("kept by its pin"), textContent("kept by its pin"), 103));
+    b.apply(b.writer.appendDelete(hashOf("deleted on b"), 104));
+    b.copy("copied on b", 105);
+    a.reader.catchUp();
+    b.reader.catchUp();
+    b.apply(b.writer.appendClearAll(106, true));
+    a.copy("after the clear", 107);
+    for (int round = 0; round < 2; ++round) {
+        a.reader.catchUp();
+        b.reader.catchUp();
+    }
+    using Seen = std::tuple<std::string, std::int64_t, bool, SyncTime>;
+    EXPECT_EQ(a.seen(), b.seen());
+    std::vector<Seen> expected{{"after the clear", 1, false, 107},
+                               {"kept by its pin", 1, true, 101}};
+    std::sort(expected.begin(), expected.end(), [](const Seen& x, const Seen& y) {
+        return hashOf(std::get<0>(x)) < hashOf(std::get<0>(y));
+    });
+    EXPECT_EQ(a.seen(), expected);
+}
+
+TEST_F(SyncFolderReaderTest, WriterNeedsTheSyncFolderToBeThere) {
+    LogCapture log;
+    EXPECT_FALSE(JournalWriter::open(root / "not mounted", deviceA, testKey(), {}));
+    EXPECT_FALSE(std::filesystem::exists(root / "not mounted"));
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"[Sync] ERROR: The sync folder " +
+                                       (root / "not mounted").string() + " is not there"});
 }
 
 TEST_F(SyncFolderReaderTest, ImageArrivesWithItsBytes) {
