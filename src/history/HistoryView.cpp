@@ -253,8 +253,13 @@ bool HistoryView::isShowingCards() const {
     return shelfArea->currentWidget() == cardShelf;
 }
 
+// An alert opened from the strip hands the keyboard back to it when it closes; the window
+// system would give it to the window below, and the strip would stay on screen without it.
 void HistoryView::addGeneralItems(QMenu& menu) {
-    menu.addAction(tr("清空所有历史"), this, [this] { viewModel.clearAll(); });
+    menu.addAction(tr("清空所有历史"), this, [this] {
+        viewModel.clearAll();
+        takeKeyboardBack();
+    });
     menu.addSeparator();
     menu.addAction(tr("偏好设置..."), this, [this] {
         if (viewModel.showPreferences)
@@ -264,7 +269,13 @@ void HistoryView::addGeneralItems(QMenu& menu) {
     menu.addAction(tr("关于"), this, [this] {
         if (viewModel.showAbout)
             viewModel.showAbout();
+        takeKeyboardBack();
     });
+}
+
+void HistoryView::takeKeyboardBack() {
+    if (window()->isVisible())
+        window()->activateWindow();
 }
 
 std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {

@@ -77,6 +77,7 @@ private:
     void updateSearchControls();
     void selectionChanged();
     void addGeneralItems(QMenu& menu);
+    void takeKeyboardBack();
     // Applies a colour now and again whenever the palette changes.
     void paintWith(std::function<void()> apply);
     QLabel* makeLabel(const QString& text, const QFont& font, double opacity, QWidget* parent);

@@ -107,6 +107,24 @@ void HistoryWindowController::focusWindowChanged(const QWindow* focus) {
         hide();
 }
 
+// A window of the program closed over the strip (the preferences) leaves the keyboard nowhere
+// of the program's: the window system gives it to the window below, and tells the program
+// nothing, so the strip would stay on screen without it. The keyboard goes back to the strip
+// instead, as from a dialog of its own. Menus come and go over it and change nothing; the
+// strip's own menu gives it the keyboard back after an alert it opened (HistoryView).
+void HistoryWindowController::ownWindowHidden(QObject* watched) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || !widget->isWindow() || widget->windowType() == Qt::Popup ||
+        widget->windowModality() != Qt::NonModal || widget == window.get() || !isVisible())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (!isVisible() || (focus != nullptr && focus->isVisible()))
+            return;
+        window->activateWindow();
+    });
+}
+
 void HistoryWindowController::placeWindow() {
     const ScreenRect frame = placement();
     if (frame.width <= 0 || frame.height <= 0)
@@ -207,7 +225,9 @@ void HistoryWindowController::toggle() {
     // front: a toggle right after a showing hides it.
     const QWindow* focus = QGuiApplication::focusWindow();
     const bool behindOwnWindow = focus != nullptr && focus != window->windowHandle();
-    if (isVisible() && !behindOwnWindow) {
+    // One that had the keyboard and lost it to another application is not in front either.
+    const bool leftBehind = focus == nullptr && hasHadFocus;
+    if (isVisible() && !behindOwnWindow && !leftBehind) {
         hide();
         return;
     }
@@ -230,6 +250,8 @@ void HistoryWindowController::trackWindowOpen() {
 }
 
 bool HistoryWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide)
+        ownWindowHidden(watched);
     // Key presses reach the window first and then travel from its focus widget up to the
     // window; watching the window sees each press once, whatever has the focus.
     if (event->type() != QEvent::KeyPress || !window || watched != window->windowHandle())

@@ -78,6 +78,7 @@ private:
     // Whether a pick pastes into the window that was active: the setting, where it can be done.
     bool picksPaste() const;
     void createWindow();
+    void ownWindowHidden(QObject* watched);
     void placeWindow();
     void trackWindowOpen();
     void rememberPasteTarget();

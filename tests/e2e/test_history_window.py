@@ -5,6 +5,7 @@ Escape hides it."""
 import re
 import unittest
 
+from desktop import Desktop
 from harness import Session, wait_for
 
 WIDTH, HEIGHT = 1440, 900
@@ -149,6 +150,38 @@ class HistoryWindow(unittest.TestCase):
             self.assertIn(preferences, s.app.window_ids())
             s.x.run(["xdotool", "key", "super+shift+v"])
             wait_for(lambda: strip not in s.app.window_ids(), what="the strip to hide")
+
+    def test_after_a_dialog_another_application_taking_the_keyboard_hides_the_strip(self):
+        # However the program's own window ends (closed, or left for another application),
+        # the strip never stays on screen without the keyboard, and one press of the hotkey
+        # brings it back.
+        def active():
+            return s.x.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+
+        for ending in ("close the preferences", "leave the preferences", "escape an alert"):
+            with self.subTest(ending), Session(width=WIDTH, height=HEIGHT) as s:
+                other = s.clipboard.window("OtherApplication")
+                s.app.start().wait_ready()
+                strip = self.wait_active(s)
+                if ending == "escape an alert":
+                    desktop = Desktop(s)
+                    desktop.choose_and_answer_alert("清空所有历史", "Escape", menu="strip")
+                    self.assertEqual(self.wait_active(s), strip)
+                else:
+                    s.x.run(["xdotool", "key", "ctrl+comma"])
+                    preferences = wait_for(lambda: next(
+                        (w for w in s.app.window_ids() if w != strip and active() == w), None),
+                        what="the preferences window to take the keyboard")
+                if ending == "close the preferences":
+                    s.x.run(["xdotool", "key", "alt+F4"])
+                    wait_for(lambda: preferences not in s.app.window_ids(),
+                             what="the preferences window to close")
+                    # The keyboard is the strip's again.
+                    self.assertEqual(self.wait_active(s), strip)
+                other.activate()
+                wait_for(lambda: strip not in s.app.window_ids(), what="the strip to hide")
+                s.x.run(["xdotool", "key", "super+shift+v"])
+                self.assertEqual(self.wait_active(s), strip)
 
     def test_an_alert_opened_from_the_strip_does_not_hide_it(self):
         with Session(width=WIDTH, height=HEIGHT) as s:
