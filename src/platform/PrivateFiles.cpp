@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -215,6 +216,7 @@ std::vector<FolderEntry> listFolder(const std::string& path) {
         entries.push_back({name, S_ISDIR(status.st_mode), status.st_mtim.tv_sec});
     }
     ::closedir(folder);
+    std::ranges::sort(entries, {}, &FolderEntry::name);
     return entries;
 }
 

@@ -58,8 +58,8 @@ struct FolderEntry {
     std::int64_t modifiedAt = 0;
 };
 
-// The entries of a folder that is a real folder (not a link), "." and ".." left out; empty
-// when it is missing, a link or unreadable.
+// The entries of a folder that is a real folder (not a link), "." and ".." left out, in name
+// order whatever the file system's own; empty when it is missing, a link or unreadable.
 std::vector<FolderEntry> listFolder(const std::string& path);
 
 // Removes a file or a link (never what a link points to) from a real folder; a missing entry

@@ -192,9 +192,7 @@ TEST_F(PrivateFilesTest, AFolderListingSeesLinksAsThemselves) {
     const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(2);
     fs::last_write_time(root / "images" / "a.png", old);
 
-    auto entries = listFolder(root / "images");
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    const auto entries = listFolder(root / "images");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "a.png");
     EXPECT_FALSE(entries[0].isFolder);
