@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: the libraries the binary links, as dpkg-shlibdeps finds them (libqt6svg6, whose
 # plugins draw the SVG icons, among them), and the image-format plugins that Qt loads at run
 # time to encode TIFF. Recommends: the runtime packages of scripts/packages.sh, fonts for
-# Chinese and emoji and Qt's own translations, without which the program still runs (the package
-# test compares the two lists).
+# Chinese and emoji, Tesseract's English and Chinese data and Qt's own translations, without
+# which the program still runs (the package test compares the two lists).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -36,6 +36,8 @@ INSTALLED_FILES = {
     "launcher": "/usr/share/applications/snipwell.desktop",
     "icon": "/usr/share/icons/hicolor/scalable/apps/snipwell.svg",
     "manual page": "/usr/share/man/man1/snipwell.1.gz",
+    "reader of the text in images": "/usr/bin/snipwell-read-text",
+    "its manual page": "/usr/share/man/man1/snipwell-read-text.1.gz",
     "metadata": "/usr/share/metainfo/app.snipwell.Snipwell.metainfo.xml",
     "English translation": "/usr/share/snipwell/translations/snipwell_en.qm",
     "copyright": "/usr/share/doc/snipwell/copyright",
