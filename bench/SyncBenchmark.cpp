@@ -1,7 +1,8 @@
 // The sync folder's costs: deriving the key with libsodium's Interactive and Moderate limits,
-// the journal bytes of a 200-character text, appending one record, and taking in another
+// the journal bytes of a 200-character text, appending one record, taking in another
 // device's backlog of 10,000 entries once its files are there (into an in-memory history, so
-// the figure is the journal's and the merge's, not the store's).
+// the figure is the journal's and the merge's, not the store's), and the heap a writer
+// keeps for a journal of 10,000 entries.
 #include "GeneratedHistory.h"
 #include "Utils/SHA256Helper.h"
 #include "fakes/InMemorySyncedHistory.h"
@@ -12,7 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include <malloc.h>
+
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -50,6 +55,21 @@ std::string textOf(std::uint64_t serial, std::size_t length) {
     return text;
 }
 
+// Heap bytes in use (glibc's allocator), which a freed and reused heap does not hide.
+double heapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+void writeJournal(const std::string& folder, std::uint64_t entries) {
+    auto writer = JournalWriter::open(folder, writerDevice, quickKey(), {});
+    std::mt19937 random(7);
+    for (std::uint64_t serial = 0; serial < entries; ++serial) {
+        const std::string text = realisticText(random, serial);
+        writer->appendCopy(RecordKind::NewEntry, sha256(text), {ContentType::Text, text}, "firefox",
+                           static_cast<SyncTime>(serial));
+    }
+}
+
 void BM_DeriveKey(benchmark::State& state) {
     const auto strength = state.range(0) == 0 ? KeyStrength::Interactive : KeyStrength::Moderate;
     const KeyParameters parameters = newKeyParameters(strength);
@@ -81,15 +101,7 @@ BENCHMARK(BM_AppendText)->Unit(benchmark::kMicrosecond);
 void BM_TakeInBacklog(benchmark::State& state) {
     const auto entries = static_cast<std::uint64_t>(state.range(0));
     const std::string folder = temporaryFolder();
-    {
-        auto writer = JournalWriter::open(folder, writerDevice, quickKey(), {});
-        std::mt19937 random(7);
-        for (std::uint64_t serial = 0; serial < entries; ++serial) {
-            const std::string text = realisticText(random, serial);
-            writer->appendCopy(RecordKind::NewEntry, sha256(text), {ContentType::Text, text},
-                               "firefox", static_cast<SyncTime>(serial));
-        }
-    }
+    writeJournal(folder, entries);
     for (auto _ : state) {
         InMemorySyncedHistory history;
         SyncFolderReader reader(folder, readerDevice, quickKey(), history);
@@ -100,6 +112,21 @@ void BM_TakeInBacklog(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_TakeInBacklog)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_WriterMemory(benchmark::State& state) {
+    const std::string folder = temporaryFolder();
+    writeJournal(folder, static_cast<std::uint64_t>(state.range(0)));
+    double grown = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        auto writer = JournalWriter::open(folder, writerDevice, quickKey(), {});
+        grown = heapInUse() - before;
+        benchmark::DoNotOptimize(writer);
+    }
+    state.counters["heap_kept_MiB"] = grown / (1024.0 * 1024.0);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_WriterMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

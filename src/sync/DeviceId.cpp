@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace snipwell {
@@ -70,7 +71,11 @@ std::optional<DeviceId> loadOrCreateDeviceId(const std::string& file) {
     if (!sodiumReady())
         return std::nullopt;
     const DeviceId id = DeviceId::random();
-    if (auto problem = writePrivateFile(file, id.hex() + "\n")) {
+    auto problem =
+        makePrivateFolder(std::filesystem::path(file).parent_path(), FolderLinks::Followed);
+    if (!problem)
+        problem = writePrivateFile(file, id.hex() + "\n");
+    if (problem) {
         log.error("Cannot write the device id file " + file + ": " + problem->text);
         return std::nullopt;
     }

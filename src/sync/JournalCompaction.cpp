@@ -12,52 +12,17 @@ namespace snipwell {
 namespace {
 
 constexpr Log log("Sync");
-// What a summary record takes besides its content and source: the hash, times, count, pin,
-// the seal.
-constexpr std::uint64_t summaryBytes = 112;
 
 bool exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-Record summaryOf(const EntryState& state, const DeviceId& device) {
-    Record summary;
-    summary.kind = RecordKind::Summary;
-    summary.contentHash = state.contentHash;
-    summary.sourceApp = state.sourceApp;
-    summary.firstCopiedAt = state.firstCopiedAt;
-    summary.lastCopiedAt = state.lastCopiedAt;
-    if (const auto own = state.copyCounts.find(device); own != state.copyCounts.end())
-        summary.copyCount = own->second;
-    summary.pin = state.pin;
-    summary.deletedAt = state.deletedAt;
-    return summary;
-}
-
-Record clearRecord(SyncTime at, bool keepPinned) {
-    Record clear;
-    clear.kind = RecordKind::ClearAll;
-    clear.at = at;
-    clear.keepPinned = keepPinned;
-    return clear;
-}
-
 } // namespace
-
-std::uint64_t JournalWriter::snapshotEstimate() const {
-    std::uint64_t bytes = JournalFiles::segmentHeader.size() + 4 * Sealing::recordOverhead;
-    for (const auto& [hash, state] : states) {
-        const auto content = contentBytes.find(hash);
-        bytes += summaryBytes + state.sourceApp.size() +
-                 (content == contentBytes.end() ? 0 : content->second);
-    }
-    return bytes;
-}
 
 bool JournalWriter::compactIfLarge(const ContentSource& contents) {
     if (totalBytes < limits.compactMinimumBytes ||
-        totalBytes < limits.compactRatio * snapshotEstimate())
+        totalBytes < limits.compactRatio * own.snapshotEstimate())
         return false;
     return compact(contents);
 }
@@ -77,38 +42,33 @@ bool JournalWriter::compact(const ContentSource& contents) {
     marker.kind = RecordKind::Snapshot;
     marker.replacesBelow = number;
     records.push_back(marker);
-    if (deviceName)
-        records.push_back(*deviceName);
-    if (marks.all)
-        records.push_back(clearRecord(*marks.all, false));
-    if (marks.unpinned)
-        records.push_back(clearRecord(*marks.unpinned, true));
     std::set<std::string> keptBlobs;
-    for (const auto& [hash, state] : states) {
-        Record summary = summaryOf(state, device);
-        if (auto content = contents ? contents(hash) : std::nullopt) {
-            const std::string blob = Sealing::blobName(key, hash);
-            const bool isImage = content->type == ContentType::Image;
-            if (!isImage || exists(JournalFiles::blobFolder(folder) + "/" + blob))
-                summary.content = std::move(content);
-            if (isImage && summary.content)
-                keptBlobs.insert(blob);
+    for (Record& record : own.snapshotRecords()) {
+        if (record.kind == RecordKind::Summary && contents) {
+            if (auto content = contents(record.contentHash)) {
+                const std::string blob = Sealing::blobName(key, record.contentHash);
+                const bool isImage = content->type == ContentType::Image;
+                if (!isImage || exists(JournalFiles::blobFolder(folder) + "/" + blob))
+                    record.content = std::move(content);
+                if (isImage && record.content)
+                    keptBlobs.insert(blob);
+            }
         }
-        records.push_back(std::move(summary));
+        records.push_back(std::move(record));
     }
     Record end;
     end.kind = RecordKind::SegmentEnd;
     records.push_back(end);
 
     std::string bytes(JournalFiles::segmentHeader);
-    std::map<std::string, std::uint64_t> sizes;
-    for (std::uint64_t sequence = 0; sequence < records.size(); ++sequence) {
-        const auto plain = RecordCodec::encode(records[sequence]);
+    OwnJournalState compacted;
+    std::uint64_t sequence = 0;
+    for (const Record& record : records) {
+        const auto plain = RecordCodec::encode(record);
         if (!plain)
             continue;
-        bytes.append(Sealing::sealRecord(key, {device, number, sequence}, *plain));
-        if (records[sequence].content)
-            sizes[records[sequence].contentHash] = records[sequence].content->data.size();
+        bytes.append(Sealing::sealRecord(key, {device, number, sequence++}, *plain));
+        compacted.take(record);
     }
     const std::string path = folder + "/" + JournalFiles::snapshotName(number);
     if (auto problem = writePrivateFile(path, bytes)) {
@@ -119,12 +79,12 @@ bool JournalWriter::compact(const ContentSource& contents) {
              " bytes into a snapshot of " + std::to_string(bytes.size()) + " bytes");
     position = {number + 1, 0, 0};
     totalBytes = bytes.size();
-    contentBytes = std::move(sizes);
-    removeReplaced(number, keptBlobs);
+    own = std::move(compacted);
+    removeReplaced(number, &keptBlobs);
     return true;
 }
 
-void JournalWriter::removeReplaced(std::uint64_t snapshot, const std::set<std::string>& keptBlobs) {
+void JournalWriter::removeReplaced(std::uint64_t snapshot, const std::set<std::string>* keptBlobs) {
     for (const FolderEntry& entry : listFolder(folder)) {
         const auto name = JournalFiles::inDeviceFolder(entry.name, entry.isFolder);
         const bool replaced = (name.kind == JournalFiles::Kind::Segment ||
@@ -133,10 +93,12 @@ void JournalWriter::removeReplaced(std::uint64_t snapshot, const std::set<std::s
         if (replaced)
             removeFromFolder(folder, entry.name);
     }
+    if (!keptBlobs)
+        return;
     const std::string blobs = JournalFiles::blobFolder(folder);
     for (const FolderEntry& entry : listFolder(blobs)) {
         if (JournalFiles::inBlobFolder(entry.name).kind == JournalFiles::Kind::Blob &&
-            !keptBlobs.count(entry.name))
+            !keptBlobs->count(entry.name))
             removeFromFolder(blobs, entry.name);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "Utils/Log.h"
 #include "platform/PrivateFiles.h"
-#include "sync/HistoryMerge.h"
 #include "sync/JournalFiles.h"
 #include "sync/JournalReader.h"
 #include "sync/RecordCodec.h"
@@ -81,9 +80,17 @@ std::optional<JournalWriter> JournalWriter::open(const std::string& syncFolder,
 
 bool JournalWriter::readOwnJournal() {
     JournalReader reader(folder, device, key, JournalReader::Blobs::NotAwaited);
+    std::optional<std::uint64_t> snapshot;
     const auto result = reader.read({}, std::numeric_limits<std::size_t>::max(),
-                                    [this](const Record& record) { take(record); });
+                                    [this, &snapshot](const Record& record) {
+                                        if (record.kind == RecordKind::Snapshot)
+                                            snapshot = record.replacesBelow;
+                                        take(record);
+                                    });
     position = result.position;
+    // What a compaction that stopped before its removals left below its snapshot.
+    if (snapshot)
+        removeReplaced(*snapshot, nullptr);
     totalBytes = 0;
     for (const FolderEntry& entry : listFolder(folder)) {
         const auto kind = JournalFiles::inDeviceFolder(entry.name, entry.isFolder).kind;
@@ -112,26 +119,7 @@ void JournalWriter::cutOffTail() {
 }
 
 void JournalWriter::take(const Record& record) {
-    if (record.kind == RecordKind::DeviceName) {
-        deviceName = record;
-        return;
-    }
-    if (record.kind == RecordKind::ClearAll) {
-        marks = HistoryMerge::joined(marks, record);
-        return;
-    }
-    if (record.contentHash.empty())
-        return;
-    auto found = states.find(record.contentHash);
-    EntryState state = HistoryMerge::joined(
-        found == states.end() ? std::nullopt : std::optional<EntryState>(found->second), device,
-        record);
-    if (record.content)
-        contentBytes[record.contentHash] = record.content->data.size();
-    // The contents stay in the history; only their type is kept here.
-    if (state.content)
-        state.content->data.clear();
-    states[record.contentHash] = std::move(state);
+    own.take(record);
 }
 
 bool JournalWriter::writeFrame(const Record& record) {
@@ -183,13 +171,7 @@ std::optional<Record> JournalWriter::appendCopy(RecordKind kind, const std::stri
     record.content = content;
     record.sourceApp = sourceApp;
     record.at = at;
-    std::int64_t count = 0;
-    if (const auto found = states.find(contentHash); found != states.end()) {
-        const auto counted = found->second.copyCounts.find(device);
-        if (counted != found->second.copyCounts.end())
-            count = counted->second;
-    }
-    record.copyCount = count + 1;
+    record.copyCount = own.copyCount(contentHash) + 1;
     return append(std::move(record));
 }
 

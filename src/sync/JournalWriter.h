@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sync/DeviceId.h"
-#include "sync/EntryState.h"
+#include "sync/OwnJournalState.h"
 #include "sync/ReadPosition.h"
 #include "sync/SyncKey.h"
 #include "sync/SyncRecord.h"
@@ -84,7 +84,6 @@ public:
     std::uint64_t journalBytes() const { return totalBytes; }
     // The position after the last record written.
     const ReadPosition& end() const { return position; }
-    const std::map<std::string, EntryState>& ownStates() const { return states; }
 
 private:
     JournalWriter(std::string syncFolder, const DeviceId& device, const SyncKey& key,
@@ -95,8 +94,9 @@ private:
     // Seals and appends one record at the current position; rolls over afterwards.
     std::optional<Record> append(Record record);
     bool writeFrame(const Record& record);
-    std::uint64_t snapshotEstimate() const;
-    void removeReplaced(std::uint64_t snapshot, const std::set<std::string>& keptBlobs);
+    // Removes the segments and snapshots below `snapshot`, and the blobs not in `keptBlobs`
+    // unless that is null.
+    void removeReplaced(std::uint64_t snapshot, const std::set<std::string>* keptBlobs);
 
     std::string folder;
     DeviceId device;
@@ -104,11 +104,7 @@ private:
     Limits limits;
     ReadPosition position;
     std::uint64_t totalBytes = 0;
-    std::map<std::string, EntryState> states;
-    std::map<std::string, std::uint64_t> contentBytes;
-    ClearMarks marks;
-    // The latest DeviceName record, which a snapshot keeps.
-    std::optional<Record> deviceName;
+    OwnJournalState own;
 };
 
 } // namespace snipwell

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace snipwell {
@@ -86,7 +87,10 @@ bool SyncKey::save(const std::string& file, const KeyParameters& parameters) con
     std::string text = std::string(keyFileHeader) + "\nsalt " +
                        hexOf(parameters.salt.data(), parameters.salt.size()) + "\nkey " +
                        hexOf(master.data(), master.size()) + "\n";
-    const auto problem = writePrivateFile(file, text);
+    const std::string folder = std::filesystem::path(file).parent_path();
+    auto problem = makePrivateFolder(folder, FolderLinks::Followed);
+    if (!problem)
+        problem = writePrivateFile(file, text);
     sodium_memzero(text.data(), text.size());
     if (problem)
         log.error("Cannot write the sync key file " + file + ": " + problem->text);

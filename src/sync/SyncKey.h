@@ -24,7 +24,8 @@ public:
                                          const KeyParameters& parameters);
 
     // The key file: "snipwell-sync-key 1", then "salt <hex>" (the parameters it was derived
-    // with) and "key <hex>", written 0600 and atomically. False (logged) when it cannot be.
+    // with) and "key <hex>", written 0600 and atomically in a 0700 folder made when missing.
+    // False (logged) when it cannot be.
     bool save(const std::string& file, const KeyParameters& parameters) const;
     // The key kept in `file` for these parameters; nothing when the file is missing, damaged
     // or was derived with another salt (the folder was set up again meanwhile).

@@ -105,12 +105,17 @@ TEST_F(CompactionTest, ReaderInTheMiddleOfOldSegmentsEndsWhereAFreshReaderDoes) 
 TEST_F(CompactionTest, ReopenedWriterReadsTheSnapshotAndGoesOnCounting) {
     for (int i = 0; i < 10; ++i)
         copy("x", i);
+    const std::string firstSegment =
+        fileBytes(deviceFolder(deviceA) / JournalFiles::segmentName(1));
     ASSERT_TRUE(writer.compact(contents()));
+    // The program stopped after writing the snapshot, before removing what it replaces.
+    writeBytes(deviceFolder(deviceA) / JournalFiles::segmentName(1), firstSegment);
     {
         auto reopened = openWriter(deviceA, {.segmentBytes = 400});
         const auto next =
             reopened.appendCopy(RecordKind::Recopy, hashOf("x"), textContent("x"), "app", 20);
         EXPECT_EQ(next->copyCount, 11);
+        EXPECT_FALSE(fs::exists(deviceFolder(deviceA) / JournalFiles::segmentName(1)));
     }
     InMemorySyncedHistory fresh;
     readInto(fresh, {});

@@ -2,7 +2,9 @@
 
 #include "platform/PrivateFiles.h"
 #include "support/LogCapture.h"
+#include "support/ScopedVariable.h"
 #include "sync/KeySetup.h"
+#include "sync/SyncPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,19 @@ TEST_F(KeyTest, UnreadableParametersGiveNoKey) {
     const auto result = setUp("correct horse", "a");
     ASSERT_TRUE(std::holds_alternative<KeySetupProblem>(result));
     EXPECT_EQ(std::get<KeySetupProblem>(result), KeySetupProblem::ParametersUnreadable);
+}
+
+TEST_F(KeyTest, KeyAndDeviceIdLiveInTheConfigurationFolder) {
+    const ScopedVariable config("XDG_CONFIG_HOME", (root / "config").string());
+    EXPECT_EQ(syncKeyFile(), (root / "config/Snipwell/sync.key").string());
+    ASSERT_TRUE(loadOrCreateDeviceId(*syncDeviceIdFile()));
+    ASSERT_TRUE(std::holds_alternative<SyncKey>(
+        setUpSyncKey(root, "correct horse", *syncKeyFile(), quickKeyParameters())));
+    struct stat status {};
+    ASSERT_EQ(::stat((root / "config/Snipwell").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << "the folders are made private";
+    EXPECT_TRUE(fs::exists(root / "config/Snipwell/sync-device"));
+    EXPECT_TRUE(SyncKey::load(*syncKeyFile(), *readKeyParameters(root)));
 }
 
 TEST_F(KeyTest, DeviceIdIsMadeOnceAndKept) {

@@ -1,0 +1,26 @@
+#include "sync/SyncPaths.h"
+
+#include "platform/Environment.h"
+
+namespace snipwell {
+
+namespace {
+
+std::optional<std::string> configFile(const char* name) {
+    const auto home = userConfigHome();
+    if (!home)
+        return std::nullopt;
+    return *home + "/Snipwell/" + name;
+}
+
+} // namespace
+
+std::optional<std::string> syncKeyFile() {
+    return configFile("sync.key");
+}
+
+std::optional<std::string> syncDeviceIdFile() {
+    return configFile("sync-device");
+}
+
+} // namespace snipwell
