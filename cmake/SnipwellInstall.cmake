@@ -2,6 +2,7 @@
 # icons, the manual pages, the AppStream metadata, the copyright and the changelog in place. Starting at login is each user's
 # choice in the preferences (an entry in their own ~/.config/autostart); the install adds none.
 include(GNUInstallDirs)
+set(SNIPWELL_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/snipwell)
 
 # The manual pages, from their scdoc sources: the program's and its reader of the text in images.
 find_program(SNIPWELL_SCDOC scdoc REQUIRED)
@@ -58,7 +59,10 @@ add_custom_target(snipwell_icons ALL DEPENDS ${snipwell_icon_files})
 configure_file(${CMAKE_SOURCE_DIR}/resources/app.snipwell.Snipwell.metainfo.xml.in
     ${CMAKE_BINARY_DIR}/metainfo/app.snipwell.Snipwell.metainfo.xml @ONLY)
 
-install(TARGETS snipwell snipwell-read-text RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS snipwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The reader of the text in images is started by the program, never by the user: it lives
+# among the program's own executables, not on the user's PATH.
+install(TARGETS snipwell-read-text RUNTIME DESTINATION ${SNIPWELL_INSTALL_LIBEXECDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/snipwell.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS SNIPWELL_ICON_SIZES)
