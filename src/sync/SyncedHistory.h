@@ -28,7 +28,9 @@ using ImageBytes = std::function<std::optional<std::string>()>;
 // The history as the sync reader changes it: implemented by the store's side (with the
 // entries' sync states and the read positions in its own tables, on the reader's own
 // connection) and by an in-memory history in the tests. HistoryMerge::apply is its one
-// writer.
+// writer: the reader thread applies the other devices' records, and the capture worker the
+// device's own, as JournalWriter returns them after the store's own write of the change (so
+// the entry's state holds this device's count too; the shown count is the sum).
 class SyncedHistory {
 public:
     virtual ~SyncedHistory() = default;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace snipwell::testing {
@@ -193,6 +194,63 @@ TEST(MergeTest, DevicesOperationsGiveOneHistoryInWhateverOrderTheyArrive) {
     for (const auto& c : cases) {
         for (auto& [order, history] : mergedInEveryOrder(recordsOf(c.operations)))
             EXPECT_EQ(shownOf(history), c.expected) << c.what << ", devices read " << order;
+    }
+}
+
+// Random journals of three devices, read in random orders that keep each device's own: every
+// order gives what the join of all records says, although a removed entry's content goes and
+// must come back with a later record.
+TEST(MergeTest, RandomJournalsGiveTheSameHistoryInAnyOrder) {
+    const std::vector<std::string> texts{"a", "b", "c", "d"};
+    const std::vector<RecordKind> kinds{New, New, Again, Again, Pin, Unpin, Delete, Clear};
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        std::vector<Operation> operations;
+        for (int i = 0; i < 30; ++i) {
+            const RecordKind kind = kinds[random() % kinds.size()];
+            operations.push_back({static_cast<char>('A' + random() % 3), kind,
+                                  texts[random() % texts.size()],
+                                  static_cast<SyncTime>(random() % 40), random() % 2 == 0});
+        }
+        const auto records = recordsOf(operations);
+
+        // What all the records say, joined in one go.
+        std::map<std::string, EntryState> joined;
+        ClearMarks marks;
+        for (const auto& [device, list] : records) {
+            for (const Record& record : list) {
+                if (record.kind == RecordKind::ClearAll) {
+                    marks = HistoryMerge::joined(marks, record);
+                    continue;
+                }
+                auto found = joined.find(record.contentHash);
+                joined[record.contentHash] = HistoryMerge::joined(
+                    found == joined.end() ? std::nullopt : std::optional(found->second),
+                    idOf(device), record);
+            }
+        }
+        std::vector<Shown> expected;
+        for (const auto& [hash, state] : joined) {
+            if (HistoryMerge::isShown(state, marks))
+                expected.push_back(
+                    {state.content->data, state.copyCount(), state.pinned(), *state.lastCopiedAt});
+        }
+        std::sort(expected.begin(), expected.end(),
+                  [](const Shown& x, const Shown& y) { return x.text < y.text; });
+
+        for (int order = 0; order < 10; ++order) {
+            InMemorySyncedHistory history;
+            std::map<char, std::size_t> next;
+            for (std::size_t left = operations.size(); left > 0; --left) {
+                std::vector<char> ready;
+                for (const auto& [device, list] : records)
+                    if (next[device] < list.size())
+                        ready.push_back(device);
+                const char device = ready[random() % ready.size()];
+                HistoryMerge::apply(history, idOf(device), records.at(device)[next[device]++], {});
+            }
+            ASSERT_EQ(shownOf(history), expected) << "seed " << seed << ", order " << order;
+        }
     }
 }
 
