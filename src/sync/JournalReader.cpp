@@ -180,10 +180,12 @@ JournalReader::Step JournalReader::readOne(ReadPosition& position, const Listing
         return Step::PassedOver;
     }
     if (!decoded) {
-        if (!probing)
+        // The first in a read is told; the others are counted in one line after it.
+        if (!probing && !skipTold)
             log.info("Record " + std::to_string(position.sequence) + " of " + path +
                      " does not open and is skipped; a passphrase that differs from that "
                      "device's is the likely cause");
+        skipTold = skipTold || !probing;
         position.offset += frame->size();
         ++position.sequence;
         return Step::Skipped;
@@ -202,6 +204,16 @@ JournalReader::Step JournalReader::readOne(ReadPosition& position, const Listing
 
 JournalReader::Result JournalReader::read(ReadPosition from, std::size_t maxRecords,
                                           const RecordHandler& handler) {
+    skipTold = false;
+    const Result result = readRecords(from, maxRecords, handler);
+    if (result.skipped > 1)
+        log.info(std::to_string(result.skipped - 1) + " more records of " + folder +
+                 " do not open and are skipped");
+    return result;
+}
+
+JournalReader::Result JournalReader::readRecords(ReadPosition from, std::size_t maxRecords,
+                                                 const RecordHandler& handler) {
     const Listing listing = list();
     Result result;
     result.position = followSnapshot(from, listing);

@@ -22,7 +22,8 @@ namespace snipwell {
 //   segment not there yet, or an image whose blob has not arrived: it stops before it and
 //   reads it at a later call;
 // - a record that does not open (another key, or changed, moved, reordered or replayed
-//   bytes): skipped, with one log line; one that opens but is of a kind a newer version
+//   bytes): skipped; the first of a read is logged, the others are counted in one more
+//   line; one that opens but is of a kind a newer version
 //   wrote: passed over, with one log line;
 // - a conflict copy or an unknown file: ignored, with one log line.
 class JournalReader final {
@@ -67,6 +68,7 @@ private:
     };
     enum class Step { Record, Skipped, PassedOver, NextSegment, Wait, BlobPending };
 
+    Result readRecords(ReadPosition from, std::size_t maxRecords, const RecordHandler& handler);
     Listing list();
     ReadPosition followSnapshot(ReadPosition position, const Listing& listing);
     bool snapshotOpens(std::uint64_t number);
@@ -82,6 +84,8 @@ private:
     std::set<std::string> reported;
     // True while the first record of a snapshot is looked at, which logs nothing itself.
     bool probing = false;
+    // True once a read has told of a record that does not open.
+    bool skipTold = false;
 };
 
 } // namespace snipwell

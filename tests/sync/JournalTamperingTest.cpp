@@ -105,7 +105,8 @@ TEST_F(JournalTamperingTest, ChangedMovedReorderedReplayedAndWronglyKeyedRecords
             {}, 100, [&](const Record& record) { read.push_back(record.content->data); });
         EXPECT_EQ(read, c.read);
         EXPECT_EQ(result.skipped, c.skipped);
-        EXPECT_EQ(log.lines.size(), c.skipped) << "one line per skipped record";
+        EXPECT_EQ(log.lines.size(), std::min<std::size_t>(c.skipped, 2))
+            << "the first skipped record, then how many more";
     }
 }
 
@@ -134,10 +135,12 @@ TEST_F(JournalTamperingTest, WrongKeyOpensNothingAndSaysWhy) {
     const auto result = reader.read({}, 100, [&](const Record&) { ++read; });
     EXPECT_EQ(read, 0u);
     EXPECT_EQ(result.skipped, 4u);
-    ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_EQ(log.lines[0], "[Sync] Record 0 of " + segment.string() +
-                                " does not open and is skipped; a passphrase that differs from "
-                                "that device's is the likely cause");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "[Sync] Record 0 of " + segment.string() +
+                                 " does not open and is skipped; a passphrase that differs "
+                                 "from that device's is the likely cause",
+                             "[Sync] 3 more records of " + deviceFolder(deviceA).string() +
+                                 " do not open and are skipped"}));
 }
 
 TEST_F(JournalTamperingTest, RecordOfAKindFromANewerVersionIsPassedOverNotBlamedOnTheKey) {
