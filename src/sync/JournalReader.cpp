@@ -18,7 +18,7 @@ namespace {
 
 constexpr Log log("Sync");
 
-// One segment file opened for reading; bytes past its current end read as missing.
+// One segment or blob file opened for reading; bytes past its current end read as missing.
 class SegmentFile final {
 public:
     explicit SegmentFile(const std::string& path)
@@ -35,6 +35,7 @@ public:
     SegmentFile& operator=(const SegmentFile&) = delete;
 
     bool isOpen() const { return fd >= 0; }
+    std::uint64_t fileSize() const { return size; }
     // Nothing when fewer than `length` bytes stand at `offset`.
     std::optional<std::string> bytes(std::uint64_t offset, std::uint64_t length) const {
         if (offset + length > size)
@@ -191,9 +192,13 @@ JournalReader::Step JournalReader::readOne(ReadPosition& position, const Listing
         return Step::Skipped;
     }
     if (blobs == Blobs::Awaited && carriesImage(*decoded)) {
-        const auto bytes = fileBytes(JournalFiles::blobFolder(folder) + "/" +
-                                     Sealing::blobName(key, decoded->contentHash));
-        if (!bytes || Sealing::blobState(*bytes) == Sealing::BlobState::Incomplete)
+        // Only the header is read here; the bytes are read once the history asks for them.
+        const SegmentFile blob(JournalFiles::blobFolder(folder) + "/" +
+                               Sealing::blobName(key, decoded->contentHash));
+        const auto header =
+            blob.bytes(0, std::min<std::uint64_t>(Sealing::blobHeaderBytes(), blob.fileSize()));
+        if (!blob.isOpen() || !header ||
+            Sealing::blobState(*header, blob.fileSize()) == Sealing::BlobState::Incomplete)
             return Step::BlobPending;
     }
     record = *decoded;

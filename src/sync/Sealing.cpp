@@ -118,13 +118,17 @@ std::size_t blobHeaderBytes() {
 }
 
 BlobState blobState(std::string_view fileBytes) {
-    if (fileBytes.size() < blobHeaderBytes())
-        return blobMagic.starts_with(fileBytes.substr(0, blobMagic.size())) ? BlobState::Incomplete
-                                                                            : BlobState::Damaged;
-    if (!fileBytes.starts_with(blobMagic))
+    return blobState(fileBytes.substr(0, blobHeaderBytes()), fileBytes.size());
+}
+
+BlobState blobState(std::string_view header, std::uint64_t fileSize) {
+    if (fileSize < blobHeaderBytes())
+        return blobMagic.starts_with(header.substr(0, blobMagic.size())) ? BlobState::Incomplete
+                                                                         : BlobState::Damaged;
+    if (!header.starts_with(blobMagic))
         return BlobState::Damaged;
-    const std::uint64_t length = numberAt(fileBytes, blobMagic.size(), blobLengthBytes);
-    const std::size_t have = fileBytes.size() - blobHeaderBytes();
+    const std::uint64_t length = numberAt(header, blobMagic.size(), blobLengthBytes);
+    const std::uint64_t have = fileSize - blobHeaderBytes();
     if (have < nonceBytes + length)
         return BlobState::Incomplete;
     return have == nonceBytes + length ? BlobState::Complete : BlobState::Damaged;

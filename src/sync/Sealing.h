@@ -54,6 +54,8 @@ enum class BlobState { Complete, Incomplete, Damaged };
 // Complete when the bytes hold as much ciphertext as their header says, Incomplete when less
 // has arrived so far, Damaged when the header is not a blob's.
 BlobState blobState(std::string_view fileBytes);
+// The same from the file's first blobHeaderBytes() (fewer when it is shorter) and its size.
+BlobState blobState(std::string_view header, std::uint64_t fileSize);
 std::size_t blobHeaderBytes();
 // Nothing unless the file is complete and opens for this device and name.
 std::optional<std::string> openBlob(const SyncKey& key, const DeviceId& device,
