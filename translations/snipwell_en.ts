@@ -438,6 +438,25 @@ Press %1 to open the history</translation>
     </message>
 </context>
 <context>
+    <name>snipwell::ImageTextSwitch</name>
+    <message>
+        <source>识别图片中的文字</source>
+        <translation>Read the text in images</translation>
+    </message>
+    <message>
+        <source>未安装文字识别程序 snipwell-read-text，无法识别图片中的文字。</source>
+        <translation>The text reader snipwell-read-text is not installed, so the text in images cannot be read.</translation>
+    </message>
+    <message>
+        <source>未安装 Tesseract 的语言数据（tesseract-ocr-eng、tesseract-ocr-chi-sim），无法识别图片中的文字。</source>
+        <translation>Tesseract&apos;s language data (tesseract-ocr-eng, tesseract-ocr-chi-sim) is not installed, so the text in images cannot be read.</translation>
+    </message>
+    <message>
+        <source>在后台识别复制的图片中的文字，搜索时可以按这些文字找到图片。文字只保存在本机。</source>
+        <translation>Reads the text in copied images in the background, so that a search finds an image by its words. The text stays on this computer.</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::PasteAfterPickControl</name>
     <message>
         <source>Wayland 下没有无需授权就向其他应用发送按键的标准方式。</source>
@@ -600,6 +619,14 @@ Press %1 to open the history</translation>
     <message>
         <source>登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 ~/.config/autostart 中写入启动项，关闭时删除。</source>
         <translation>Starts Snipwell in the background when you log in to the desktop. For your user only: turning it on writes an entry in ~/.config/autostart, turning it off removes it.</translation>
+    </message>
+    <message>
+        <source>图片文字</source>
+        <translation>Text in images</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
     </message>
 </context>
 <context>

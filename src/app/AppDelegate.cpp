@@ -11,10 +11,12 @@
 #include "history/HistoryWindowController.h"
 #include "hotkey/HotKeyManager.h"
 #include "hotkey/HotkeySettingsObserver.h"
+#include "ocr/ImageTextRules.h"
 #include "platform/CopySizeLimit.h"
 #include "platform/Environment.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
+#include "settings/RecordingRules.h"
 #include "update/UpdateChecker.h"
 
 #include <QApplication>
@@ -42,7 +44,9 @@ AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
     followOwnWindows();
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    settings.removeObserver(imageTextSettings);
+}
 
 // A mouse selection made while one of the program's windows is on screen with the keyboard is
 // the program's own, none of the user's copies. Qt reports the keyboard leaving a hidden window
@@ -131,8 +135,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     // where a damaged database went.
     setupMenuBar();
     watchSaving();
-    // 9. Polling starts; what the clipboard holds now is never recorded.
+    // 9. Polling starts; what the clipboard holds now is never recorded. The images recorded are
+    // read in the background.
     monitor().start();
+    readTextInImages();
     // 10. The global hotkey, as stored (Super+Shift+V when unset).
     hotKeyManager().registerStored();
     // 11. Its presses toggle the history window; set only after the registration.
@@ -222,9 +228,40 @@ void AppDelegate::wireViewModel() {
         return self ? self->confirmClearAll(pinned) : ClearChoice::Cancel;
     };
     monitor().onNewItem = [self] {
-        if (self)
-            self->viewModel().refresh();
+        if (!self)
+            return;
+        self->viewModel().refresh();
+        if (self->imageTexts)
+            self->imageTexts->wake();
     };
+}
+
+void AppDelegate::readTextInImages() {
+    const std::string languages =
+        imageTextLanguages(programLanguage(settings), systemLanguage(localeVariables()));
+    const ImageTextOptions options = installedImageTextOptions(QString::fromStdString(languages));
+    const QString tessdata = installedTessdata();
+    imageTextReading = imageTextSupport(options, tessdata);
+    const Log log("ImageText");
+    if (imageTextReading == ImageTextSupport::NoReader)
+        return log.info("The text in images is not read: no reader at " +
+                        options.readerProgram.toStdString());
+    if (imageTextReading == ImageTextSupport::NoLanguageData)
+        return log.info("The text in images is not read: no Tesseract data for " + languages +
+                        " in " + tessdata.toStdString());
+    if (store.databaseFile().empty())
+        return;
+    log.info("The text in images is read in " + languages);
+    imageTexts = std::make_unique<ImageTextScheduler>(store.databaseFile(), options);
+    imageTextSettings = settings.addObserver([self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->followImageTextSettings();
+    });
+    followImageTextSettings();
+}
+
+void AppDelegate::followImageTextSettings() {
+    imageTexts->setEnabled(readsTextInImages(settings) && !isRecordingPaused(settings));
 }
 
 void AppDelegate::toggleHistoryWindow() {

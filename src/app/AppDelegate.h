@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "capture/ImageTextScheduler.h"
 #include "history/HistoryViewModel.h"
 #include "language/Translations.h"
 #include "platform/Clock.h"
@@ -83,6 +84,10 @@ private:
     void offerRemoteControl();
     void watchSaving();
     void followOwnWindows();
+    // The text in copied images is read in the background where the reader and Tesseract's
+    // data are installed, while the preferences' switch is on and recording is not paused.
+    void readTextInImages();
+    void followImageTextSettings();
     // The database file was removed or replaced and the connection that wrote went on in the
     // one now at the path: the view's connection follows, the strip lists that history, and the
     // tray says so.
@@ -150,6 +155,10 @@ private:
     std::unique_ptr<PreferencesWindow> preferencesWindow;
     std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
     std::unique_ptr<AppShortcutFilter> appShortcuts;
+    // Absent where the text in images cannot be read (imageTextReading says why).
+    std::unique_ptr<ImageTextScheduler> imageTexts;
+    ImageTextSupport imageTextReading = ImageTextSupport::NoReader;
+    SettingsStore::ObserverId imageTextSettings = 0;
     // The visibility of the window that has the keyboard (followOwnWindows).
     QMetaObject::Connection focusWindowShown;
 };

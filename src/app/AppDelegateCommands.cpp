@@ -125,7 +125,7 @@ void AppDelegate::openPreferences() {
             PreferencesSession{pasteKeystroke.support(),
                                clipboard.source->reportsChanges() ? ClipboardWatch::Reported
                                                                   : ClipboardWatch::Polled,
-                               LoginAutostart::forUser()});
+                               LoginAutostart::forUser(), imageTextReading});
     preferencesWindow->present();
 }
 

@@ -3,6 +3,7 @@
 #include "hotkey/ShortcutRecorder.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "language/LanguageChoice.h"
+#include "preferences/ImageTextSwitch.h"
 #include "preferences/LimitText.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/StartAtLoginSwitch.h"
@@ -76,6 +77,7 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     root->addLayout(startupSection(std::move(session.autostart)));
     root->addLayout(updateSection());
     root->addLayout(languageSection());
+    root->addLayout(searchSection(session.imageText));
     setFixedWidth(contentWidth);
 
     subscription = settings.addObserver([guarded = QPointer<PreferencesView>(this)] {
@@ -91,6 +93,10 @@ PreferencesView::~PreferencesView() {
 
 QCheckBox* PreferencesView::startAtLoginSwitch() const {
     return loginSwitch;
+}
+
+QCheckBox* PreferencesView::imageTextSwitch() const {
+    return imageTextBox;
 }
 
 ShortcutRecorderView* PreferencesView::recorderView() const {
@@ -111,6 +117,7 @@ void PreferencesView::showEvent(QShowEvent* event) {
     }
     pasteControl->showStored();
     loginSwitch->showStored();
+    imageTextBox->showStored();
     const QSignalBlocker quietSwitch(primaryBox);
     primaryBox->setChecked(recordsPrimarySelection(settings));
 }
@@ -131,6 +138,16 @@ QLayout* PreferencesView::historySection() {
                    tr("设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 "
                       "表示不限制保留时间。"),
                    retentionDaysText));
+    return layout;
+}
+
+// Reading the text in images lets the search find an image by its words.
+QLayout* PreferencesView::searchSection(ImageTextSupport imageText) {
+    auto* layout = section(tr("搜索"), 10);
+    imageTextBox = new ImageTextSwitch(settings, imageText, this);
+    imageTextBox->setFont(systemFont(13));
+    imageTextBox->setFixedHeight(controlHeight);
+    layout->addLayout(settingRow(tr("图片文字"), ImageTextSwitch::note(imageText), imageTextBox));
     return layout;
 }
 

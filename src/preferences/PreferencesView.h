@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/ImageTextScheduler.h"
 #include "platform/LoginAutostart.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
@@ -21,6 +22,7 @@ class QVBoxLayout;
 
 namespace snipwell {
 
+class ImageTextSwitch;
 class PasteAfterPickControl;
 class ShortcutRecorder;
 class ShortcutRecorderView;
@@ -39,12 +41,14 @@ struct PreferencesSession {
     // The user's own autostart entry; without one (no configuration folder) the switch of
     // starting at login is greyed.
     std::optional<LoginAutostart> autostart;
+    // Whether the text in images can be read; where not, its switch is greyed.
+    ImageTextSupport imageText = ImageTextSupport::Available;
 };
 
 // The content of the preferences window: the two history limits, the polling interval, the
-// excluded applications, the mouse selection's recording, the hotkey, the paste after a pick,
-// starting at login, the manual update check and the language. Every control writes its setting at
-// once; there is no Apply step.
+// excluded applications, the mouse selection's recording, the reading of the text in images, the
+// hotkey, the paste after a pick, starting at login, the manual update check and the language.
+// Every control writes its setting at once; there is no Apply step.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -71,6 +75,7 @@ public:
     PasteAfterPickControl* pasteAfterPickControl() const { return pasteControl; }
     QCheckBox* primarySelectionSwitch() const { return primaryBox; }
     QCheckBox* startAtLoginSwitch() const;
+    QCheckBox* imageTextSwitch() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +90,7 @@ private:
     QLayout* pollingSection(ClipboardWatch watch);
     QLayout* updateSection();
     QLayout* languageSection();
+    QLayout* searchSection(ImageTextSupport imageText);
     QVBoxLayout* section(const QString& title, int spacing);
     QLayout* settingRow(const QString& label, const QString& help, QWidget* control);
     QLineEdit* limitField(const QString& placeholder, const std::string& key);
@@ -103,6 +109,7 @@ private:
     PasteAfterPickControl* pasteControl = nullptr;
     QCheckBox* primaryBox = nullptr;
     StartAtLoginSwitch* loginSwitch = nullptr;
+    ImageTextSwitch* imageTextBox = nullptr;
     std::unique_ptr<ShortcutRecorder> recorder;
     SettingsStore::ObserverId subscription = 0;
 };

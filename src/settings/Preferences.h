@@ -27,6 +27,8 @@ inline const std::string pasteKey = "pasteKey";
 // 1 while the mouse selection (X11's PRIMARY) is recorded too, once it stops changing; off (0)
 // by default.
 inline const std::string recordPrimarySelection = "recordPrimarySelection";
+// 0 when the text in copied images is not read; on (1) by default where the reader is installed.
+inline const std::string readTextInImages = "readTextInImages";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 

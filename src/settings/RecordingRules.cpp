@@ -44,6 +44,15 @@ void setRecordsPrimarySelection(SettingsStore& settings, bool records) {
     settings.setInteger(Preferences::recordPrimarySelection, records ? 1 : 0);
 }
 
+bool readsTextInImages(const SettingsStore& settings) {
+    return !settings.object(Preferences::readTextInImages) ||
+           settings.integer(Preferences::readTextInImages) != 0;
+}
+
+void setReadsTextInImages(SettingsStore& settings, bool reads) {
+    settings.setInteger(Preferences::readTextInImages, reads ? 1 : 0);
+}
+
 std::vector<std::string> excludedApplicationNames(const std::string& text) {
     std::vector<std::string> names;
     std::size_t start = 0;

@@ -20,6 +20,10 @@ void setRecordingPaused(SettingsStore& settings, bool paused);
 bool recordsPrimarySelection(const SettingsStore& settings);
 void setRecordsPrimarySelection(SettingsStore& settings, bool records);
 
+// True unless the "readTextInImages" setting is stored as 0: on by default.
+bool readsTextInImages(const SettingsStore& settings);
+void setReadsTextInImages(SettingsStore& settings, bool reads);
+
 // The excluded applications of the setting's text: one name per line, trimmed of spaces and
 // tabs, empty lines left out.
 std::vector<std::string> excludedApplicationNames(const std::string& text);

@@ -3,6 +3,7 @@
 #include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "platform/LoginAutostart.h"
+#include "preferences/ImageTextSwitch.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
@@ -348,6 +349,38 @@ TEST(StartAtLoginSwitchTest, AFailedWriteLeavesTheSwitchOffAndSaysWhyAndNoFolder
     PreferencesView withoutFolder(settings, nullptr);
     EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isEnabled());
     EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isChecked());
+}
+
+TEST(ImageTextSwitchTest, OnByDefaultWritesTheChoiceAndIsGreyedWithTheReasonWhereItCannotRead) {
+    testing::InMemorySettingsStore settings;
+    PreferencesView view(settings, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCheckBox* box = view.imageTextSwitch();
+    EXPECT_EQ(box->text(), "识别图片中的文字");
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(settings.integer(Preferences::readTextInImages), 0);
+    view.hide();
+    view.show();
+    EXPECT_FALSE(box->isChecked());
+
+    const std::pair<ImageTextSupport, QString> cases[] = {
+        {ImageTextSupport::NoReader, "未安装文字识别程序 snipwell-read-text"},
+        {ImageTextSupport::NoLanguageData, "tesseract-ocr-chi-sim"},
+    };
+    settings.setInteger(Preferences::readTextInImages, 1);
+    for (const auto& [support, reason] : cases) {
+        PreferencesView greyed(settings, nullptr,
+                               PreferencesSession{.autostart = std::nullopt, .imageText = support});
+        EXPECT_FALSE(greyed.imageTextSwitch()->isEnabled());
+        EXPECT_FALSE(greyed.imageTextSwitch()->isChecked());
+        const auto labels = greyed.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->text().contains(reason);
+        })) << reason.toStdString();
+    }
 }
 
 TEST(PasteAfterPickControlTest, WithoutSupportBothAreGreyedWithTheReasonBeside) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace snipwell {
+
+class ImageTextWorker;
+
+// How the text in images is read: the reader program, the languages, and how long one image
+// may take.
+struct ImageTextOptions {
+    QString readerProgram;
+    QString languages = QStringLiteral("chi_sim+eng");
+    std::chrono::milliseconds deadline{60'000};
+};
+
+// What keeps the text in images from being read, for the preferences to say.
+enum class ImageTextSupport { Available, NoReader, NoLanguageData };
+
+// Whether `options` can read: the reader program is there to run, and Tesseract's data for
+// every one of its languages lies in `tessdata`. Looks at files only.
+ImageTextSupport imageTextSupport(const ImageTextOptions& options, const QString& tessdata);
+
+// The installed reader, beside the running program ($SNIPWELL_READ_TEXT_PROGRAM instead when
+// set, as tests do), for `languages`.
+ImageTextOptions installedImageTextOptions(const QString& languages);
+// Tesseract's data folder, as the reader finds it.
+QString installedTessdata();
+
+// Reads the text in the history's images, one at a time, newest first, until none is left
+// unread, and stores it with each: for each image it runs the reader program (which lowers
+// itself to idle priority) as a short-lived process of its own, so that the engine's memory is
+// never the program's and no thread of the program waits for it. The work runs on a thread of
+// its own with a connection of its own to the history; what is left unread is found there again
+// after a restart. An image the reader crashes on, fails on, or does not finish within the
+// deadline (it is then killed) is logged and skipped for good. Off (the default) nothing is
+// started and a reader under way is stopped. Created and destroyed on the owner's thread; its
+// destruction stops the reader under way and waits for the thread.
+class ImageTextScheduler final : public QObject {
+    Q_OBJECT
+
+public:
+    ImageTextScheduler(std::string databaseFile, ImageTextOptions options,
+                       QObject* parent = nullptr);
+    ~ImageTextScheduler() override;
+
+    // Reading on or off; on, it looks for unread images at once.
+    void setEnabled(bool on);
+    // Looks for unread images (a new image was stored); nothing while a reader runs or when off.
+    void wake();
+
+    // Called on the owner's thread after each image is read or skipped, with its id.
+    std::function<void(std::int64_t id)> onImageDone;
+    // Called on the owner's thread each time the worker stops with nothing to do: off, no image
+    // left unread, or the reader cannot be run.
+    std::function<void()> onIdle;
+
+private:
+    QThread thread;
+    // Lives on `thread`, which deletes it as it ends.
+    ImageTextWorker* worker;
+};
+
+} // namespace snipwell
