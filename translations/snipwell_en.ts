@@ -425,6 +425,10 @@ Press %1 to open the history</translation>
         <source>取消固定</source>
         <translation>Unpin</translation>
     </message>
+    <message>
+        <source>复制识别的文字</source>
+        <translation>Copy the text read</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::HistoryWindowController</name>

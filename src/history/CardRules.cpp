@@ -139,4 +139,49 @@ std::string capitalizedWords(const std::string& text) {
     return result;
 }
 
+namespace {
+
+std::size_t findIgnoringAsciiCase(std::string_view text, std::string_view needle) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                                   [&](char a, char b) { return lower(a) == lower(b); });
+    return found == text.end() ? std::string_view::npos
+                               : static_cast<std::size_t>(found - text.begin());
+}
+
+// A line up to this many bytes is shown whole; a longer one from this many bytes before its
+// match, when the match lies further in.
+constexpr std::size_t wholeLineBytes = 60;
+constexpr std::size_t bytesBeforeMatch = 24;
+
+} // namespace
+
+std::optional<std::string> imageTextLine(const ClipboardItem& item, std::string_view query) {
+    while (!query.empty() && (query.front() == ' ' || query.front() == '\t'))
+        query.remove_prefix(1);
+    while (!query.empty() && (query.back() == ' ' || query.back() == '\t'))
+        query.remove_suffix(1);
+    if (item.contentType != ContentType::Image || query.empty())
+        return std::nullopt;
+    std::string_view text = item.imageText;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t at = findIgnoringAsciiCase(line, query);
+        if (at == std::string_view::npos)
+            continue;
+        if (line.size() <= wholeLineBytes || at <= bytesBeforeMatch)
+            return std::string(line);
+        std::size_t start = at - bytesBeforeMatch;
+        // Not inside a character.
+        while (start < at && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
+            ++start;
+        return "\u2026" + std::string(line.substr(start));
+    }
+    return std::nullopt;
+}
+
 } // namespace snipwell

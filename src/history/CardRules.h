@@ -67,6 +67,12 @@ CardSize cardSize(const ClipboardItem& item);
 // nothing from the tenth on.
 std::optional<int> cardHintDigit(long index);
 
+// The line of an image's text read that a search for `query` matched (ASCII letters in either
+// case), for the card to show under its picture; a line longer than 60 bytes begins 24 bytes
+// before the match, after an ellipsis. Nothing for other entries, a blank query, or a match in none
+// of the lines (the search matched something else of the entry).
+std::optional<std::string> imageTextLine(const ClipboardItem& item, std::string_view query);
+
 // Each word's first letter in upper case and the rest in lower case ("rich text" → "Rich Text").
 std::string capitalizedWords(const std::string& text);
 

@@ -176,6 +176,7 @@ void CardShelf::paintEvent(QPaintEvent* event) {
         HistoryCardView card{item, selected && item.id == *selected, row, HistoryStyle::cardWidth,
                              static_cast<double>(rect.height())};
         card.pickAction = pickAction;
+        card.searchText = viewModel.searchText().toStdString();
         card.paint(painter, rect.topLeft(), now, pictures);
     }
 }

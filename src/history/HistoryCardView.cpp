@@ -212,6 +212,7 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
                              HistoryStyle::withOpacity(HistoryStyle::named(CardColor::Purple), 0.5),
                              shownPreview(item), HistoryStyle::systemFont(12),
                              HistoryStyle::secondary(), 0);
+        paintImageTextLine(painter, band);
     } else {
         const auto path = singleImageFile(item);
         if (const auto picture = path ? pictures.cover(*path, bandSize, ratio) : std::nullopt)
@@ -223,6 +224,24 @@ void HistoryCardView::paintBody(QPainter& painter, const QRectF& band,
                              HistoryStyle::withOpacity(HistoryStyle::primary(), 0.85), 2);
     }
     painter.restore();
+}
+
+// Under the picture, on a band of the card's colour: the line of the text read that the search
+// matched.
+void HistoryCardView::paintImageTextLine(QPainter& painter, const QRectF& band) const {
+    const auto line = imageTextLine(item, searchText);
+    if (!line)
+        return;
+    const QFont font = HistoryStyle::systemFont(12);
+    const double height = QFontMetricsF(font).height() + 8;
+    const QRectF strip(band.left(), band.bottom() - height, band.width(), height);
+    painter.fillRect(strip, HistoryStyle::withOpacity(HistoryStyle::cardBackground(), 0.92));
+    painter.setFont(font);
+    painter.setPen(HistoryStyle::primary());
+    const QRectF area = strip.adjusted(inset, 0, -inset, 0);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(QString::fromStdString(*line), Qt::ElideRight,
+                                                    area.width()));
 }
 
 QStringList HistoryCardView::textBodyLines(const std::string& content, double width, double height,

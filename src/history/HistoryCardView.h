@@ -31,6 +31,8 @@ struct HistoryCardView {
     // What a pick of the card does: copies it, or copies and pastes it into the window before.
     enum class PickAction { Copy, Paste };
     PickAction pickAction = PickAction::Copy;
+    // The search the card was found by: an image whose text it matched shows that line.
+    std::string searchText = {};
 
     // The lines a text body draws in `width`: at most fifteen, and no more than fit in
     // `height`; the last ends in an ellipsis when the text goes on.
@@ -58,6 +60,7 @@ private:
     void paintOutline(QPainter& painter, const QRectF& card) const;
     void paintHeader(QPainter& painter, const QRectF& band) const;
     void paintBody(QPainter& painter, const QRectF& band, CardPictures& pictures) const;
+    void paintImageTextLine(QPainter& painter, const QRectF& band) const;
     void paintTextBody(QPainter& painter, const QRectF& band) const;
     void paintFooter(QPainter& painter, const QRectF& band, TimePoint now) const;
 };

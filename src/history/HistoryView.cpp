@@ -292,6 +292,9 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
         const ClipboardItem item = itemAt(*row);
         menu->addAction(tr("复制到剪贴板"), this, [this, item] { viewModel.copyItem(item); });
+        if (!item.imageText.empty())
+            menu->addAction(tr("复制识别的文字"), this,
+                            [this, item] { viewModel.copyImageText(item); });
         menu->addAction(item.pinned ? tr("取消固定") : tr("固定"), this,
                         [this, id = item.id] { viewModel.togglePinned(id); });
         menu->addAction(tr("删除"), this, [this, id = item.id] { viewModel.deleteItem(id); });

@@ -74,6 +74,10 @@ public:
     // A file entry whose paths are all gone, or an image whose file is gone or unreadable,
     // is only logged and changes nothing.
     void copyItem(const ClipboardItem& item);
+    // Puts the text read in an image on the clipboard as a text, records it as a text entry of
+    // the image's source application and dismisses the window; an entry without such text does
+    // nothing.
+    void copyImageText(const ClipboardItem& item);
     // Removes the entry from the history without asking; the selection moves to its neighbour
     // (the next older entry, else the newer one). An id not on show does nothing.
     void deleteItem(std::int64_t id);

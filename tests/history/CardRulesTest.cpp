@@ -16,6 +16,40 @@ ClipboardItem entry(std::string type, std::string content, long copyCount = 1) {
     return item;
 }
 
+TEST(CardRules, AnImageCardShowsTheLineOfItsTextThatTheSearchMatched) {
+    ClipboardItem image = entry("image", "/home/a/shot.png");
+    image.imageText = "Build failed: cannot open config.yaml\n会议纪要:下周一讨论预算\n"
+                      "A very long line of text read in the screenshot that ends with the word "
+                      "zebra";
+    ClipboardItem text = entry("text", "config.yaml");
+    text.imageText = "config.yaml";
+    const struct {
+        const char* name;
+        const ClipboardItem& item;
+        std::string query;
+        std::optional<std::string> line;
+    } cases[] = {
+        {"a word of the first line", image, "CONFIG", "Build failed: cannot open config.yaml"},
+        {"Chinese", image, "纪要", "会议纪要:下周一讨论预算"},
+        {"spaces around the query", image, "  纪要 ", "会议纪要:下周一讨论预算"},
+        {"far into a long line", image, "zebra", "\u2026that ends with the word zebra"},
+        {"across two lines", image, "yaml\n会议", std::nullopt},
+        {"matched elsewhere", image, "shot.png", std::nullopt},
+        {"a blank query", image, " ", std::nullopt},
+        {"not an image", text, "config", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(imageTextLine(c.item, c.query), c.line);
+    }
+    // A cut never falls inside a character.
+    ClipboardItem chinese = entry("image", "/home/a/zh.png");
+    chinese.imageText = "这是一张截图里读出的很长的一行中文文字其中有会议纪要"; // 78 bytes
+    const auto line = imageTextLine(chinese, "会议纪要");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, "\u2026行中文文字其中有会议纪要");
+}
+
 TEST(CardRules, ImageFileIsDecidedByTheLastExtensionInAnyCase) {
     struct Case {
         const char* path;

@@ -1,9 +1,11 @@
 #include "HistoryFixture.h"
 
 #include "history/CardPictures.h"
+#include "history/CardRules.h"
 #include "history/CardShelf.h"
 #include "history/HistoryStyle.h"
 #include "history/HistoryView.h"
+#include "store/ImageTexts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -190,6 +192,45 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
     EXPECT_EQ(viewModel->items().size(), 1u);
     EXPECT_EQ(viewModel->items().front().content, "one");
     EXPECT_EQ(viewModel->selectedItemId(), selected);
+}
+
+TEST_F(HistoryViewTest, AnImageFoundByItsTextShowsTheLineAndCopiesTheTextAsATextEntry) {
+    addImage(writePicture("plain.png", Qt::green), "", "plain");
+    addImage(writePicture("shot.png", Qt::green), "", "shot");
+    const std::string text = "Build failed: config.yaml\n会议纪要:下周一讨论预算";
+    {
+        ImageTextQueue queue(store->databaseFile());
+        ASSERT_TRUE(queue.storeText(queue.nextUnread()->id, text));
+    }
+    showView();
+    // A pixel of the picture's lowest row, left of any text.
+    const auto bottomOfPicture = [this] {
+        const QRect card = view->shelf()->cardRect(0);
+        return view->shelf()->viewport()->grab().toImage().pixelColor(card.left() + 3,
+                                                                      card.bottom() - 46 - 2);
+    };
+    QTest::keyClicks(view->searchField(), "Viewer");
+    ASSERT_EQ(viewModel->items().size(), 2u);
+    EXPECT_EQ(bottomOfPicture(), QColor(Qt::green)) << "found by its source, not its text";
+    EXPECT_THAT(itemTexts(*view->createContextMenu(centreOfCard(1))),
+                ::testing::Not(::testing::Contains("复制识别的文字")));
+
+    view->searchField()->clear();
+    view->searchField()->insert("纪要");
+    ASSERT_EQ(viewModel->items().size(), 1u);
+    EXPECT_NE(bottomOfPicture(), QColor(Qt::green)) << "the line read is shown under it";
+    EXPECT_EQ(imageTextLine(viewModel->items().front(), "纪要"), "会议纪要:下周一讨论预算");
+    const auto menu = view->createContextMenu(centreOfCard(0));
+    ASSERT_THAT(itemTexts(*menu),
+                ElementsAre("复制到剪贴板", "复制识别的文字", "固定", "删除", "--", "清空所有历史",
+                            "--", "偏好设置...", "--", "关于"));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(pasteboard.current().text, text);
+    const auto entries = store->fetchRecent(std::nullopt, 10);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.front().contentType, ContentType::Text);
+    EXPECT_EQ(entries.front().content, text);
+    EXPECT_EQ(entries.front().sourceApp, "Viewer");
 }
 
 TEST_F(HistoryViewTest, TheSearchFieldsMenuHasItsEditActionsThenTheWindowsEntries) {
