@@ -3,6 +3,11 @@
 # choice in the preferences (an entry in their own ~/.config/autostart); the install adds none.
 include(GNUInstallDirs)
 set(SNIPWELL_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/snipwell)
+# The installed program finds its reader there, by this path from its own folder.
+file(RELATIVE_PATH SNIPWELL_READER_FOLDER_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+    ${CMAKE_INSTALL_FULL_LIBEXECDIR}/snipwell)
+target_compile_definitions(snipwell_services PRIVATE
+    SNIPWELL_READER_FOLDER_FROM_BINDIR="${SNIPWELL_READER_FOLDER_FROM_BINDIR}")
 
 # The manual pages, from their scdoc sources: the program's and its reader of the text in images.
 find_program(SNIPWELL_SCDOC scdoc REQUIRED)

@@ -5,6 +5,7 @@
 #include "store/ImageTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
@@ -45,8 +46,14 @@ ImageTextSupport imageTextSupport(const ImageTextOptions& options, const QString
 
 ImageTextOptions installedImageTextOptions(const QString& languages) {
     QString reader = qEnvironmentVariable("SNIPWELL_READ_TEXT_PROGRAM");
-    if (reader.isEmpty())
-        reader = QCoreApplication::applicationDirPath() + "/snipwell-read-text";
+    if (!reader.isEmpty())
+        return {reader, languages};
+    // Beside the program in the build; among its own executables once installed.
+    const QString folder = QCoreApplication::applicationDirPath();
+    reader = folder + "/snipwell-read-text";
+    if (!QFileInfo(reader).isFile())
+        reader = QDir::cleanPath(folder + "/" + SNIPWELL_READER_FOLDER_FROM_BINDIR +
+                                 "/snipwell-read-text");
     return {reader, languages};
 }
 

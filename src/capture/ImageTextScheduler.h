@@ -28,8 +28,9 @@ enum class ImageTextSupport { Available, NoReader, NoLanguageData };
 // every one of its languages lies in `tessdata`. Looks at files only.
 ImageTextSupport imageTextSupport(const ImageTextOptions& options, const QString& tessdata);
 
-// The installed reader, beside the running program ($SNIPWELL_READ_TEXT_PROGRAM instead when
-// set, as tests do), for `languages`.
+// The reader for `languages`: $SNIPWELL_READ_TEXT_PROGRAM when set (as tests do), else the one
+// beside the running program (in the build), else the installed one among the program's own
+// executables (libexec/snipwell).
 ImageTextOptions installedImageTextOptions(const QString& languages);
 // Tesseract's data folder, as the reader finds it.
 QString installedTessdata();
