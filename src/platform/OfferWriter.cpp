@@ -50,17 +50,17 @@ public:
             {std::move(request.mimeType), encoded(request.data), 0, request.fd, Clock::now()});
     }
 
-    // Waits until a reader can take more, a deadline passes or `wakeFd` is woken; writes what
+    // Waits until a reader can take more, a deadline passes or `wake` is woken; writes what
     // the readers take and ends the writes that are done, failed or past their deadline.
-    void writeWhatReadersTake(int wakeFd) {
-        std::vector<pollfd> fds{{wakeFd, POLLIN, 0}};
+    void writeWhatReadersTake(int wake) {
+        std::vector<pollfd> fds{{wake, POLLIN, 0}};
         for (const Write& write : writes)
             fds.push_back({write.fd, POLLOUT, 0});
         // A failed wait reports nothing ready: the deadlines still end the writes.
         ::poll(fds.data(), fds.size(), pollTimeout());
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+            [[maybe_unused]] const ssize_t n = ::read(wake, &count, sizeof count);
         }
         const auto now = Clock::now();
         std::vector<Write> going;

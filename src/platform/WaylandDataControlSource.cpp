@@ -42,7 +42,7 @@ public:
 
     bool isAvailable() const { return manager && seat; }
     void bindDevice(ChangeHandler changeHandler);
-    bool dispatchAndReport(int wakeFd, bool watchPrimary,
+    bool dispatchAndReport(int wake, bool watchPrimary,
                            const std::function<std::vector<OfferedTypes>()>& takeOffers);
     void setSelection(OfferedTypes types);
     std::optional<QByteArray> read(const std::string& target) override;
@@ -292,7 +292,7 @@ void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_
 // the offers queued by other threads, and reports the new selections. False once the
 // connection or the device has ended.
 bool WaylandDataControlSource::Session::dispatchAndReport(
-    int wakeFd, bool watchPrimary, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
+    int wake, bool watchPrimary, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
     primary.follow(watchPrimary, zwlr_data_control_manager_v1_get_version(manager));
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0)
@@ -301,7 +301,7 @@ bool WaylandDataControlSource::Session::dispatchAndReport(
     wl_display_flush(display);
     // No timer while nothing happens; a selection waiting to settle wakes the thread once.
     const int timeout = primary.pollTimeout();
-    pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wake, POLLIN, 0}};
     if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
         wl_display_cancel_read(display);
         return false;
@@ -316,7 +316,7 @@ bool WaylandDataControlSource::Session::dispatchAndReport(
         return false;
     if (fds[1].revents & POLLIN) {
         std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+        [[maybe_unused]] const ssize_t n = ::read(wake, &count, sizeof count);
     }
     for (OfferedTypes& types : takeOffers())
         setSelection(std::move(types));

@@ -65,7 +65,7 @@ X11PrimaryOffer::~X11PrimaryOffer() {
 }
 
 bool X11PrimaryOffer::offer(const std::optional<std::string>& text,
-                            std::optional<std::uint32_t> reader) {
+                            std::optional<std::uint32_t> pickReader) {
     serve();
     if (!owning)
         previous = readSelection();
@@ -90,7 +90,7 @@ bool X11PrimaryOffer::offer(const std::optional<std::string>& text,
     offered = text;
     offersPick = true;
     servedPick = false;
-    this->reader = reader;
+    reader = pickReader;
     return true;
 }
 

@@ -32,9 +32,9 @@ public:
     X11PrimaryOffer& operator=(const X11PrimaryOffer&) = delete;
 
     // Keeps what the selection holds now and takes PRIMARY with `text` (nothing: no text), for
-    // the application of process `reader` (nothing: any). False, and logged, when the
+    // the application of process `pickReader` (nothing: any). False, and logged, when the
     // selection could not be taken.
-    bool offer(const std::optional<std::string>& text, std::optional<std::uint32_t> reader);
+    bool offer(const std::optional<std::string>& text, std::optional<std::uint32_t> pickReader);
     // True once the pick's text was handed to the reader; another application that reads it
     // meanwhile (a clipboard manager) does not count.
     bool hasServedPick() const { return servedPick; }

@@ -118,7 +118,7 @@ private:
     void migrateAddPinned();
     void migrateAddColumn(const char* probe, const char* alter, const char* failurePrefix);
     void ensureImageDirectories();
-    void buildSearchIndex(IndexBuilding building);
+    void buildSearchIndex(IndexBuilding how);
 
     std::int64_t currentSeconds() const;
     // One capture as it is inserted when its hash is new; `thumbnailPath` only for an image.

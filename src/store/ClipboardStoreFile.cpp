@@ -69,8 +69,8 @@ bool ClipboardStore::openDatabase() {
     return true;
 }
 
-void ClipboardStore::buildSearchIndex(IndexBuilding building) {
-    if (db && building == IndexBuilding::InBackground && isSearchIndexBuilding(db))
+void ClipboardStore::buildSearchIndex(IndexBuilding how) {
+    if (db && how == IndexBuilding::InBackground && isSearchIndexBuilding(db))
         indexBuilder = std::make_unique<SearchIndexBuilder>(databaseFile());
 }
 

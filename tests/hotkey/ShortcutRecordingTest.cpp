@@ -14,8 +14,8 @@ namespace {
 // Fired by the test instead of by the clock.
 class ManualTimer final : public RecordingTimer {
 public:
-    void start(std::chrono::milliseconds interval, std::function<void()> onFire) override {
-        this->interval = interval;
+    void start(std::chrono::milliseconds duration, std::function<void()> onFire) override {
+        interval = duration;
         action = std::move(onFire);
         ++starts;
     }

@@ -32,8 +32,8 @@ protected:
         std::string triggers;
         for (const auto& row : query("SELECT sql FROM sqlite_master WHERE type = 'trigger'")) {
             std::string sql = row[0];
-            for (const std::string row : {"new", "old", "clipboard_items"}) {
-                const std::string part = " || coalesce(" + row + ".image_text || char(1, 1), '')";
+            for (const std::string name : {"new", "old", "clipboard_items"}) {
+                const std::string part = " || coalesce(" + name + ".image_text || char(1, 1), '')";
                 for (auto at = sql.find(part); at != std::string::npos; at = sql.find(part))
                     sql.erase(at, part.size());
             }
