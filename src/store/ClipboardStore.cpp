@@ -121,6 +121,8 @@ bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
     }
     unpinned.changedBy(sqlite3_changes(db));
     noteSaving(savingHealth.succeeded(SavingPart::Database));
+    postChange({HistoryChange::Kind::NewEntry, capture.hash, capture.contentType, capture.content,
+                capture.sourceApp});
     return true;
 }
 
@@ -161,6 +163,8 @@ void ClipboardStore::recordCapture(const Capture& capture) {
         noteSaving(savingHealth.succeeded(SavingPart::ImageFiles));
     if (renewExisting(capture.hash, capture.sourceApp, now)) {
         noteSaving(savingHealth.succeeded(SavingPart::Database));
+        postChange({HistoryChange::Kind::Recopy, capture.hash, capture.contentType, capture.content,
+                    capture.sourceApp});
         runRetention();
         return;
     }
@@ -230,8 +234,18 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
     update.bindInt64(1, now);
     update.bindInt64(2, id);
     const int result = update.step();
-    if (!lockTaken(result) && result != SQLITE_DONE)
+    if (lockTaken(result))
+        return;
+    if (result != SQLITE_DONE) {
         log.error("incrementCopyCount failed: " + errorMessage(db));
+        return;
+    }
+    if (sqlite3_changes(db) < 1)
+        return;
+    if (auto change = describeEntry(id)) {
+        change->kind = HistoryChange::Kind::Recopy;
+        postChange(*change);
+    }
 }
 
 bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
@@ -251,7 +265,13 @@ bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
         return false;
     }
     unpinned.forget();
-    return sqlite3_changes(db) >= 1;
+    if (sqlite3_changes(db) < 1)
+        return false;
+    if (auto change = describeEntry(id)) {
+        change->kind = pinned ? HistoryChange::Kind::Pin : HistoryChange::Kind::Unpin;
+        postChange(*change);
+    }
+    return true;
 }
 
 std::int64_t ClipboardStore::pinnedCount() const {
@@ -284,6 +304,8 @@ void ClipboardStore::deleteAll() {
         if (lockTaken(sqlite3_extended_errcode(db)))
             return;
         log.error("deleteAll failed: " + *error);
+    } else {
+        postChange(HistoryChange::clearAll(false));
     }
     deleteImageDirectories();
 }

@@ -3,6 +3,7 @@
 #include "store/ClipboardItem.h"
 #include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
+#include "store/HistoryChange.h"
 #include "store/SavingHealth.h"
 
 #include <cstdint>
@@ -95,6 +96,10 @@ public:
     // hears of it from the one that wrote. True when it did. A change checks by itself.
     bool followDatabaseFile();
 
+    // Called, on the thread that writes, after each change made of a capture or for the user
+    // (never for retention's removals, nor for a change that failed or found nothing to change).
+    std::function<void(const HistoryChange&)> onHistoryChange;
+
     // Where a damaged database file was moved aside at the start, so that the user can be told.
     const std::optional<std::string>& movedAsideDatabase() const { return movedAsideTo; }
 
@@ -121,6 +126,10 @@ private:
     void buildSearchIndex(IndexBuilding how);
 
     std::int64_t currentSeconds() const;
+    // In ClipboardStoreChanges.cpp: onHistoryChange with the time now; the entry's row as it is
+    // for the changes that name it by id.
+    void postChange(HistoryChange change) const;
+    std::optional<HistoryChange> describeEntry(std::int64_t id) const;
     // One capture as it is inserted when its hash is new; `thumbnailPath` only for an image.
     struct Capture {
         const std::string& content;

@@ -170,6 +170,7 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
     if (select.prepared())
         select.bindInt64(1, id);
     const ImageFiles files = collectImageFiles(select);
+    auto change = describeEntry(id);
     Statement remove(db, "DELETE FROM clipboard_items WHERE id = ?");
     if (!remove.prepared()) {
         log.error("deleteEntry failed: " + errorMessage(db));
@@ -187,6 +188,10 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
         return false;
     unpinned.forget();
     removeImageFiles(files, imagesDir(), thumbnailsDir());
+    if (change) {
+        change->kind = HistoryChange::Kind::Delete;
+        postChange(*change);
+    }
     return true;
 }
 
@@ -205,6 +210,7 @@ void ClipboardStore::deleteAllUnpinned() {
         return;
     }
     removeImageFiles(files, imagesDir(), thumbnailsDir());
+    postChange(HistoryChange::clearAll(true));
 }
 
 void ClipboardStore::deleteImageDirectories() {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Private to the store's own .cpp files: the SQLite statement handle and the two helpers that
-// every store file uses. Nothing outside src/store includes this header.
+// Private to the store's own .cpp files and to the sync merge's side of the history
+// (sync/StoreSyncedHistory.cpp): the SQLite statement handle and the two helpers that every
+// store file uses. Nothing else includes this header.
 
 #include <sqlite3.h>
 
