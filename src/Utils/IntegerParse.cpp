@@ -47,4 +47,14 @@ std::optional<double> parseDecimalNumber(std::string_view text) {
     return value;
 }
 
+std::int64_t saturatedInteger(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= int64Bound)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -int64Bound)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
 } // namespace snipwell

@@ -15,4 +15,11 @@ std::optional<std::int64_t> parseDecimalInteger(std::string_view text);
 // leading sign and no surrounding spaces; "inf" and "nan" are not numbers.
 std::optional<double> parseDecimalNumber(std::string_view text);
 
+// 2^63: the doubles from -2^63 up to (not including) it fit a signed 64-bit integer.
+inline constexpr double int64Bound = 9223372036854775808.0;
+
+// A double truncated toward zero to a signed 64-bit integer; out-of-range values saturate and
+// NaN is 0.
+std::int64_t saturatedInteger(double value);
+
 } // namespace snipwell

@@ -1,5 +1,7 @@
 #include "capture/PasswordManagerHint.h"
 
+#include "Utils/AsciiText.h"
+
 #include <algorithm>
 
 namespace snipwell {
@@ -8,10 +10,6 @@ namespace {
 
 bool isPadding(char c) {
     return c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "history/CardRules.h"
 
+#include "Utils/AsciiText.h"
+
 #include "Utils/Graphemes.h"
 #include "Utils/IntegerParse.h"
 #include "Utils/TranslationMark.h"
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace snipwell {
 
@@ -20,13 +21,6 @@ constexpr std::array<std::string_view, 14> imageExtensions = {"png",  "jpg",  "j
                                                               "heic", "heif", "tiff", "tif", "bmp",
                                                               "ico",  "svg",  "psd",  "raw"};
 
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 } // namespace
 
 bool isImageFile(std::string_view path) {
@@ -35,7 +29,7 @@ bool isImageFile(std::string_view path) {
     const auto dot = name.find_last_of('.');
     if (dot == std::string_view::npos)
         return false;
-    const std::string extension = lowerAscii(name.substr(dot + 1));
+    const std::string extension = asciiLowered(name.substr(dot + 1));
     if (extension.empty())
         return false;
     return std::find(imageExtensions.begin(), imageExtensions.end(), extension) !=
@@ -142,11 +136,8 @@ std::string capitalizedWords(const std::string& text) {
 namespace {
 
 std::size_t findIgnoringAsciiCase(std::string_view text, std::string_view needle) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
     const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                                   [&](char a, char b) { return lower(a) == lower(b); });
+                                   [](char a, char b) { return asciiLower(a) == asciiLower(b); });
     return found == text.end() ? std::string_view::npos
                                : static_cast<std::size_t>(found - text.begin());
 }

@@ -1,9 +1,9 @@
 #include "platform/DesktopEntryNames.h"
 
+#include "Utils/AsciiText.h"
 #include "platform/Environment.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -17,21 +17,6 @@ namespace {
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Undoes the escapes of a desktop entry value: \s, \n, \t, \r and \\.
@@ -146,7 +131,7 @@ std::optional<std::string> DesktopEntryNames::nameForWindowClass(const std::stri
             if (wanted.empty())
                 continue;
             for (const Entry& entry : entries) {
-                if (equalsIgnoringCase(entry.*field, wanted))
+                if (equalsIgnoringAsciiCase(entry.*field, wanted))
                     return entry.name;
             }
         }
@@ -197,7 +182,7 @@ std::optional<DesktopEntryNames::Entry> DesktopEntryNames::readEntry(const fs::p
     bool inMainGroup = false;
     bool isHidden = false;
     for (std::string line; std::getline(input, line);) {
-        line = trimmed(line);
+        line = std::string(trimmedLine(line));
         if (line.empty() || line[0] == '#')
             continue;
         if (line[0] == '[') {
@@ -207,8 +192,9 @@ std::optional<DesktopEntryNames::Entry> DesktopEntryNames::readEntry(const fs::p
         const auto equals = line.find('=');
         if (!inMainGroup || equals == std::string::npos)
             continue;
-        const std::string key = trimmed(line.substr(0, equals));
-        const std::string value = unescaped(trimmed(line.substr(equals + 1)));
+        const std::string key(trimmedLine(std::string_view(line).substr(0, equals)));
+        const std::string value =
+            unescaped(std::string(trimmedLine(std::string_view(line).substr(equals + 1))));
         if (key == "Name")
             entry.name = value;
         else if (key == "StartupWMClass")

@@ -1,5 +1,6 @@
 #include "platform/LoginAutostart.h"
 
+#include "Utils/AsciiText.h"
 #include "platform/Environment.h"
 
 #include <fcntl.h>
@@ -14,14 +15,6 @@
 namespace snipwell {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // The text of a regular file (through a link) of at most a desktop entry's size; nothing for a
 // missing or unreadable file, a folder or anything larger.
@@ -72,7 +65,7 @@ bool startsAtLogin(std::string_view entryText) {
     bool sawMainGroup = false;
     while (!entryText.empty()) {
         const auto end = entryText.find('\n');
-        const std::string_view line = trimmed(entryText.substr(0, end));
+        const std::string_view line = trimmedLine(entryText.substr(0, end));
         entryText.remove_prefix(end == std::string_view::npos ? entryText.size() : end + 1);
         if (line.starts_with('[')) {
             inMainGroup = line == "[Desktop Entry]";
@@ -82,8 +75,8 @@ bool startsAtLogin(std::string_view entryText) {
         const auto equals = line.find('=');
         if (!inMainGroup || equals == std::string_view::npos)
             continue;
-        const std::string_view key = trimmed(line.substr(0, equals));
-        const std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string_view key = trimmedLine(line.substr(0, equals));
+        const std::string_view value = trimmedLine(line.substr(equals + 1));
         if ((key == "Hidden" && value == "true") ||
             (key == "X-GNOME-Autostart-enabled" && value == "false"))
             return false;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 
 namespace snipwell {
@@ -13,18 +12,6 @@ namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-
-// Truncates toward zero; out-of-range values saturate and NaN reads 0.
-std::int64_t truncatedInteger(double value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (value >= limit)
-        return std::numeric_limits<std::int64_t>::max();
-    if (value < -limit)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
-}
 
 std::string numberText(double value) {
     char buffer[64];
@@ -43,11 +30,11 @@ std::int64_t SettingsStore::integer(const std::string& key) const {
     return std::visit(Overloaded{
                           [](bool b) -> std::int64_t { return b ? 1 : 0; },
                           [](std::int64_t i) { return i; },
-                          [](double d) { return truncatedInteger(d); },
+                          [](double d) { return saturatedInteger(d); },
                           [](const std::string& s) -> std::int64_t {
                               if (auto integer = parseDecimalInteger(s))
                                   return *integer;
-                              return truncatedInteger(parseDecimalNumber(s).value_or(0));
+                              return saturatedInteger(parseDecimalNumber(s).value_or(0));
                           },
                       },
                       *value);

@@ -1,32 +1,11 @@
 #include "settings/RecordingRules.h"
 
+#include "Utils/AsciiText.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
 
 namespace snipwell {
-
-namespace {
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return asciiLower(x) == asciiLower(y);
-           });
-}
-
-std::string trimmed(const std::string& line) {
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
-}
-
-} // namespace
 
 bool isRecordingPaused(const SettingsStore& settings) {
     return settings.integer(Preferences::recordingPaused) != 0;
@@ -58,7 +37,7 @@ std::vector<std::string> excludedApplicationNames(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = std::min(text.find('\n', start), text.size());
-        if (std::string name = trimmed(text.substr(start, end - start)); !name.empty())
+        if (std::string name(trimmedLine(text.substr(start, end - start))); !name.empty())
             names.push_back(std::move(name));
         start = end + 1;
     }
@@ -66,11 +45,11 @@ std::vector<std::string> excludedApplicationNames(const std::string& text) {
 }
 
 bool isExcludedApplication(const std::string& sourceApp, const std::vector<std::string>& names) {
-    const std::string source = trimmed(sourceApp);
+    const std::string_view source = trimmedLine(sourceApp);
     if (source.empty())
         return false;
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return equalIgnoringAsciiCase(name, source);
+        return equalsIgnoringAsciiCase(name, source);
     });
 }
 

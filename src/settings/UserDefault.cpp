@@ -10,8 +10,8 @@ namespace snipwell::Preferences {
 namespace {
 
 std::optional<std::int64_t> exactInteger(double value) {
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!std::isfinite(value) || std::trunc(value) != value || value < -limit || value >= limit)
+    if (!std::isfinite(value) || std::trunc(value) != value || value < -int64Bound ||
+        value >= int64Bound)
         return std::nullopt;
     return static_cast<std::int64_t>(value);
 }

@@ -1,6 +1,7 @@
 #include "store/ClipboardStore.h"
 
 #include "Utils/Graphemes.h"
+#include "Utils/IntegerParse.h"
 #include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "platform/Clock.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -61,11 +61,7 @@ std::string ClipboardStore::thumbnailsDir() const {
 }
 
 std::int64_t ClipboardStore::currentSeconds() const {
-    const double now = clock.now();
-    if (std::isnan(now))
-        return 0;
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    return static_cast<std::int64_t>(std::clamp(now, -limit, std::nextafter(limit, 0.0)));
+    return saturatedInteger(clock.now());
 }
 
 bool ClipboardStore::renewExisting(const std::string& hash, const std::string& sourceApp,

@@ -1,5 +1,7 @@
 #include "store/SearchTerms.h"
 
+#include "Utils/AsciiText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -65,10 +67,6 @@ std::vector<std::string_view> trigramsOf(const std::vector<std::string_view>& ru
     return spread;
 }
 
-char foldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The code point of one UTF-8 character; 0xFFFD for a malformed one.
 char32_t codePoint(std::string_view character) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
@@ -112,7 +110,7 @@ std::optional<std::string> foldedShortRun(std::string_view run) {
         if (c >= 0x80 && !caseless)
             return std::nullopt;
         for (char byte : character)
-            folded += foldAscii(byte);
+            folded += asciiLower(byte);
     }
     return folded;
 }
@@ -129,7 +127,7 @@ bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
         return true;
     if (needle.size() > text.size())
         return false;
-    const char lower = foldAscii(needle.front());
+    const char lower = asciiLower(needle.front());
     const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
     const char* const end = text.data() + (text.size() - needle.size()) + 1;
     // memchr finds the next place where the first byte could match, in each case; each
@@ -144,7 +142,7 @@ bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
                          : !nextUpper ? nextLower
                                       : std::min(nextLower, nextUpper);
         std::size_t i = 1;
-        while (i < needle.size() && foldAscii(at[i]) == foldAscii(needle[i]))
+        while (i < needle.size() && asciiLower(at[i]) == asciiLower(needle[i]))
             ++i;
         if (i == needle.size())
             return true;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
+using snipwell::int64Bound;
 using snipwell::parseDecimalInteger;
+using snipwell::saturatedInteger;
 
 TEST(IntegerParse, AcceptsOnlySignedAsciiDecimalsWithinSixtyFourBits) {
     struct Case {
@@ -39,5 +44,27 @@ TEST(IntegerParse, AcceptsOnlySignedAsciiDecimalsWithinSixtyFourBits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseDecimalInteger(c.text), c.value);
+    }
+}
+
+TEST(SaturatedInteger, TruncatesTowardZeroSaturatesAtBothEndsAndReadsNaNAsZero) {
+    constexpr auto largest = std::numeric_limits<std::int64_t>::max();
+    constexpr auto smallest = std::numeric_limits<std::int64_t>::min();
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {1'700'000'000.75, 1'700'000'000},
+        {int64Bound, largest},
+        {std::nextafter(int64Bound, 0.0), 9223372036854774784},
+        {-int64Bound, smallest},
+        {std::nextafter(-int64Bound, -1e300), smallest},
+        {std::numeric_limits<double>::infinity(), largest},
+        {-std::numeric_limits<double>::infinity(), smallest},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(saturatedInteger(value), expected);
     }
 }
