@@ -461,6 +461,41 @@ Press %1 to open the history</translation>
     </message>
 </context>
 <context>
+    <name>snipwell::LimitField</name>
+    <message>
+        <source>不限</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>不能为负数；留空或填 0 表示不限。未保存。</source>
+        <translation>Cannot be negative; leave empty or enter 0 for no limit. Not saved.</translation>
+    </message>
+    <message>
+        <source>天数须为整数。未保存。</source>
+        <translation>Days must be a whole number. Not saved.</translation>
+    </message>
+    <message>
+        <source>条数须为整数。未保存。</source>
+        <translation>Entries must be a whole number. Not saved.</translation>
+    </message>
+    <message>
+        <source>最多 %1 天；留空表示不限。未保存。</source>
+        <translation>At most %1 days; leave empty for no limit. Not saved.</translation>
+    </message>
+    <message>
+        <source>最多 %1 条；留空表示不限。未保存。</source>
+        <translation>At most %1 entries; leave empty for no limit. Not saved.</translation>
+    </message>
+    <message>
+        <source>请填写天数（整数），留空表示不限。未保存。</source>
+        <translation>Enter a number of days (a whole number), or leave empty for no limit. Not saved.</translation>
+    </message>
+    <message>
+        <source>请填写条数（整数），留空表示不限。未保存。</source>
+        <translation>Enter a number of entries (a whole number), or leave empty for no limit. Not saved.</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::PasteAfterPickControl</name>
     <message>
         <source>Wayland 下没有无需授权就向其他应用发送按键的标准方式。</source>
@@ -511,10 +546,6 @@ Press %1 to open the history</translation>
     <message>
         <source>历史记录</source>
         <translation>History</translation>
-    </message>
-    <message>
-        <source>不限</source>
-        <translation>No limit</translation>
     </message>
     <message>
         <source>最大条数</source>
@@ -631,6 +662,18 @@ Press %1 to open the history</translation>
     <message>
         <source>搜索</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>

@@ -95,7 +95,6 @@ void ShortcutRecorderView::setShortcut(std::int64_t newKeyCode, std::int64_t new
 
 QFont ShortcutRecorderView::textFont() const {
     QFont font = this->font();
-    font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
 }

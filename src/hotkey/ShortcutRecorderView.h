@@ -34,6 +34,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QString displayedText() const;
+    // The font of the shown combination: the widget's own, never bold.
+    QFont textFont() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -45,7 +47,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QFont textFont() const;
     class CancelTimer final : public RecordingTimer {
     public:
         explicit CancelTimer(QObject* owner);

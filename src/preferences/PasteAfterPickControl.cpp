@@ -15,8 +15,6 @@ namespace snipwell {
 
 namespace {
 
-constexpr int controlHeight = 22;
-
 QString unavailableReason(PasteSupport support) {
     switch (support) {
     case PasteSupport::Available:
@@ -43,9 +41,7 @@ PasteAfterPickControl::PasteAfterPickControl(SettingsStore& settings, PasteSuppo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     onBox = new QCheckBox(tr("选中后自动粘贴"), this);
-    onBox->setFixedHeight(controlHeight);
     keyBox = new QComboBox(this);
-    keyBox->setFixedHeight(controlHeight);
     // Key names read the same in every language.
     for (const PasteKey key : {PasteKey::ShiftInsert, PasteKey::ControlV}) {
         const std::string_view name = pasteKeyName(key);

@@ -4,7 +4,7 @@
 #include "hotkey/ShortcutRecorderView.h"
 #include "language/LanguageChoice.h"
 #include "preferences/ImageTextSwitch.h"
-#include "preferences/LimitText.h"
+#include "preferences/LimitField.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/StartAtLoginSwitch.h"
 #include "settings/Preferences.h"
@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,19 +34,9 @@ namespace {
 
 constexpr int labelWidth = 96;
 constexpr int rowSpacing = 14;
-// The height of a standard control (text field, button, slider row) on the desktop the layout
-// was drawn for; Qt's own defaults are taller and would push the last section out of the window.
-constexpr int controlHeight = 22;
 // The slider counts tenths of a second.
 constexpr int sliderMinimum = 1;
 constexpr int sliderMaximum = 50;
-
-QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 void useSecondaryColour(QWidget* widget) {
     QPalette palette = widget->palette();
@@ -67,17 +57,17 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
                                  PreferencesSession session, QWidget* parent)
     : QWidget(parent), settings(settings), updates(updates) {
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(36, 26, 36, 26);
-    root->setSpacing(20);
-    root->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    root->addLayout(historySection());
-    root->addLayout(pollingSection(session.clipboard));
-    root->addLayout(hotkeySection());
-    root->addLayout(pasteSection(session.paste));
-    root->addLayout(startupSection(std::move(session.autostart)));
-    root->addLayout(updateSection());
-    root->addLayout(languageSection());
-    root->addLayout(searchSection(session.imageText));
+    root->setContentsMargins(12, 12, 12, 12);
+    tabs = new QTabWidget(this);
+    root->addWidget(tabs);
+    // The sections in three pages, so that the window fits a small laptop screen: what every
+    // user sets, what is recorded, and the rest.
+    tabs->addTab(page({historySection(), hotkeySection(), languageSection()}), tr("通用"));
+    tabs->addTab(page({pollingSection(session.clipboard), searchSection(session.imageText)}),
+                 tr("记录"));
+    tabs->addTab(page({pasteSection(session.paste), startupSection(std::move(session.autostart)),
+                       updateSection()}),
+                 tr("其他"));
     setFixedWidth(contentWidth);
 
     subscription = settings.addObserver([guarded = QPointer<PreferencesView>(this)] {
@@ -89,6 +79,22 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
 
 PreferencesView::~PreferencesView() {
     settings.removeObserver(subscription);
+}
+
+QLineEdit* PreferencesView::itemCountField() const {
+    return itemCountLimit->edit();
+}
+
+QLineEdit* PreferencesView::retentionDaysField() const {
+    return retentionDaysLimit->edit();
+}
+
+QLabel* PreferencesView::itemCountProblem() const {
+    return itemCountLimit->problemLabel();
+}
+
+QLabel* PreferencesView::retentionDaysProblem() const {
+    return retentionDaysLimit->problemLabel();
 }
 
 QCheckBox* PreferencesView::startAtLoginSwitch() const {
@@ -105,10 +111,8 @@ ShortcutRecorderView* PreferencesView::recorderView() const {
 
 void PreferencesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    itemCountText->setText(
-        QString::fromStdString(textForLimit(Preferences::maxItemCount.wrappedValue(settings))));
-    retentionDaysText->setText(
-        QString::fromStdString(textForLimit(Preferences::maxRetentionDays.wrappedValue(settings))));
+    itemCountLimit->showStored();
+    retentionDaysLimit->showStored();
     const QString excluded = QString::fromStdString(
         settings.string(Preferences::excludedApplications).value_or(std::string()));
     if (excludedText->toPlainText() != excluded) {
@@ -124,20 +128,22 @@ void PreferencesView::showEvent(QShowEvent* event) {
 
 QLayout* PreferencesView::historySection() {
     auto* layout = section(tr("历史记录"), 14);
-    // An empty field is 0, no limit: the placeholder says so instead of suggesting a number
-    // that reads like the limit in force.
-    itemCountText = limitField(tr("不限"), Preferences::maxItemCountKey);
-    retentionDaysText = limitField(tr("不限"), Preferences::maxRetentionDaysKey);
+    itemCountLimit =
+        new LimitField(settings, Preferences::maxItemCountKey, LimitUnit::Entries, this);
+    retentionDaysLimit =
+        new LimitField(settings, Preferences::maxRetentionDaysKey, LimitUnit::Days, this);
+    itemCountLimit->setFixedWidth(controlWidth);
+    retentionDaysLimit->setFixedWidth(controlWidth);
     layout->addLayout(
         settingRow(tr("最大条数"),
                    tr("设置最多保留多少条历史记录。超过该数量后，将自动清理最早的记录；设置为 0 "
                       "表示不限制保留条数。"),
-                   itemCountText));
+                   itemCountLimit));
     layout->addLayout(
         settingRow(tr("最大天数"),
                    tr("设置历史记录的保留天数。超过该天数的旧记录将被自动清理；设置为 0 "
                       "表示不限制保留时间。"),
-                   retentionDaysText));
+                   retentionDaysLimit));
     return layout;
 }
 
@@ -145,8 +151,6 @@ QLayout* PreferencesView::historySection() {
 QLayout* PreferencesView::searchSection(ImageTextSupport imageText) {
     auto* layout = section(tr("搜索"), 10);
     imageTextBox = new ImageTextSwitch(settings, imageText, this);
-    imageTextBox->setFont(systemFont(13));
-    imageTextBox->setFixedHeight(controlHeight);
     layout->addLayout(settingRow(tr("图片文字"), ImageTextSwitch::note(imageText), imageTextBox));
     return layout;
 }
@@ -157,7 +161,6 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
-    control->setFixedHeight(controlHeight);
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -166,9 +169,6 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
     slider->setSingleStep(1);
     slider->setPageStep(1);
     sliderValue = new QLabel(control);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    sliderValue->setFont(mono);
     sliderValue->setFixedWidth(60);
     sliderValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     useSecondaryColour(sliderValue);
@@ -196,8 +196,6 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
 
 QLayout* PreferencesView::primarySelectionRow() {
     primaryBox = new QCheckBox(tr("记录鼠标选中的文本"), this);
-    primaryBox->setFont(systemFont(13));
-    primaryBox->setFixedHeight(controlHeight);
     primaryBox->setChecked(recordsPrimarySelection(settings));
     connect(primaryBox, &QCheckBox::toggled, this,
             [this](bool on) { setRecordsPrimarySelection(settings, on); });
@@ -210,7 +208,7 @@ QLayout* PreferencesView::primarySelectionRow() {
 QLayout* PreferencesView::excludedApplicationsRow() {
     excludedText = new QPlainTextEdit(this);
     excludedText->setFixedWidth(controlWidth);
-    excludedText->setFixedHeight(3 * controlHeight);
+    excludedText->setFixedHeight(3 * excludedText->fontMetrics().lineSpacing() + 12);
     excludedText->setTabChangesFocus(true);
     excludedText->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(excludedText, &QPlainTextEdit::textChanged, this, [this] {
@@ -255,8 +253,6 @@ QLayout* PreferencesView::pasteSection(PasteSupport support) {
 QLayout* PreferencesView::startupSection(std::optional<LoginAutostart> autostart) {
     auto* layout = section(tr("启动"), 10);
     loginSwitch = new StartAtLoginSwitch(std::move(autostart), this);
-    loginSwitch->setFont(systemFont(13));
-    loginSwitch->setFixedHeight(controlHeight);
     layout->addLayout(settingRow(tr("自动启动"),
                                  tr("登录桌面时在后台启动 Snipwell。只对当前用户生效：打开时在 "
                                     "~/.config/autostart 中写入启动项，关闭时删除。"),
@@ -271,8 +267,6 @@ QLayout* PreferencesView::updateSection() {
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     checkButton = new QPushButton(tr("检查更新"), control);
-    checkButton->setFont(systemFont(13));
-    checkButton->setFixedHeight(controlHeight);
     row->addWidget(checkButton, 0, Qt::AlignLeft);
     connect(checkButton, &QPushButton::clicked, this, &PreferencesView::checkForUpdates);
     layout->addLayout(settingRow(
@@ -285,8 +279,6 @@ QLayout* PreferencesView::updateSection() {
 QLayout* PreferencesView::languageSection() {
     auto* layout = section(tr("语言"), 10);
     languageBox = new QComboBox(this);
-    languageBox->setFont(systemFont(13));
-    languageBox->setFixedHeight(controlHeight);
     // Each language is named in itself, so that a reader of either finds it.
     const std::pair<LanguageChoice, QString> choices[] = {
         {LanguageChoice::System, tr("跟随系统")},
@@ -314,7 +306,9 @@ QVBoxLayout* PreferencesView::section(const QString& title, int spacing) {
     layout->setSpacing(spacing);
     layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* label = new QLabel(title, this);
-    label->setFont(systemFont(14, QFont::DemiBold));
+    QFont bold = label->font();
+    bold.setWeight(QFont::DemiBold);
+    label->setFont(bold);
     layout->addWidget(label);
     return layout;
 }
@@ -325,7 +319,6 @@ QLayout* PreferencesView::settingRow(const QString& label, const QString& help, 
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     auto* title = new QLabel(label, this);
-    title->setFont(systemFont(13));
     title->setFixedWidth(labelWidth);
     title->setAlignment(Qt::AlignRight | Qt::AlignTop);
     title->setContentsMargins(0, 3, 0, 0);
@@ -335,7 +328,6 @@ QLayout* PreferencesView::settingRow(const QString& label, const QString& help, 
     column->setSpacing(5);
     column->addWidget(control, 0, Qt::AlignLeft);
     auto* helpText = new QLabel(help, this);
-    helpText->setFont(systemFont(11));
     helpText->setWordWrap(true);
     helpText->setFixedWidth(controlWidth);
     helpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -345,16 +337,17 @@ QLayout* PreferencesView::settingRow(const QString& label, const QString& help, 
     return row;
 }
 
-QLineEdit* PreferencesView::limitField(const QString& placeholder, const std::string& key) {
-    auto* field = new QLineEdit(this);
-    field->setPlaceholderText(placeholder);
-    field->setFixedSize(controlWidth, controlHeight);
-    field->setFont(systemFont(13));
-    // Only the user's edits write; filling the field when the view appears does not.
-    connect(field, &QLineEdit::textEdited, this, [this, key](const QString& text) {
-        settings.setInteger(key, limitFromText(text.toStdString()));
-    });
-    return field;
+// One page of sections, at the top of its tab.
+QWidget* PreferencesView::page(std::initializer_list<QLayout*> sections) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(18);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    for (QLayout* one : sections)
+        layout->addLayout(one);
+    layout->addStretch(1);
+    return page;
 }
 
 void PreferencesView::showStoredInterval() {

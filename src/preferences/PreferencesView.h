@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -18,11 +19,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace snipwell {
 
 class ImageTextSwitch;
+class LimitField;
 class PasteAfterPickControl;
 class ShortcutRecorder;
 class ShortcutRecorderView;
@@ -48,7 +51,8 @@ struct PreferencesSession {
 // The content of the preferences window: the two history limits, the polling interval, the
 // excluded applications, the mouse selection's recording, the reading of the text in images, the
 // hotkey, the paste after a pick, starting at login, the manual update check and the language.
-// Every control writes its setting at once; there is no Apply step.
+// Every control writes its setting at once; there is no Apply step. The sections stand on three
+// pages; every text has the one font of the desktop, the sections' titles in bold.
 class PreferencesView final : public QWidget {
     Q_OBJECT
 
@@ -64,8 +68,12 @@ public:
     // Called after each change of either stored hotkey value.
     std::function<void()> onHotkeyChanged;
 
-    QLineEdit* itemCountField() const { return itemCountText; }
-    QLineEdit* retentionDaysField() const { return retentionDaysText; }
+    QLineEdit* itemCountField() const;
+    QLineEdit* retentionDaysField() const;
+    // Below each field, why its text is not stored; hidden while it is.
+    QLabel* itemCountProblem() const;
+    QLabel* retentionDaysProblem() const;
+    QTabWidget* pages() const { return tabs; }
     QSlider* pollingSlider() const { return slider; }
     QLabel* pollingValueLabel() const { return sliderValue; }
     ShortcutRecorderView* recorderView() const;
@@ -93,14 +101,15 @@ private:
     QLayout* searchSection(ImageTextSupport imageText);
     QVBoxLayout* section(const QString& title, int spacing);
     QLayout* settingRow(const QString& label, const QString& help, QWidget* control);
-    QLineEdit* limitField(const QString& placeholder, const std::string& key);
+    QWidget* page(std::initializer_list<QLayout*> sections);
     void showStoredInterval();
     void checkForUpdates();
 
     SettingsStore& settings;
     UpdateChecking* updates;
-    QLineEdit* itemCountText = nullptr;
-    QLineEdit* retentionDaysText = nullptr;
+    QTabWidget* tabs = nullptr;
+    LimitField* itemCountLimit = nullptr;
+    LimitField* retentionDaysLimit = nullptr;
     QSlider* slider = nullptr;
     QLabel* sliderValue = nullptr;
     QPushButton* checkButton = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,13 +45,14 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     scroller->setWidgetResizable(true);
     scroller->setWidget(content);
     layout->addWidget(scroller);
+    // The window opens with the keyboard in the first field, not on the page tabs.
+    content->itemCountField()->setFocus();
     fitTo(screenUnderPointer());
 }
 
-// Fonts taller than the ones the layout was drawn for (CJK system fonts) need more than 460
-// points; the window then grows to show everything rather than cut off the last section, as
-// far as the screen lets it. Beyond that the content scrolls, and the scroll bar takes its
-// width from the content's right margin, so that the window keeps its width.
+// The window is as tall as its tallest page needs with the desktop's font, at least 460 points, as
+// far as the screen lets it. Beyond that the content scrolls, and the scroll bar takes its width
+// from the content's right margin, so that the window keeps its width.
 void PreferencesWindow::fitTo(const QScreen* screen) {
     const int wanted = std::max(designHeight, content->sizeHint().height());
     const int room = screen ? screen->availableGeometry().height() - windowFrameAllowance : wanted;
@@ -64,6 +67,16 @@ void PreferencesWindow::fitTo(const QScreen* screen) {
     content->setFixedWidth(designWidth - scrollBarWidth);
     scroller->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setFixedSize(designWidth, height);
+}
+
+// Escape reaches the window only when the control with the focus has no use for it: a
+// recording hotkey is cancelled first, an open list closes first.
+void PreferencesWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PreferencesWindow::present() {

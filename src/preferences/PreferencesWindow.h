@@ -12,10 +12,10 @@ namespace snipwell {
 class SettingsStore;
 class UpdateChecking;
 
-// The preferences window: 680 × 460 (taller only when the fonts need it), fixed, titled
-// "Snipwell Preferences". On a screen too short for all of it, it is as tall as the screen
-// allows and its content scrolls. Created once and reused: closing only hides it, and the view
-// inside keeps its state between openings.
+// The preferences window: 680 points wide, as tall as its tallest page (at least 460), fixed,
+// titled "Snipwell Preferences"; Escape closes it. On a screen too short for all of it, it is as
+// tall as the screen allows and its content scrolls. Created once and reused: closing only hides
+// it, and the view inside keeps its state between openings.
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
 
@@ -31,6 +31,9 @@ public:
     void present();
     void centre();
     QScrollArea* scrollArea() const { return scroller; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The height of the screen's usable area left to the window, with room for its title bar.

@@ -56,10 +56,9 @@ class HotkeyTest(unittest.TestCase):
             desktop.key("ctrl+comma")
             preferences = desktop.window_named("Snipwell 偏好设置")
             desktop.activate(preferences)
-            # Focus starts in the first field; Tab moves through the second field, the excluded
-            # applications and the mouse selection's switch (the interval's slider is greyed:
-            # X11 reports each change) to the recorder, which records the next combination.
-            desktop.key("Tab", "Tab", "Tab", "Tab", "super+shift+b")
+            # Focus starts in the first field of the first page; Tab moves through the second
+            # field to the recorder, which records the next combination.
+            desktop.key("Tab", "Tab", "super+shift+b")
             wait_for(lambda: "hotkeyKeyCode=11" in s.app.settings_file.read_text()
                      if s.app.settings_file.exists() else False, what="the stored key code")
             self.assertIn("hotkeyModifiers=768", s.app.settings_file.read_text())

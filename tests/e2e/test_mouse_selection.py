@@ -73,10 +73,10 @@ class MouseSelection(unittest.TestCase):
             desktop.key("ctrl+comma")
             preferences = desktop.window_named("Snipwell 偏好设置")
             desktop.activate(preferences)
-            # Focus starts in the first field; Tab moves through the second field and the
-            # excluded applications (the interval's slider is greyed: X11 reports each change)
-            # to the switch, which Space turns on.
-            desktop.key("Tab", "Tab", "Tab", "space")
+            # Focus starts in the first field; Ctrl+Tab opens the recording page with the focus
+            # on its first control, the excluded applications (the interval's slider is greyed:
+            # X11 reports each change), and Tab moves to the switch, which Space turns on.
+            desktop.key("ctrl+Tab", "Tab", "space")
             s.app.wait_for_line(WATCHING)
             s.clipboard.select("selected once the switch is on")
             self.wait_recorded(s, "selected once the switch is on")

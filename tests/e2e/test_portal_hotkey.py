@@ -95,8 +95,8 @@ def change_hotkey_to_super_shift_b(session, desktop):
     desktop.key("ctrl+comma")
     preferences = desktop.window_named("Snipwell 偏好设置")
     desktop.activate(preferences)
-    # As in the X11 session: the greyed slider takes no focus.
-    desktop.key("Tab", "Tab", "Tab", "Tab", "super+shift+b")
+    # As in the X11 session: from the first field through the second to the recorder.
+    desktop.key("Tab", "Tab", "super+shift+b")
     wait_for(lambda: session.app.settings_file.exists()
              and "hotkeyKeyCode=11" in session.app.settings_file.read_text(),
              what="the stored key code")

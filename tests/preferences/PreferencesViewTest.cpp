@@ -9,7 +9,9 @@
 #include "settings/Preferences.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,15 +80,62 @@ TEST_F(PreferencesViewTest, TypingStoresTheValueAtEveryKeystroke) {
     EXPECT_EQ(written, (std::vector<std::int64_t>{5, 50, 500}));
 }
 
-TEST_F(PreferencesViewTest, TextThatIsNoNonNegativeIntegerStoresZeroAndStaysAsTyped) {
+// A refused text leaves the stored limit as it was and says why under its field; the next
+// keystroke that makes a whole number again stores it and takes the words away.
+TEST_F(PreferencesViewTest, TextThatIsNoWholeNumberInRangeIsRefusedWithAWordWhy) {
+    struct Case {
+        QLineEdit* field;
+        QLabel* problem;
+        const char* typed;
+        QString why;
+    };
     showView();
-    for (const char* typed : {"-5", "abc", "12abc", " 7"}) {
-        view->retentionDaysField()->clear();
+    QLineEdit* count = view->itemCountField();
+    QLineEdit* days = view->retentionDaysField();
+    const Case cases[] = {
+        {count, view->itemCountProblem(), "ab-3.5x", "请填写条数（整数），留空表示不限。未保存。"},
+        {count, view->itemCountProblem(), "-5", "不能为负数；留空或填 0 表示不限。未保存。"},
+        {count, view->itemCountProblem(), "2.5", "条数须为整数。未保存。"},
+        {count, view->itemCountProblem(), "99999999", "最多 1000000 条；留空表示不限。未保存。"},
+        {days, view->retentionDaysProblem(), "abc", "请填写天数（整数），留空表示不限。未保存。"},
+        {days, view->retentionDaysProblem(), "1.5", "天数须为整数。未保存。"},
+        {days, view->retentionDaysProblem(), "40000", "最多 36500 天；留空表示不限。未保存。"},
+    };
+    // Typed, each keystroke of the text that came in a report is refused.
+    settings.setInteger(Preferences::maxItemCountKey, 99);
+    QTest::keyClicks(count, "ab-3.5x");
+    EXPECT_EQ(settings.integer(Preferences::maxItemCountKey), 99);
+    EXPECT_TRUE(view->itemCountProblem()->isVisible());
+
+    // Pasted, the text as a whole is refused.
+    for (const auto& [field, problem, typed, why] : cases) {
+        SCOPED_TRACE(typed);
+        settings.setInteger(Preferences::maxItemCountKey, 99);
         settings.setInteger(Preferences::maxRetentionDaysKey, 99);
-        QTest::keyClicks(view->retentionDaysField(), typed);
-        EXPECT_EQ(settings.integer(Preferences::maxRetentionDaysKey), 0) << typed;
-        EXPECT_EQ(view->retentionDaysField()->text(), QString::fromLatin1(typed));
+        field->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QString::fromLatin1(typed)) << "the text stays to be corrected";
+        EXPECT_EQ(settings.integer(Preferences::maxItemCountKey), 99);
+        EXPECT_EQ(settings.integer(Preferences::maxRetentionDaysKey), 99);
+        EXPECT_TRUE(problem->isVisible());
+        EXPECT_EQ(problem->text(), why);
+
+        const int writes = settings.writeCount();
+        field->selectAll();
+        QTest::keyClicks(field, "7");
+        EXPECT_EQ(settings.integer(field == count ? Preferences::maxItemCountKey
+                                                  : Preferences::maxRetentionDaysKey),
+                  7);
+        EXPECT_EQ(settings.writeCount(), writes + 1);
+        EXPECT_FALSE(problem->isVisible());
     }
+    // Both refusals are gone when the view shows the stored values again.
+    QTest::keyClicks(count, "x");
+    view->hide();
+    view->show();
+    EXPECT_FALSE(view->itemCountProblem()->isVisible());
+    EXPECT_EQ(count->text(), QStringLiteral("99"));
 }
 
 TEST_F(PreferencesViewTest, FieldsAreFilledFromTheStoreAtEachAppearance) {
@@ -415,6 +465,79 @@ TEST(PreferencesWindowTest, IsAFixedToolWindowWithItsTitleThatHidesWhenClosed) {
     window.present();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.view()->itemCountField()->text(), QString()) << "refilled from the store";
+}
+
+TEST(PreferencesWindowTest, EscapeClosesTheWindowOnceAHotkeyRecordingIsCancelled) {
+    testing::InMemorySettingsStore settings;
+    PreferencesWindow window(settings, nullptr);
+    window.present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(QApplication::focusWidget(), window.view()->itemCountField());
+
+    auto* recorder = window.view()->recorderView();
+    QTest::mouseClick(recorder, Qt::LeftButton, {}, recorder->rect().center());
+    ASSERT_TRUE(recorder->isRecording());
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(window.isVisible()) << "the first Escape only ends the recording";
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+
+    window.present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(window.view()->retentionDaysField(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The desktop's font (qt6ct sets it, here a size no control is drawn with by itself) is the one
+// font of every text in the window, on every page; the sections' titles differ only in weight.
+TEST(PreferencesWindowTest, EveryTextHasTheDesktopsFont) {
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSizeF(11.5);
+    QApplication::setFont(desktop);
+    {
+        testing::InMemorySettingsStore settings;
+        PreferencesWindow window(settings, nullptr);
+        window.present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QFontInfo wanted(desktop);
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            const QFontInfo shown(widget->font());
+            const std::string name = widget->metaObject()->className();
+            EXPECT_EQ(shown.family(), wanted.family()) << name;
+            EXPECT_EQ(shown.pixelSize(), wanted.pixelSize()) << name;
+        }
+        QFontInfo drawn(window.view()->recorderView()->textFont());
+        EXPECT_EQ(drawn.pixelSize(), wanted.pixelSize()) << "the recorder's combination";
+    }
+    QApplication::setFont(before);
+}
+
+// A laptop's 1366 × 768 screen, less a panel, leaves about 730 points to a window and its title
+// bar: every page fits there, with the desktop's font at its usual size and a size larger.
+TEST(PreferencesWindowTest, EveryPageFitsASmallLaptopScreenWithoutScrolling) {
+    constexpr int workAreaHeight = 768 - 36;
+    constexpr int titleBar = 40;
+    const QFont before = QApplication::font();
+    for (const double points : {before.pointSizeF(), before.pointSizeF() + 1.5}) {
+        SCOPED_TRACE(points);
+        QFont desktop = before;
+        desktop.setPointSizeF(points);
+        QApplication::setFont(desktop);
+        testing::InMemorySettingsStore settings;
+        PreferencesWindow window(settings, nullptr);
+        window.present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTabWidget* pages = window.view()->pages();
+        for (int index = 0; index < pages->count(); ++index) {
+            pages->setCurrentIndex(index);
+            const int wanted = pages->widget(index)->sizeHint().height();
+            EXPECT_LE(wanted, pages->widget(index)->height()) << "page " << index;
+        }
+        EXPECT_LE(window.view()->sizeHint().height() + titleBar, workAreaHeight);
+    }
+    QApplication::setFont(before);
 }
 
 // Whatever the fonts make of the content, the window keeps its width, stays on the screen and
