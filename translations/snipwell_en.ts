@@ -144,6 +144,26 @@
         <source>会话总线上的 %1 属于另一个用户，命令没有发出</source>
         <translation>%1 on the session bus belongs to another user; the command was not sent</translation>
     </message>
+    <message>
+        <source>通过该文件夹同步历史（与 --passphrase-file 一起），保存设置后退出；空路径关闭同步</source>
+        <translation>Sync the history through this folder (with --passphrase-file), keep the setting and exit; an empty path turns the sync off</translation>
+    </message>
+    <message>
+        <source>从该文件读取同步密码（第一行）</source>
+        <translation>Read the sync passphrase from this file (its first line)</translation>
+    </message>
+    <message>
+        <source>显示同步的状态：文件夹、本设备、见过的设备</source>
+        <translation>Show how the sync stands: the folder, this device, the devices seen</translation>
+    </message>
+    <message>
+        <source>选项 %1 需要一个参数</source>
+        <translation>Option %1 needs an argument</translation>
+    </message>
+    <message>
+        <source>%1 需要 --passphrase-file</source>
+        <translation>%1 needs --passphrase-file</translation>
+    </message>
 </context>
 <context>
     <name>HistoryCardView</name>
@@ -703,6 +723,80 @@ Press %1 to open the history</translation>
     <message>
         <source>登录时启动</source>
         <translation>Start at login</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::SyncCommands</name>
+    <message>
+        <source>无法读取密码文件：%1</source>
+        <translation>Cannot read the passphrase file: %1</translation>
+    </message>
+    <message>
+        <source>同步文件夹：%1</source>
+        <translation>Sync folder: %1</translation>
+    </message>
+    <message>
+        <source>本设备：%1（%2）</source>
+        <translation>This device: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>设备：%1（%2），最后记录：%3</source>
+        <translation>Device: %1 (%2), last record: %3</translation>
+    </message>
+    <message>
+        <source>状态：%1</source>
+        <translation>Status: %1</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::SyncStatusText</name>
+    <message>
+        <source>未同步：没有设置同步文件夹。</source>
+        <translation>Not syncing: no sync folder is set.</translation>
+    </message>
+    <message>
+        <source>同步文件夹不存在（可能没有挂载），同步暂停。</source>
+        <translation>The sync folder is not there (perhaps not mounted); the sync waits.</translation>
+    </message>
+    <message>
+        <source>需要输入同步密码。</source>
+        <translation>The sync passphrase is needed.</translation>
+    </message>
+    <message>
+        <source>同步已开启。</source>
+        <translation>Syncing.</translation>
+    </message>
+    <message>
+        <source>同步已设置。</source>
+        <translation>The sync is set up.</translation>
+    </message>
+    <message>
+        <source>同步文件夹不存在。</source>
+        <translation>The sync folder does not exist.</translation>
+    </message>
+    <message>
+        <source>同步密码不能为空。</source>
+        <translation>The sync passphrase cannot be empty.</translation>
+    </message>
+    <message>
+        <source>同步密码与该文件夹设立时的密码不同。</source>
+        <translation>The passphrase differs from the one the sync folder was set up with.</translation>
+    </message>
+    <message>
+        <source>同步文件夹中的 snipwell.kdf 无法读取（可能来自更新的版本）。</source>
+        <translation>The sync folder's snipwell.kdf cannot be read (perhaps it is from a newer version).</translation>
+    </message>
+    <message>
+        <source>无法设置同步（详见日志）。</source>
+        <translation>The sync could not be set up (see the log).</translation>
+    </message>
+    <message>
+        <source>尚无记录</source>
+        <translation>no record yet</translation>
+    </message>
+    <message>
+        <source>同步文件夹中的记录无法解密：其他设备的同步密码可能不同。</source>
+        <translation>Records in the sync folder cannot be decrypted: the other devices' passphrase probably differs.</translation>
     </message>
 </context>
 </TS>

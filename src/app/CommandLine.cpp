@@ -10,13 +10,23 @@ namespace snipwell {
 
 namespace {
 
-// One option of the command line: "-x" (when shortName is not '\0') and "--longName".
+// One option of the command line: "-x" (when shortName is not '\0') and "--longName", followed
+// by one argument when valueName is given (which applyValue then takes).
 struct OptionSpec {
     char shortName;
     const char* longName;
     const char* description;
     void (*apply)(CommandLine&);
+    const char* valueName = nullptr;
+    void (*applyValue)(CommandLine&, const QString&) = nullptr;
 };
+
+// The actions that end at once; --help and --version win over them.
+template <StartAction action> void startAction(CommandLine& line) {
+    if (line.action == StartAction::PrintHelp || line.action == StartAction::PrintVersion)
+        return;
+    line.action = action;
+}
 
 // The remote commands: each option hands its command to the running program; the last one
 // given counts, and --help and --version win over them.
@@ -61,6 +71,19 @@ constexpr std::array options{
                sendCommand<pauseCommand>},
     OptionSpec{'\0', "resume", QT_TRANSLATE_NOOP("CommandLine", "继续记录"),
                sendCommand<resumeCommand>},
+    OptionSpec{
+        '\0', "sync-folder",
+        QT_TRANSLATE_NOOP("CommandLine",
+                          "通过该文件夹同步历史（与 --passphrase-file 一起），保存设置后退出；"
+                          "空路径关闭同步"),
+        startAction<StartAction::SetUpSync>, "PATH",
+        [](CommandLine& line, const QString& value) { line.syncFolder = value; }},
+    OptionSpec{'\0', "passphrase-file",
+               QT_TRANSLATE_NOOP("CommandLine", "从该文件读取同步密码（第一行）"), nullptr, "FILE",
+               [](CommandLine& line, const QString& value) { line.passphraseFile = value; }},
+    OptionSpec{'\0', "sync-status",
+               QT_TRANSLATE_NOOP("CommandLine", "显示同步的状态：文件夹、本设备、见过的设备"),
+               startAction<StartAction::PrintSyncStatus>},
 };
 
 const OptionSpec* findOption(const QString& argument) {
@@ -81,7 +104,9 @@ CommandLine failure(const char* format, const QString& argument) {
 }
 
 QString optionNames(const OptionSpec& option) {
-    const QString longName = QLatin1String("--") + QLatin1String(option.longName);
+    QString longName = QLatin1String("--") + QLatin1String(option.longName);
+    if (option.valueName)
+        longName += u' ' + QLatin1String(option.valueName);
     if (option.shortName == '\0')
         return QLatin1String("    ") + longName;
     return QStringLiteral("-%1, %2").arg(QLatin1Char(option.shortName)).arg(longName);
@@ -95,7 +120,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
         if (const OptionSpec* option = findOption(argument)) {
-            option->apply(result);
+            if (option->valueName) {
+                if (index + 1 >= arguments.size()) {
+                    if (!firstError)
+                        firstError = failure(
+                            QT_TRANSLATE_NOOP("CommandLine", "选项 %1 需要一个参数"), argument);
+                    continue;
+                }
+                option->applyValue(result, arguments[++index]);
+            }
+            if (option->apply)
+                option->apply(result);
             continue;
         }
         if (!firstError) {
@@ -105,6 +140,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                     : failure(QT_TRANSLATE_NOOP("CommandLine", "多余的参数：%1"), argument);
         }
     }
+    if (!firstError && result.action == StartAction::SetUpSync && !result.syncFolder.isEmpty() &&
+        result.passphraseFile.isEmpty())
+        firstError = failure(QT_TRANSLATE_NOOP("CommandLine", "%1 需要 --passphrase-file"),
+                             QStringLiteral("--sync-folder"));
     // Asking for help or the version is answered even beside a mistyped option.
     if (!firstError || result.action == StartAction::PrintHelp ||
         result.action == StartAction::PrintVersion)

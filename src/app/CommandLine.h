@@ -6,8 +6,18 @@
 namespace snipwell {
 
 // What a start of the program does once its command line is read.
-// SendCommand: hand remoteCommand to the running program and end.
-enum class StartAction { Run, PrintHelp, PrintVersion, SendCommand, Fail };
+// SendCommand: hand remoteCommand to the running program and end. SetUpSync: name syncFolder
+// (with the passphrase in passphraseFile) as this machine's sync and end; PrintSyncStatus: print
+// how the sync stands and end.
+enum class StartAction {
+    Run,
+    PrintHelp,
+    PrintVersion,
+    SendCommand,
+    SetUpSync,
+    PrintSyncStatus,
+    Fail
+};
 
 // Whether a start shows the history window at once (a start by hand) or only when asked for
 // (the autostart entry at login).
@@ -21,6 +31,9 @@ struct CommandLine {
     HistoryAtStart history = HistoryAtStart::Shown;
     // For StartAction::SendCommand: the remote control's name of the command ("Toggle").
     QString remoteCommand;
+    // For StartAction::SetUpSync; an empty folder turns the sync off.
+    QString syncFolder;
+    QString passphraseFile;
     // For StartAction::Fail: one line that names the offending argument.
     QString errorText;
 };

@@ -1,6 +1,7 @@
 #include "Utils/Log.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/SyncCommands.h"
 #include "language/Translations.h"
 #include "platform/DBusRemoteControl.h"
 #include "platform/DisplayConnectionLoss.h"
@@ -120,7 +121,7 @@ int answerCommandLine(int argc, char** argv, const QStringList& arguments) {
         std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
     });
     QCoreApplication application(argc, argv);
-    const snipwell::QtSettingsStore settings(snipwell::userSettingsFile());
+    snipwell::QtSettingsStore settings(snipwell::userSettingsFile());
     const snipwell::Translations translations(snipwell::programLanguage(settings));
     // Read again with the translations in place, for the text of a mistake.
     const snipwell::CommandLine commandLine = snipwell::parseCommandLine(arguments);
@@ -133,6 +134,11 @@ int answerCommandLine(int argc, char** argv, const QStringList& arguments) {
         return usageErrorStatus;
     case snipwell::StartAction::SendCommand:
         return sendRemoteCommand(commandLine.remoteCommand);
+    case snipwell::StartAction::SetUpSync:
+        return snipwell::SyncCommands::setUp(settings, commandLine.syncFolder,
+                                             commandLine.passphraseFile);
+    case snipwell::StartAction::PrintSyncStatus:
+        return snipwell::SyncCommands::printStatus(settings);
     case snipwell::StartAction::PrintVersion:
     case snipwell::StartAction::Run:
         break;

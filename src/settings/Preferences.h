@@ -29,6 +29,14 @@ inline const std::string pasteKey = "pasteKey";
 inline const std::string recordPrimarySelection = "recordPrimarySelection";
 // 0 when the text in copied images is not read; on (1) by default where the reader is installed.
 inline const std::string readTextInImages = "readTextInImages";
+// The folder this machine's history is synced through (empty or unset: no sync); the key and
+// device id are kept beside the settings (sync/SyncPaths.h).
+inline const std::string syncFolder = "syncFolder";
+// The name the other devices see of this one; the host's name when unset.
+inline const std::string syncDeviceName = "syncDeviceName";
+// 1 when file lists are synced as text too (their paths name this machine's files); off (0) by
+// default.
+inline const std::string syncFileLists = "syncFileLists";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 

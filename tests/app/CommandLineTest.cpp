@@ -110,5 +110,46 @@ TEST(CommandLineHelp, ListsEveryOptionOnItsOwnLineWithADescription) {
     }
 }
 
+struct SyncCase {
+    QStringList arguments;
+    StartAction action;
+    QString folder;
+    QString passphraseFile;
+    QString errorText;
+};
+
+void PrintTo(const SyncCase& testCase, std::ostream* stream) {
+    *stream << QStringList(QStringList{"snipwell"} + testCase.arguments).join(' ').toStdString();
+}
+
+class CommandLineSync : public testing::TestWithParam<SyncCase> {};
+
+TEST_P(CommandLineSync, TakesTheFolderAndThePassphraseFileOrNamesWhatIsMissing) {
+    const SyncCase& wanted = GetParam();
+    const CommandLine line = parseCommandLine(QStringList{"snipwell"} + wanted.arguments);
+    EXPECT_EQ(line.action, wanted.action);
+    EXPECT_EQ(line.errorText, wanted.errorText);
+    if (wanted.action == StartAction::SetUpSync) {
+        EXPECT_EQ(line.syncFolder, wanted.folder);
+        EXPECT_EQ(line.passphraseFile, wanted.passphraseFile);
+    }
+}
+
+constexpr auto setUp = StartAction::SetUpSync;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineSync,
+    testing::Values(
+        SyncCase{{"--sync-folder", "/s", "--passphrase-file", "/p"}, setUp, "/s", "/p", {}},
+        SyncCase{{"--passphrase-file", "/p", "--sync-folder", "/s"}, setUp, "/s", "/p", {}},
+        // A value that looks like an option is still the value.
+        SyncCase{{"--sync-folder", "--help", "--passphrase-file", "/p"}, setUp, "--help", "/p", {}},
+        // An empty folder turns the sync off and needs no passphrase.
+        SyncCase{{"--sync-folder", ""}, setUp, "", "", {}},
+        SyncCase{{"--sync-folder", "/s"}, fail, {}, {}, "--sync-folder 需要 --passphrase-file"},
+        SyncCase{{"--sync-folder"}, fail, {}, {}, "选项 --sync-folder 需要一个参数"},
+        SyncCase{{"--sync-status"}, StartAction::PrintSyncStatus, {}, {}, {}},
+        SyncCase{{"--sync-status", "--help"}, help, {}, {}, {}}));
+
 } // namespace
 } // namespace snipwell

@@ -45,9 +45,9 @@ class CommandLine(unittest.TestCase):
 
     # The locale, a line of --help, and the one line of each mistake, in that language.
     LANGUAGES = (
-        ("en_US.UTF-8", "-h, --help        Show this help and exit",
+        ("en_US.UTF-8", "-h, --help +Show this help and exit",
          "snipwell: Unknown option: --bogus\n", "snipwell: Unexpected argument: stray\n"),
-        ("zh_CN.UTF-8", "-h, --help        显示本帮助并退出",
+        ("zh_CN.UTF-8", "-h, --help +显示本帮助并退出",
          "snipwell: 未知选项：--bogus\n", "snipwell: 多余的参数：stray\n"),
     )
 
@@ -64,7 +64,8 @@ class CommandLine(unittest.TestCase):
             for language, help_line, unknown, stray in self.LANGUAGES:
                 usage = self.run_program(home, "--help", language=language)
                 self.assertEqual(usage.returncode, 0, language)
-                self.assertIn(f"\n  {help_line}\n", usage.stdout)
+                # The names are padded to the longest one's width.
+                self.assertRegex(usage.stdout, rf"\n  {help_line}\n")
                 for option in ("--version", "--background"):
                     self.assertRegex(usage.stdout, rf"(?m)^  .*{option}\s+\S", option)
                 self.assertNotIn("Already running", usage.stdout + usage.stderr)

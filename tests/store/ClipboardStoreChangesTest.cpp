@@ -64,8 +64,9 @@ TEST_F(ClipboardStoreChanges, EveryChangeMadeForTheUserIsToldWithItsEntryAndNoOt
         EXPECT_EQ(changes[i].kind, expected[i].kind);
         EXPECT_EQ(changes[i].content, expected[i].content);
         EXPECT_EQ(changes[i].sourceApp, expected[i].sourceApp);
-        if (expected[i].kind != Kind::ClearAll)
+        if (expected[i].kind != Kind::ClearAll) {
             EXPECT_EQ(changes[i].contentHash.size(), 64U);
+        }
     }
     EXPECT_EQ(changes[0].at, 1'700'000'000'000);
     EXPECT_EQ(changes[1].at, 1'700'000'001'500);
