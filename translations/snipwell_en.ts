@@ -449,6 +449,10 @@ Press %1 to open the history</translation>
         <source>复制识别的文字</source>
         <translation>Copy the text read</translation>
     </message>
+    <message>
+        <source>正在打开历史记录…</source>
+        <translation>Opening the history…</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::HistoryWindowController</name>

@@ -17,6 +17,8 @@
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
+#include "store/ClipboardStore.h"
+#include "store/HistoryReader.h"
 #include "update/UpdateChecker.h"
 
 #include <QApplication>
@@ -33,8 +35,7 @@ Language programLanguage(const SettingsStore& settings) {
 }
 
 AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
-    : QObject(parent), historyAtStart(historyAtStart), settings(userSettingsFile()),
-      store(userDataHome(), settings, clock) {
+    : QObject(parent), historyAtStart(historyAtStart), settings(userSettingsFile()) {
     const Language language = programLanguage(settings);
     Log("AppDelegate")
         .info(language == Language::English ? "Language: English" : "Language: Chinese");
@@ -64,34 +65,27 @@ void AppDelegate::followOwnWindows() {
     });
 }
 
-ClipboardMonitor& AppDelegate::monitor() {
-    if (monitorInstance)
-        return *monitorInstance;
+CaptureWorker& AppDelegate::worker() {
+    if (captureWorker)
+        return *captureWorker;
     captureSettings = std::make_unique<SettingsMirror>(
         settings,
         std::vector<std::string>{Preferences::maxItemCountKey, Preferences::maxRetentionDaysKey});
     captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock,
                                                     largestReadFromEnvironment());
-    monitorInstance = std::make_unique<ClipboardMonitor>(*clipboard.source, *captureWorker,
-                                                         frontmostApplication, settings);
+    return *captureWorker;
+}
+
+ClipboardMonitor& AppDelegate::monitor() {
+    if (!monitorInstance)
+        monitorInstance = std::make_unique<ClipboardMonitor>(*clipboard.source, worker(),
+                                                             frontmostApplication, settings);
     return *monitorInstance;
 }
 
 HistoryViewModel& AppDelegate::viewModel() {
-    if (!viewModelInstance) {
-        viewModelInstance = std::make_unique<HistoryViewModel>(store, pasteboard());
-        // Typing in the search field never waits for the database.
-        if (const std::string file = store.databaseFile(); !file.empty())
-            viewModelInstance->searchInBackground(file);
-        // Nor does a copy back, a delete, a pin or a clear: they take the capture worker's
-        // queue, which keeps them while another program holds the write lock.
-        monitor();
-        viewModelInstance->changeInBackground(
-            [worker = captureWorker.get()](HistoryViewModel::HistoryChange change,
-                                           std::function<void()> done) {
-                worker->enqueueChange(std::move(change), std::move(done));
-            });
-    }
+    if (!viewModelInstance)
+        viewModelInstance = std::make_unique<HistoryViewModel>(pasteboard());
     return *viewModelInstance;
 }
 
@@ -128,17 +122,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     setAccessoryPolicy();
     // 2. Registered defaults.
     registerDefaults();
-    // 3.-7. The view model and the monitor, linked; the view model's callbacks; the monitor's
-    // capture callback.
+    // 3. The capture worker starts and opens the history on its thread: the one full open (the
+    // schema and its upgrades, the file's check, the sweep of orphaned pictures).
+    worker();
+    // 4.-7. The view model, which shows no history until the worker says it is open, and
+    // reads it from then on; the view model's callbacks; the worker's stored callback.
     wireViewModel();
     // 8. The tray item and its menu; through it the user hears when copies are not saved, and
     // where a damaged database went.
     setupMenuBar();
     watchSaving();
-    // 9. Polling starts; what the clipboard holds now is never recorded. The images recorded are
-    // read in the background.
+    // 9. The monitor, feeding the worker, and its polling start; what the clipboard holds now
+    // is never recorded. The images recorded are read in the background once the history is
+    // open (historyOpened).
     monitor().start();
-    readTextInImages();
     // 10. The global hotkey, as stored (Super+Shift+V when unset).
     hotKeyManager().registerStored();
     // 11. Its presses toggle the history window; set only after the registration.
@@ -153,8 +150,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 14. Other processes of the user reach the commands through the session bus; before the
     // window shows, so that whoever sees the window can reach the remote too.
     offerRemoteControl();
-    // 15. The history window is shown at a start by hand; the autostart entry at login starts
-    // in the background, and the hotkey or the tray brings the window.
+    // 15. The history window is shown at a start by hand, without waiting for the history: it
+    // says it is being opened, and lists the entries once it is. The autostart entry at login
+    // starts in the background, and the hotkey or the tray brings the window.
     if (historyAtStart == HistoryAtStart::Shown)
         windowController().show();
 }
@@ -163,8 +161,8 @@ void AppDelegate::watchSaving() {
     trayNotifier = std::make_unique<QtTrayNotifier>(*statusItem);
     savingNotices = std::make_unique<SavingNotices>(*trayNotifier);
     const QPointer<AppDelegate> self(this);
-    // Reported on the thread that saves; told on this one.
-    store.onSavingNotice = [self](const SavingNotice& notice) {
+    // Reported on the worker's thread, which saves every capture and change; told on this one.
+    worker().setSavingNoticeHandler([self](const SavingNotice& notice) {
         QMetaObject::invokeMethod(
             self,
             [self, notice] {
@@ -172,11 +170,8 @@ void AppDelegate::watchSaving() {
                     self->savingNotices->savingChanged(notice);
             },
             Qt::QueuedConnection);
-    };
-    // Captures are saved through the worker's own connection.
-    if (captureWorker)
-        captureWorker->setSavingNoticeHandler(store.onSavingNotice);
-    const auto fileChanged = [self](DatabaseAtPath found) {
+    });
+    worker().setDatabaseFileHandler([self](DatabaseAtPath found) {
         QMetaObject::invokeMethod(
             self,
             [self, found] {
@@ -184,16 +179,29 @@ void AppDelegate::watchSaving() {
                     self->databaseFileChanged(found);
             },
             Qt::QueuedConnection);
-    };
-    store.onDatabaseFileChanged = fileChanged;
-    if (captureWorker)
-        captureWorker->setDatabaseFileHandler(fileChanged);
-    if (const auto& movedAside = store.movedAsideDatabase())
+    });
+}
+
+void AppDelegate::historyOpened(const std::optional<std::string>& movedAside) {
+    HistoryViewModel& model = viewModel();
+    const std::string file = ClipboardStore::databaseFileIn(userDataHome());
+    // Typing in the search field never waits for the database.
+    if (!file.empty())
+        model.searchInBackground(file);
+    // Nor does any other read of the window: its connection upgrades and sweeps nothing (the
+    // worker did), and it does not wait while another program holds a lock.
+    std::unique_ptr<HistoryReader> reader;
+    if (!file.empty())
+        reader = std::make_unique<HistoryReader>(file, ReaderAccess::KeepsCounts,
+                                                 std::chrono::milliseconds(0));
+    model.readFrom(std::move(reader));
+    if (movedAside && savingNotices)
         savingNotices->databaseMovedAside(*movedAside);
+    readTextInImages();
 }
 
 void AppDelegate::databaseFileChanged(DatabaseAtPath found) {
-    store.followDatabaseFile();
+    // The window's connections follow the file by themselves at their next read.
     if (viewModelInstance)
         viewModelInstance->refresh();
     savingNotices->databaseFileChanged(found);
@@ -227,7 +235,17 @@ void AppDelegate::wireViewModel() {
     model.confirmClearAll = [self](std::int64_t pinned) {
         return self ? self->confirmClearAll(pinned) : ClearChoice::Cancel;
     };
-    monitor().onNewItem = [self] {
+    // A copy back, a delete, a pin or a clear never waits for the database: they take the
+    // capture worker's queue, which keeps them while another program holds the write lock.
+    model.changeInBackground(
+        [worker = &worker()](HistoryViewModel::HistoryChange change, std::function<void()> done) {
+            worker->enqueueChange(std::move(change), std::move(done));
+        });
+    worker().onHistoryOpened = [self](const std::optional<std::string>& movedAside) {
+        if (self)
+            self->historyOpened(movedAside);
+    };
+    worker().onStored = [self] {
         if (!self)
             return;
         self->viewModel().refresh();
@@ -249,10 +267,11 @@ void AppDelegate::readTextInImages() {
     if (imageTextReading == ImageTextSupport::NoLanguageData)
         return log.info("The text in images is not read: no Tesseract data for " + languages +
                         " in " + tessdata.toStdString());
-    if (store.databaseFile().empty())
+    const std::string file = ClipboardStore::databaseFileIn(userDataHome());
+    if (file.empty())
         return;
     log.info("The text in images is read in " + languages);
-    imageTexts = std::make_unique<ImageTextScheduler>(store.databaseFile(), options);
+    imageTexts = std::make_unique<ImageTextScheduler>(file, options);
     imageTextSettings = settings.addObserver([self = QPointer<AppDelegate>(this)] {
         if (self)
             self->followImageTextSettings();

@@ -17,12 +17,14 @@
 #include "platform/X11FrontmostApplication.h"
 #include "platform/X11PasteKeystroke.h"
 #include "platform/X11WindowHints.h"
-#include "store/ClipboardStore.h"
+#include "store/DatabaseFileWatch.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -45,9 +47,11 @@ class UpdateChecking;
 Language programLanguage(const SettingsStore& settings);
 
 // Owns every long-lived object of the program and wires them in the launch sequence: the
-// platform services, the history store (opened on construction) and, created on first use, the
-// monitor, the view model, the hotkey manager and the history window; the tray item and its
-// menu; the preferences window. One instance per process, alive until exit.
+// platform services and, created on first use, the capture worker (which owns the history's
+// store and opens it on its thread), the monitor, the view model (which reads the history through
+// a connection of its own once the worker has opened it), the hotkey manager and the history
+// window; the tray item and its menu; the preferences window. One instance per process, alive
+// until exit.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
@@ -67,6 +71,7 @@ public:
     void applicationWillExit();
 
 private:
+    CaptureWorker& worker();
     ClipboardMonitor& monitor();
     HistoryViewModel& viewModel();
     HotKeyManager& hotKeyManager();
@@ -83,6 +88,9 @@ private:
     void observeHotkeyChanges();
     void offerRemoteControl();
     void watchSaving();
+    // The worker has opened the history: the view model reads it from now on, and the tray
+    // says where a damaged database went.
+    void historyOpened(const std::optional<std::string>& movedAside);
     void followOwnWindows();
     // The text in copied images is read in the background where the reader and Tesseract's
     // data are installed, while the preferences' switch is on and recording is not paused.
@@ -138,9 +146,6 @@ private:
     DBusRemoteControl remoteControl;
     // Data control in a Wayland session that offers it, else the X11 clipboard.
     SessionClipboard clipboard = makeSessionClipboard();
-
-    // The view's connection to the history; captures are stored through the worker's own.
-    ClipboardStore store;
 
     // Installed before the first widget; the language holds until the program ends.
     std::unique_ptr<Translations> translations;

@@ -40,10 +40,17 @@ std::size_t keptBytes(const PreparedCapture& capture) {
 // program held the write lock is kept, in order, and tried again until the lock is gone.
 class CaptureQueue final : public QObject {
 public:
+    // What the worker's owner hears of, called on this thread.
+    struct Reports {
+        std::function<void()> stored;
+        std::function<void(const std::optional<std::string>& movedAside)> opened;
+    };
+
     CaptureQueue(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                 const Clock& clock, std::size_t maxKeptBytes, std::function<void()> stored)
+                 const Clock& clock, std::size_t maxKeptBytes, std::chrono::milliseconds lockWait,
+                 Reports reports)
         : baseFolder(std::move(baseFolder)), settings(settings), clock(clock),
-          maxKeptBytes(maxKeptBytes), stored(std::move(stored)) {
+          maxKeptBytes(maxKeptBytes), lockWait(lockWait), reports(std::move(reports)) {
         retryTimer.setSingleShot(true);
         retryTimer.setInterval(retryMilliseconds);
         QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { storeKept(); });
@@ -103,9 +110,11 @@ public:
     void openStore() {
         if (store)
             return;
-        store = std::make_unique<ClipboardStore>(baseFolder, settings, clock);
+        store = std::make_unique<ClipboardStore>(baseFolder, settings, clock,
+                                                 IndexBuilding::InBackground, lockWait);
         store->onSavingNotice = savingNotice;
         store->onDatabaseFileChanged = databaseFileChanged;
+        reports.opened(store->movedAsideDatabase());
     }
 
 private:
@@ -195,7 +204,7 @@ private:
         CaptureProcessing::insert(*store, std::get<PreparedCapture>(job));
         if (store->lastChangeBlocked())
             return false;
-        stored();
+        reports.stored();
         return true;
     }
 
@@ -203,7 +212,8 @@ private:
     const SettingsStore& settings;
     const Clock& clock;
     const std::size_t maxKeptBytes;
-    std::function<void()> stored;
+    const std::chrono::milliseconds lockWait;
+    Reports reports;
     std::unique_ptr<ClipboardStore> store;
     std::function<void(const SavingNotice&)> savingNotice;
     std::function<void(DatabaseAtPath)> databaseFileChanged;
@@ -218,13 +228,22 @@ private:
 };
 
 CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                             const Clock& clock, std::size_t largestText, QObject* parent)
+                             const Clock& clock, std::size_t largestText,
+                             std::chrono::milliseconds lockWait, QObject* parent)
     : QObject(parent) {
     // Posted to this object: Qt drops the calls still pending when it is destroyed.
-    queue = new CaptureQueue(std::move(baseFolder), settings, clock, largestText, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { notifyStored(); }, Qt::QueuedConnection);
-    });
+    CaptureQueue::Reports reports{[this] {
+                                      QMetaObject::invokeMethod(
+                                          this, [this] { notifyStored(); }, Qt::QueuedConnection);
+                                  },
+                                  [this](const std::optional<std::string>& movedAside) {
+                                      QMetaObject::invokeMethod(
+                                          this,
+                                          [this, movedAside] { notifyHistoryOpened(movedAside); },
+                                          Qt::QueuedConnection);
+                                  }};
+    queue = new CaptureQueue(std::move(baseFolder), settings, clock, largestText, lockWait,
+                             std::move(reports));
     thread.setObjectName(QStringLiteral("CaptureWorker"));
     queue->moveToThread(&thread);
     // Deleted on its own thread, with its timer and store, once that thread's loop has ended.
@@ -301,6 +320,11 @@ void CaptureWorker::waitUntilIdle() {
 void CaptureWorker::notifyStored() {
     if (onStored)
         onStored();
+}
+
+void CaptureWorker::notifyHistoryOpened(const std::optional<std::string>& movedAside) {
+    if (onHistoryOpened)
+        onHistoryOpened(movedAside);
 }
 
 } // namespace snipwell

@@ -3,10 +3,12 @@
 #include "capture/CapturedContent.h"
 #include "platform/CopySizeLimit.h"
 #include "store/DatabaseFileWatch.h"
+#include "store/LockWait.h"
 
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,7 +23,9 @@ class CaptureQueue;
 struct SavingNotice;
 
 // Stores captures one after another, in the order they were copied, on a thread of its own with
-// a store connection of its own: decoding, PNG encoding, hashing, thumbnails, file writes and the
+// a store connection of its own, the program's one full open of the history (the schema and its
+// upgrades, the check of the file, the sweep of orphaned pictures), made as the worker starts:
+// decoding, PNG encoding, hashing, thumbnails, file writes and the
 // store's insert-or-update never run on the UI thread. The user's own changes of the history
 // (copy counts, deletes, pins, clears) take the same queue, so they too never wait on the UI
 // thread and keep their order with the captures. While another program holds the database's
@@ -34,10 +38,12 @@ class CaptureWorker final : public QObject {
 public:
     // `baseFolder` as for ClipboardStore. `settings` (the retention limits) is read on the
     // worker's thread and must allow that; it and `clock` must outlive the worker. The captures
-    // kept while the database is locked hold at most `largestText` bytes, besides the newest.
+    // kept while the database is locked hold at most `largestText` bytes, besides the newest;
+    // the store waits `lockWait` for another program's lock before it keeps them. The store is
+    // opened on the worker's thread at once; onHistoryOpened tells when it is.
     CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
                   const Clock& clock, std::size_t largestText = largestRecordedText,
-                  QObject* parent = nullptr);
+                  std::chrono::milliseconds lockWait = defaultLockWait, QObject* parent = nullptr);
     // A change of the history made for the user, run on the worker's thread.
     using StoreChange = std::function<void(ClipboardStore&)>;
 
@@ -71,9 +77,14 @@ public:
 
     // Called on the worker's owner thread after each capture handed to the store.
     std::function<void()> onStored;
+    // Called once on the worker's owner thread when the store has opened the history (or failed
+    // to), so that other connections may read it from then on; with the place a damaged
+    // database file was moved aside to, when it was.
+    std::function<void(const std::optional<std::string>& movedAside)> onHistoryOpened;
 
 private:
     void notifyStored();
+    void notifyHistoryOpened(const std::optional<std::string>& movedAside);
 
     QThread thread;
     // Lives on `thread`, which deletes it as it ends; null from then on. The mutex guards the

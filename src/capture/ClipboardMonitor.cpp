@@ -32,13 +32,7 @@ ClipboardMonitor::ClipboardMonitor(ClipboardSource& source, CaptureWorker& worke
     : QObject(parent), source(source), worker(worker), frontmostApplication(frontmostApplication),
       settings(settings),
       recordingRules(settings, {Preferences::recordingPaused, Preferences::excludedApplications,
-                                Preferences::recordPrimarySelection}) {
-    const QPointer<ClipboardMonitor> self(this);
-    worker.onStored = [self] {
-        if (self)
-            self->notifyNewItem();
-    };
-}
+                                Preferences::recordPrimarySelection}) {}
 
 ClipboardMonitor::~ClipboardMonitor() {
     stop();
@@ -166,11 +160,6 @@ void ClipboardMonitor::intervalSettingChanged() {
     lastSeenInterval = interval;
     retireTimer();
     scheduleTimer();
-}
-
-void ClipboardMonitor::notifyNewItem() {
-    if (onNewItem)
-        onNewItem();
 }
 
 } // namespace snipwell

@@ -25,10 +25,10 @@ class FrontmostApplication;
 // the program's own copy back, are passed over. While the setting asks for it, the mouse
 // selection's text is recorded by the same rules, once it stops changing; a text that arrives
 // through both selections within a moment is recorded once (SelectionEcho). The clipboard
-// source reads each change on its capture thread, the capture worker stores it; the monitor
-// wires the two and, for a source that cannot report changes, asks it to look on a timer that
-// follows the polling-interval setting. One instance per process, owned by the application
-// delegate; main thread only.
+// source reads each change on its capture thread, the capture worker stores it (and tells its
+// owner); the monitor hands the one to the other and, for a source that cannot report changes, asks
+// it to look on a timer that follows the polling-interval setting. One instance per process, owned
+// by the application delegate; main thread only.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 
@@ -53,9 +53,6 @@ public:
     // 0.1 to 5.0.
     static double clampedInterval(double value);
 
-    // Called on the main thread after each recorded capture.
-    std::function<void()> onNewItem;
-
 private:
     void handleChange(const ClipboardChange& change, ClipboardReader& reader);
     void followPrimarySetting();
@@ -64,7 +61,6 @@ private:
     void retireTimer();
     void observeIntervalChanges();
     void intervalSettingChanged();
-    void notifyNewItem();
 
     QTimer* timer = nullptr;
     ClipboardSource& source;

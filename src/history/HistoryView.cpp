@@ -46,9 +46,11 @@ HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacit
     cardShelf = new CardShelf(viewModel, pictureCapacity, shelfArea);
     emptyShelf = buildEmptyShelf();
     noMatchShelf = buildNoMatchShelf();
+    openingShelf = buildShelfMessage(HistorySymbol::DocOnClipboard, {openingText()});
     shelfArea->addWidget(cardShelf);
     shelfArea->addWidget(emptyShelf);
     shelfArea->addWidget(noMatchShelf);
+    shelfArea->addWidget(openingShelf);
     bottomSeparator = makeSeparator();
     status = new QLabel(this);
     status->setFont(HistoryStyle::systemFont(10));
@@ -160,8 +162,13 @@ QWidget* HistoryView::buildNoMatchShelf() {
         {tr("没有匹配的记录"), tr("换个关键词试试，或清空搜索框查看全部记录")});
 }
 
+QString HistoryView::openingText() {
+    return tr("正在打开历史记录…");
+}
+
 void HistoryView::connectViewModel() {
     connect(&viewModel, &HistoryViewModel::itemsChanged, this, &HistoryView::itemsChanged);
+    connect(&viewModel, &HistoryViewModel::historyOpened, this, &HistoryView::itemsChanged);
     connect(&viewModel, &HistoryViewModel::searchTextChanged, this,
             &HistoryView::searchTextChanged);
     connect(&viewModel, &HistoryViewModel::selectedItemIdChanged, this,
@@ -188,7 +195,9 @@ void HistoryView::itemsChanged() {
     const auto count = viewModel.items().size();
     // An empty list under a search text is a search that found nothing, not an empty history.
     QWidget* shown = cardShelf;
-    if (count == 0)
+    if (!viewModel.isHistoryOpen())
+        shown = openingShelf;
+    else if (count == 0)
         shown = viewModel.searchText().isEmpty() ? emptyShelf : noMatchShelf;
     shelfArea->setCurrentWidget(shown);
     showCount();
@@ -199,8 +208,11 @@ void HistoryView::showCount() {
     const std::int64_t count = viewModel.searchText().isEmpty()
                                    ? viewModel.keptCount()
                                    : static_cast<std::int64_t>(viewModel.items().size());
+    // Until the history is open there is nothing counted yet.
     const QString counted =
-        tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+        viewModel.isHistoryOpen()
+            ? tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)))
+            : openingText();
     status->setText(statusNote.isEmpty() ? counted
                                          : counted + QStringLiteral("  ·  ") + statusNote);
 }
@@ -218,7 +230,6 @@ void HistoryView::updateSearchControls() {
 
 void HistoryView::searchTextChanged() {
     updateSearchControls();
-    viewModel.search();
 }
 
 void HistoryView::selectionChanged() {

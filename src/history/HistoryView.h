@@ -67,6 +67,8 @@ private:
     QWidget* buildShelfMessage(HistorySymbol symbol, const QStringList& lines);
     QWidget* buildEmptyShelf();
     QWidget* buildNoMatchShelf();
+    // What the shelf and the status row say while the history is being opened.
+    static QString openingText();
     bool isShowingCards() const;
     // The entry of a valid row of the shelf.
     const ClipboardItem& itemAt(int row) const;
@@ -93,6 +95,7 @@ private:
     CardShelf* cardShelf = nullptr;
     QWidget* emptyShelf = nullptr;
     QWidget* noMatchShelf = nullptr;
+    QWidget* openingShelf = nullptr;
     QWidget* bottomSeparator = nullptr;
     QLabel* status = nullptr;
     QString statusNote;

@@ -1,57 +1,66 @@
 #include "history/HistoryViewModel.h"
 
 #include "Utils/Log.h"
+#include "history/EntryCopy.h"
 #include "history/SearchWorker.h"
-#include "platform/Pasteboard.h"
 #include "store/ClipboardStore.h"
-#include "store/EntryPreviews.h"
-
-#include <QImage>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 namespace snipwell {
 
 namespace {
 
-constexpr Log logger("HistoryViewModel");
+// The store's own connection read as the window reads the history.
+class StoreReading final : public HistoryReading {
+public:
+    explicit StoreReading(ClipboardStore& store) : store(store) {}
 
-std::vector<std::string> existingPaths(const std::string& content) {
-    std::vector<std::string> paths;
-    for (std::string& path : splitFilePaths(content)) {
-        std::error_code error;
-        if (std::filesystem::exists(path, error))
-            paths.push_back(std::move(path));
+    std::vector<ClipboardItem> fetchRecent(const std::optional<std::string>& searchQuery,
+                                           long limit) override {
+        return store.fetchRecent(searchQuery, limit);
     }
-    return paths;
-}
+    std::optional<std::string> fullContent(std::int64_t id) override {
+        return store.fullContent(id);
+    }
+    std::int64_t entryCount() override { return store.entryCount(); }
+    std::int64_t pinnedCount() override { return store.pinnedCount(); }
 
-std::optional<QImage> loadImage(const std::string& path) {
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    QImage image(QString::fromStdString(path));
-    if (image.isNull())
-        return std::nullopt;
-    return image;
-}
+private:
+    ClipboardStore& store;
+};
 
 } // namespace
 
 HistoryViewModel::HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent)
-    : QObject(parent), store(store), pasteboard(pasteboard) {}
+    : QObject(parent), store(&store), pasteboard(pasteboard),
+      history(std::make_unique<StoreReading>(store)), historyOpen(true) {}
+
+HistoryViewModel::HistoryViewModel(Pasteboard& pasteboard, QObject* parent)
+    : QObject(parent), pasteboard(pasteboard) {}
 
 HistoryViewModel::~HistoryViewModel() = default;
+
+void HistoryViewModel::readFrom(std::unique_ptr<HistoryReading> reader) {
+    history = std::move(reader);
+    const bool wasOpen = std::exchange(historyOpen, true);
+    if (!wasOpen)
+        emit historyOpened();
+    refresh();
+}
+
+std::vector<ClipboardItem> HistoryViewModel::fetch(const std::optional<std::string>& query) {
+    return history ? history->fetchRecent(query, fetchLimit) : std::vector<ClipboardItem>();
+}
 
 void HistoryViewModel::setSearchText(const QString& text) {
     if (text == searchTextValue)
         return;
     searchTextValue = text;
     emit searchTextChanged();
+    search();
 }
 
 void HistoryViewModel::setSelectedItemId(std::optional<std::int64_t> id) {
@@ -75,7 +84,7 @@ void HistoryViewModel::setKeptCount(std::int64_t count) {
 }
 
 void HistoryViewModel::countKept() {
-    setKeptCount(store.entryCount());
+    setKeptCount(history ? history->entryCount() : 0);
 }
 
 void HistoryViewModel::applySelectionRule() {
@@ -96,7 +105,7 @@ void HistoryViewModel::refresh() {
         return;
     }
     ++latestRequest;
-    setItems(store.fetchRecent(std::nullopt, fetchLimit));
+    setItems(fetch(std::nullopt));
     applySelectionRule();
     runWaitingCommands();
 }
@@ -106,7 +115,7 @@ void HistoryViewModel::search() {
     if (searchTextValue.isEmpty()) {
         // The newest entries come from an index at once; no need to wait for a thread.
         countKept();
-        setItems(store.fetchRecent(std::nullopt, fetchLimit));
+        setItems(fetch(std::nullopt));
         applySelectionRule();
         runWaitingCommands();
         return;
@@ -116,7 +125,7 @@ void HistoryViewModel::search() {
         searchWorker->start(serial, searchTextValue.toStdString());
         return;
     }
-    showSearchAnswer(store.fetchRecent(searchTextValue.toStdString(), fetchLimit));
+    showSearchAnswer(fetch(searchTextValue.toStdString()));
     runWaitingCommands();
 }
 
@@ -138,7 +147,8 @@ void HistoryViewModel::changeInBackground(ChangePoster post) {
 void HistoryViewModel::change(HistoryChange change, Reload reload) {
     ++changesUnderway;
     if (!postChange) {
-        change(store);
+        if (store)
+            change(*store);
         changeMade(reload);
         return;
     }
@@ -164,7 +174,7 @@ void HistoryViewModel::changeMade(Reload reload) {
 void HistoryViewModel::reloadKeepingSelection() {
     const std::optional<std::int64_t> kept = selectedId;
     ++latestRequest;
-    setItems(store.fetchRecent(std::nullopt, fetchLimit));
+    setItems(fetch(std::nullopt));
     const bool stillThere = std::any_of(itemList.begin(), itemList.end(),
                                         [&](const ClipboardItem& item) { return item.id == kept; });
     if (!stillThere)
@@ -270,45 +280,8 @@ void HistoryViewModel::copyItem(long index) {
     copyItem(item);
 }
 
-bool HistoryViewModel::writeToPasteboard(const ClipboardItem& item) {
-    if (item.contentType == ContentType::File) {
-        const auto paths = existingPaths(item.content);
-        if (paths.empty()) {
-            logger.info("All file paths are missing — nothing copied.");
-            return false;
-        }
-        pasteboard.clearContents();
-        pasteboard.writeFileUrls(paths);
-        return true;
-    }
-    if (item.contentType == ContentType::Image) {
-        const auto image = loadImage(item.content);
-        if (!image) {
-            logger.info("Image file missing — nothing copied.");
-            return false;
-        }
-        pasteboard.clearContents();
-        pasteboard.writeImage(*image);
-        return true;
-    }
-    if (item.hasFullContent) {
-        pasteboard.clearContents();
-        pasteboard.setString(item.content);
-        return true;
-    }
-    // A long text was listed by its first part only; the whole is read now.
-    const auto content = store.fullContent(item.id);
-    if (!content) {
-        logger.info("Entry is gone — nothing copied.");
-        return false;
-    }
-    pasteboard.clearContents();
-    pasteboard.setString(*content);
-    return true;
-}
-
 void HistoryViewModel::copyItem(const ClipboardItem& item) {
-    if (!writeToPasteboard(item))
+    if (!copyEntryToPasteboard(item, pasteboard, history.get()))
         return;
     change([id = item.id](ClipboardStore& history) { history.incrementCopyCount(id); },
            Reload::None);
@@ -367,7 +340,7 @@ void HistoryViewModel::togglePinned(std::int64_t id) {
 }
 
 void HistoryViewModel::clearAll() {
-    const std::int64_t pinned = store.pinnedCount();
+    const std::int64_t pinned = history ? history->pinnedCount() : 0;
     const ClearChoice choice = confirmClearAll ? confirmClearAll(pinned) : ClearChoice::KeepPinned;
     if (choice == ClearChoice::Cancel)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ClipboardItem.h"
+#include "store/HistoryReading.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,14 +32,26 @@ class HistoryViewModel final : public QObject {
 public:
     static constexpr long fetchLimit = 100;
 
+    // Reads the history through the store, and makes the user's changes there unless
+    // changeInBackground() says otherwise; the history is open at once.
     HistoryViewModel(ClipboardStore& store, Pasteboard& pasteboard, QObject* parent = nullptr);
+    // Shows no history until readFrom() hands it a reader; the user's changes go where
+    // changeInBackground() says.
+    explicit HistoryViewModel(Pasteboard& pasteboard, QObject* parent = nullptr);
     ~HistoryViewModel() override;
+
+    // From now on the history is read through `reader` (none: a history that cannot be read);
+    // the list is read again. The first call opens the history (historyOpened).
+    void readFrom(std::unique_ptr<HistoryReading> reader);
+    // False until the history is open: a window shown before says so instead of the entries.
+    bool isHistoryOpen() const { return historyOpen; }
 
     const std::vector<ClipboardItem>& items() const { return itemList; }
     // How many entries the history keeps, on show or not; a change the user made counts at
     // once, and the store is counted again at each reload and once the changes are made.
     std::int64_t keptCount() const { return keptEntries; }
     const QString& searchText() const { return searchTextValue; }
+    // A new text is searched at once (search()).
     void setSearchText(const QString& text);
     std::optional<std::int64_t> selectedItemId() const { return selectedId; }
     void setSelectedItemId(std::optional<std::int64_t> id);
@@ -59,7 +72,8 @@ public:
     using ChangePoster = std::function<void(HistoryChange change, std::function<void()> done)>;
     // From now on the user's changes are handed to `post`, which makes them where waiting for
     // the database harms no one and then calls `done` on this object's thread; the list shows
-    // each change at once. Without it they are made on the view's own store there and then.
+    // each change at once. Without it they are made there and then on the store the model was
+    // made with, and not at all by a model made without one.
     void changeInBackground(ChangePoster post);
     // moveUp, moveDown, selectAndCopy, copyItem(index), deleteSelected and togglePinnedSelected
     // act on the list at once, or, while the answer of a search in the background is awaited,
@@ -103,6 +117,7 @@ signals:
     void searchTextChanged();
     void selectedItemIdChanged();
     void keptCountChanged();
+    void historyOpened();
 
 private:
     void setItems(std::vector<ClipboardItem> items);
@@ -117,7 +132,8 @@ private:
     // Runs the kept commands until one of them awaits a search again.
     void runWaitingCommands();
     std::optional<std::size_t> selectedPosition() const;
-    bool writeToPasteboard(const ClipboardItem& item);
+    // The newest entries, or the matches of `query`; none while the history is not open.
+    std::vector<ClipboardItem> fetch(const std::optional<std::string>& query);
     // How the list is read again once a change is made: not at all, the newest entries keeping
     // the selected one (not under a search, whose matches are kept as they are), or as a refresh.
     enum class Reload { None, KeepingSelection, Refresh };
@@ -127,8 +143,11 @@ private:
     void changeMade(Reload reload);
     void reloadKeepingSelection();
 
-    ClipboardStore& store;
+    // The store the changes are made on when none is posted; absent without one.
+    ClipboardStore* store = nullptr;
     Pasteboard& pasteboard;
+    std::unique_ptr<HistoryReading> history;
+    bool historyOpen = false;
     ChangePoster postChange;
     int changesUnderway = 0;
     Reload reloadAfterChanges = Reload::None;

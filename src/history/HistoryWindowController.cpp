@@ -158,8 +158,11 @@ void HistoryWindowController::show() {
     // Every showing starts without a query: an old one would stand in the field, and typing
     // would add to it. Keys typed into the last showing do not act on this one.
     viewModel.dropWaitingCommands();
-    viewModel.setSearchText(QString());
-    viewModel.refresh();
+    // Clearing a text reads the list again; else it is read here.
+    if (viewModel.searchText().isEmpty())
+        viewModel.refresh();
+    else
+        viewModel.setSearchText(QString());
     // Whatever the shelf was scrolled to last time, and however far the window's layout has
     // come: the selected card, and the newest beside it, are in view.
     historyView->revealSelection();

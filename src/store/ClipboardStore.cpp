@@ -38,8 +38,10 @@ constexpr const char* insertStatement =
 } // namespace
 
 ClipboardStore::ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                               const Clock& clock, IndexBuilding building)
-    : baseFolder(std::move(baseFolder)), settings(settings), clock(clock), building(building) {
+                               const Clock& clock, IndexBuilding building,
+                               std::chrono::milliseconds lockWait)
+    : baseFolder(std::move(baseFolder)), settings(settings), clock(clock), building(building),
+      lockWait(lockWait) {
     if (this->baseFolder && this->baseFolder->empty())
         this->baseFolder.reset();
     openDatabase();
@@ -215,7 +217,13 @@ std::optional<std::string> ClipboardStore::fullContent(std::int64_t id) const {
 }
 
 std::string ClipboardStore::databaseFile() const {
-    return baseFolder ? *baseFolder + "/Snipwell/snipwell.sqlite3" : std::string();
+    return databaseFileIn(baseFolder);
+}
+
+std::string ClipboardStore::databaseFileIn(const std::optional<std::string>& baseFolder) {
+    if (!baseFolder || baseFolder->empty())
+        return {};
+    return *baseFolder + "/Snipwell/snipwell.sqlite3";
 }
 
 void ClipboardStore::incrementCopyCount(std::int64_t id) {
@@ -271,23 +279,11 @@ bool ClipboardStore::setPinned(std::int64_t id, bool pinned) {
 }
 
 std::int64_t ClipboardStore::pinnedCount() const {
-    if (!db)
-        return 0;
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned != 0");
-    if (!count.prepared() || count.step() != SQLITE_ROW)
-        return 0;
-    return count.int64(0);
+    return db ? countPinned(db) : 0;
 }
 
 std::int64_t ClipboardStore::entryCount() const {
-    if (!db)
-        return 0;
-    // Counted from the table, which no other writer can make disagree; SQLite counts the rows
-    // through the smallest index.
-    Statement count(db, "SELECT COUNT(*) FROM clipboard_items");
-    if (!count.prepared() || count.step() != SQLITE_ROW)
-        return 0;
-    return count.int64(0);
+    return db ? countEntries(db) : 0;
 }
 
 void ClipboardStore::deleteAll() {

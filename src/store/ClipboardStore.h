@@ -4,8 +4,10 @@
 #include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
 #include "store/HistoryChange.h"
+#include "store/LockWait.h"
 #include "store/SavingHealth.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,9 +40,10 @@ public:
     // the platform knows none. Construction opens the database, creates or upgrades the schema
     // and creates the image folders. `settings` supplies the retention limits and `clock` the
     // time; both must outlive the store. Entries from before the search index are indexed
-    // meanwhile, as `building` says.
+    // meanwhile, as `building` says. A statement waits `lockWait` for another program's lock.
     ClipboardStore(std::optional<std::string> baseFolder, const SettingsStore& settings,
-                   const Clock& clock, IndexBuilding building = IndexBuilding::InBackground);
+                   const Clock& clock, IndexBuilding building = IndexBuilding::InBackground,
+                   std::chrono::milliseconds lockWait = defaultLockWait);
     ~ClipboardStore();
     ClipboardStore(const ClipboardStore&) = delete;
     ClipboardStore& operator=(const ClipboardStore&) = delete;
@@ -108,6 +111,8 @@ public:
     std::string thumbnailsDir() const;
     // The database file, for a reader's connection of its own; empty without a base folder.
     std::string databaseFile() const;
+    // The database file a store of that base folder opens; empty without one.
+    static std::string databaseFileIn(const std::optional<std::string>& baseFolder);
 
 private:
     // True when the connection is open and the schema in place.
@@ -186,6 +191,7 @@ private:
     // The files the connection opened, to tell when another stands at the path.
     DatabaseFiles opened;
     IndexBuilding building;
+    std::chrono::milliseconds lockWait;
     std::optional<std::string> movedAsideTo;
     SavingHealth savingHealth;
     bool blocked = false;

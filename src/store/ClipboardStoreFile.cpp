@@ -46,7 +46,7 @@ bool ClipboardStore::openDatabase() {
     movedAsideTo = std::move(file.movedAsideTo);
     if (!file.isOpen)
         return false;
-    sqlite3_busy_timeout(db, lockWaitMilliseconds);
+    sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));
     execute(db, mapDatabaseStatement);
     // The capture worker writes through a connection of its own while the view reads through
     // this one; in write-ahead logging readers and the writer do not wait for each other.

@@ -21,7 +21,24 @@ std::optional<std::int64_t> dataVersion(sqlite3* db) {
     return version.int64(0);
 }
 
+std::int64_t countOf(sqlite3* db, const char* sql) {
+    Statement count(db, sql);
+    if (!count.prepared() || count.step() != SQLITE_ROW)
+        return 0;
+    return count.int64(0);
+}
+
 } // namespace
+
+std::int64_t countEntries(sqlite3* db) {
+    // Counted from the table, which no other writer can make disagree; SQLite counts the rows
+    // through the smallest index.
+    return countOf(db, "SELECT COUNT(*) FROM clipboard_items");
+}
+
+std::int64_t countPinned(sqlite3* db) {
+    return countOf(db, "SELECT COUNT(*) FROM clipboard_items WHERE pinned != 0");
+}
 
 void migrateEntryCount(sqlite3* db) {
     if (hasOldEntryCount(db)) {

@@ -16,6 +16,11 @@ namespace snipwell {
 // then counted from the table without the index.
 void migrateEntryCount(sqlite3* db);
 
+// How many entries the history keeps, pinned or not, and how many of them are pinned; 0 when
+// the count fails.
+std::int64_t countEntries(sqlite3* db);
+std::int64_t countPinned(sqlite3* db);
+
 // The count of one connection: counted from the table, then moved by the connection's own
 // inserts and deletes for as long as no other connection has written to the database (SQLite's
 // data_version); after another's write it is counted again. No writer can skew it, since what

@@ -95,6 +95,11 @@ void readPrefix(sqlite3* db, ClipboardItem& item) {
     }
 }
 
+int connectionLockWait(sqlite3* db) {
+    Statement wait(db, "PRAGMA busy_timeout");
+    return wait.prepared() && wait.step() == SQLITE_ROW ? wait.int32(0) : lockWaitMilliseconds;
+}
+
 void storeCharacterCount(sqlite3* db, const ClipboardItem& item) {
     if (sqlite3_db_readonly(db, "main") != 0)
         return;
@@ -105,10 +110,12 @@ void storeCharacterCount(sqlite3* db, const ClipboardItem& item) {
     update.bindInt64(1, static_cast<std::int64_t>(*item.characterCount));
     update.bindInt64(2, item.id);
     // Only kept for later listings, which the UI thread makes: they do not wait while another
-    // program holds the write lock, and the entry is counted again next time.
+    // program holds the write lock, and the entry is counted again next time. The connection's
+    // own wait is read first, so that it is given back as it was.
+    const int ownWait = connectionLockWait(db);
     sqlite3_busy_timeout(db, 0);
     update.step();
-    sqlite3_busy_timeout(db, lockWaitMilliseconds);
+    sqlite3_busy_timeout(db, ownWait);
 }
 
 // A text entry written before counts were kept, or by another program, is counted once.

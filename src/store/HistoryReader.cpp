@@ -1,6 +1,7 @@
 #include "store/HistoryReader.h"
 
 #include "Utils/Log.h"
+#include "store/EntryCount.h"
 #include "store/HistoryQueries.h"
 #include "store/SearchIndex.h"
 #include "store/Statement.h"
@@ -13,7 +14,9 @@ const Log log("ClipboardStore");
 
 } // namespace
 
-HistoryReader::HistoryReader(const std::string& databaseFile) : databaseFile(databaseFile) {
+HistoryReader::HistoryReader(const std::string& databaseFile, ReaderAccess access,
+                             std::chrono::milliseconds lockWait)
+    : databaseFile(databaseFile), access(access), lockWait(lockWait) {
     open();
 }
 
@@ -25,14 +28,18 @@ HistoryReader::~HistoryReader() {
 void HistoryReader::open() {
     if (databaseFile.empty())
         return;
-    if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Never created here: a file missing at the path is one the store has not made yet.
+    const int flags = access == ReaderAccess::KeepsCounts
+                          ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW
+                          : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(databaseFile.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         log.error("Failed to open database for searching: " + errorMessage(db));
         sqlite3_close(db);
         db = nullptr;
         return;
     }
     opened = databaseFilesAt(databaseFile);
-    sqlite3_busy_timeout(db, lockWaitMilliseconds);
+    sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));
     execute(db, mapDatabaseStatement);
     registerSearchFunctions(db);
 }
@@ -68,8 +75,28 @@ std::vector<ClipboardItem> HistoryReader::fetchRecent(const std::optional<std::s
     endTransaction();
     execute(db, "BEGIN");
     auto items = fetchHistory(db, searchQuery, limit);
+    // The counts a reader that keeps them stored are kept; nothing else was written.
+    if (access == ReaderAccess::KeepsCounts && !sqlite3_get_autocommit(db))
+        execute(db, "COMMIT");
     endTransaction();
     return items;
+}
+
+std::optional<std::string> HistoryReader::fullContent(std::int64_t id) {
+    followDatabaseFile();
+    if (!db)
+        return std::nullopt;
+    return readFullContent(db, id);
+}
+
+std::int64_t HistoryReader::entryCount() {
+    followDatabaseFile();
+    return db ? countEntries(db) : 0;
+}
+
+std::int64_t HistoryReader::pinnedCount() {
+    followDatabaseFile();
+    return db ? countPinned(db) : 0;
 }
 
 void HistoryReader::endTransaction() const {

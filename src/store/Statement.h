@@ -4,6 +4,8 @@
 // (sync/StoreSyncedHistory.cpp): the SQLite statement handle and the two helpers that every
 // store file uses. Nothing else includes this header.
 
+#include "store/LockWait.h"
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -73,9 +75,7 @@ inline std::string errorMessage(sqlite3* db) {
     return message ? message : "Unknown error";
 }
 
-// How long a statement waits for another connection's lock (a second reader of the file, a
-// backup, a writer) before it gives up.
-inline constexpr int lockWaitMilliseconds = 2000;
+inline constexpr int lockWaitMilliseconds = static_cast<int>(defaultLockWait.count());
 
 // Whether a statement failed only because another connection held the lock it needed, past the
 // connection's busy wait: the same statement can succeed later.

@@ -16,12 +16,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
 
 namespace snipwell {
 namespace {
 
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -55,6 +59,10 @@ private:
     sqlite3* db = nullptr;
 };
 
+// How long the workers of these tests wait for a lock before they keep what they were given;
+// the program waits two seconds.
+constexpr std::chrono::milliseconds lockWait{20};
+
 class CaptureWorkerTest : public ::testing::Test {
 protected:
     // Content and copy count of every entry, oldest first.
@@ -76,7 +84,7 @@ protected:
     testing::FakeClock clock{1'700'000'000.0};
     ClipboardStore store{base.path().toStdString(), settings, clock};
     testing::LogCapture logs;
-    CaptureWorker worker{base.path().toStdString(), settings, clock};
+    CaptureWorker worker{base.path().toStdString(), settings, clock, largestRecordedText, lockWait};
 };
 
 TEST_F(CaptureWorkerTest, CopiesAndChangesMadeWhileTheDatabaseIsLockedAreKeptAndStoredInOrder) {
@@ -134,7 +142,8 @@ TEST_F(CaptureWorkerTest, ACopyAfterTheDatabaseWasRemovedTellsTheOwnerWhoseStore
 TEST_F(CaptureWorkerTest, AWorkerEndingUnderALockSaysWhatIsLost) {
     const WriteLock lock(store.databaseFile());
     {
-        CaptureWorker ending{base.path().toStdString(), settings, clock};
+        CaptureWorker ending{base.path().toStdString(), settings, clock, largestRecordedText,
+                             lockWait};
         ending.enqueue(text("lost at the end"));
         ending.waitUntilIdle();
     }
@@ -166,7 +175,7 @@ TEST_F(CaptureWorkerTest, WhatIsKeptIsBoundedByDroppingTheOldestCopies) {
 // bound finds no lock and is stored at once, or is kept whole while the lock lasts.
 TEST_F(CaptureWorkerTest, ACopyLargerThanWhatMayBeKeptIsStoredAndOnlyOlderCopiesAreDropped) {
     constexpr std::size_t bound = 1024;
-    CaptureWorker bounded{base.path().toStdString(), settings, clock, bound};
+    CaptureWorker bounded{base.path().toStdString(), settings, clock, bound, lockWait};
     const std::string large(2 * bound, 'a');
     bounded.enqueue(text(large));
     bounded.waitUntilIdle();
@@ -187,6 +196,85 @@ TEST_F(CaptureWorkerTest, ACopyLargerThanWhatMayBeKeptIsStoredAndOnlyOlderCopies
                          "[CaptureWorker] ERROR: Too many copies are waiting for the locked "
                          "database; the oldest one is dropped."),
               2);
+}
+
+// The quick checks of the database that every connection opened from its start on runs, each
+// with whether the main thread ran it: a check runs in the store's full open only.
+class QuickChecks {
+public:
+    QuickChecks() {
+        watching = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+    }
+    ~QuickChecks() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch));
+        watching = nullptr;
+    }
+    QuickChecks(const QuickChecks&) = delete;
+    QuickChecks& operator=(const QuickChecks&) = delete;
+
+    std::vector<bool> onMainThread() {
+        const std::lock_guard lock(mutex);
+        return checks;
+    }
+
+private:
+    static int watch(sqlite3* db, char**, const void*) {
+        sqlite3_set_authorizer(db, authorize, nullptr);
+        return SQLITE_OK;
+    }
+    static int authorize(void*, int action, const char* name, const char*, const char*,
+                         const char*) {
+        if (action == SQLITE_PRAGMA && name && std::string(name) == "quick_check" && watching) {
+            const std::lock_guard lock(watching->mutex);
+            watching->checks.push_back(QThread::currentThread() ==
+                                       QCoreApplication::instance()->thread());
+        }
+        return SQLITE_OK;
+    }
+
+    static inline QuickChecks* watching = nullptr;
+    std::mutex mutex;
+    std::vector<bool> checks;
+};
+
+// The owner hears once that the history is open, after the one full open, which ran on the
+// worker's thread; a damaged file was moved aside by then, and the owner hears where to.
+TEST(CaptureWorkerOpening, OpensTheHistoryOnItsThreadAndTellsTheOwnerOnceWhereADamagedFileWent) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file" : "no file yet");
+        QTemporaryDir base;
+        const std::string file = ClipboardStore::databaseFileIn(base.path().toStdString());
+        if (damaged) {
+            std::filesystem::create_directories(base.path().toStdString() + "/Snipwell");
+            std::ofstream(file) << "no database at all, only text";
+        }
+        testing::InMemorySettingsStore settings;
+        testing::FakeClock clock{1'700'000'000.0};
+        testing::LogCapture logs;
+        QuickChecks checks;
+        std::vector<std::optional<std::string>> told;
+        CaptureWorker worker{base.path().toStdString(), settings, clock};
+        worker.onHistoryOpened = [&told](const std::optional<std::string>& movedAside) {
+            told.push_back(movedAside);
+        };
+        worker.waitUntilIdle();
+        EXPECT_TRUE(told.empty()) << "told on the owner's thread, through its event loop";
+        const QDeadlineTimer deadline(20'000);
+        while (told.empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        worker.enqueue(text("one copy"));
+        worker.waitUntilIdle();
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].has_value(), damaged);
+        if (damaged)
+            EXPECT_TRUE(std::filesystem::exists(*told[0])) << *told[0];
+        // A file that is no database at all is moved aside before any check.
+        EXPECT_THAT(checks.onMainThread(), Each(false));
+        EXPECT_EQ(checks.onMainThread().size(), damaged ? 0u : 1u);
+    }
 }
 
 } // namespace

@@ -59,7 +59,7 @@ class ClipboardMonitorTest : public ::testing::Test {
 protected:
     ClipboardMonitorTest() {
         settings.registerDefaults({{Preferences::clipboardPollingInterval, 0.5}});
-        monitor.onNewItem = [this] { ++newItems; };
+        worker.onStored = [this] { ++newItems; };
         monitor.start();
         // The worker's store is open (and its folders made) before a test plants anything.
         worker.waitUntilIdle();
@@ -69,7 +69,7 @@ protected:
     void expectImageFallsThroughToText(const std::string& blocked, const std::string& firstLine);
 
     // Offers the contents and returns once the worker has handled them and its calls of
-    // onNewItem have arrived.
+    // onStored have arrived.
     void copy(Offer offer) {
         source.offer(std::move(offer));
         settle();

@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include "fakes/FakeFrontmostApplication.h"
+#include "store/HistoryReader.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -40,24 +41,20 @@ TEST_F(ViewModelTest, SearchSelectsTheFirstMatchAndAnEmptyTextFallsBackToTheRule
     QSignalSpy itemsSpy(viewModel.get(), &HistoryViewModel::itemsChanged);
 
     viewModel->setSearchText("apple");
-    viewModel->search();
     EXPECT_THAT(contents(), ElementsAre("Apple juice", "apple pie"));
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
     EXPECT_EQ(itemsSpy.count(), 1);
 
     viewModel->setSearchText("cherry");
-    viewModel->search();
     EXPECT_TRUE(viewModel->items().empty());
     EXPECT_EQ(viewModel->selectedItemId(), std::nullopt);
 
     viewModel->setSearchText("");
-    viewModel->search();
     EXPECT_EQ(viewModel->items().size(), 3u);
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("banana").id);
 
     // Blank text lists the recent entries but, not being empty, selects the first.
     viewModel->setSearchText("   ");
-    viewModel->search();
     EXPECT_EQ(viewModel->items().size(), 3u);
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("Apple juice").id);
 }
@@ -66,7 +63,6 @@ TEST_F(ViewModelTest, RefreshKeepsToTheMatchesOfTheSearchText) {
     addText("one");
     addText("two");
     viewModel->setSearchText("on");
-    viewModel->search();
     addText("another one");
     viewModel->refresh();
     EXPECT_EQ(viewModel->searchText(), "on");
@@ -124,7 +120,6 @@ TEST_F(ViewModelTest, DeleteRemovesTheEntryAndSelectsItsNeighbour) {
     // Under a search the remaining matches stay on show.
     addText("B2");
     viewModel->setSearchText("B");
-    viewModel->search();
     viewModel->deleteItem(itemNamed("B2").id);
     EXPECT_THAT(contents(), ElementsAre("B"));
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("B").id);
@@ -171,7 +166,6 @@ TEST_F(ViewModelTest, BackgroundSearchShowsOnlyTheAnswerToTheNewestRequest) {
 
     for (const char* typed : {"a", "ap", "app", "appl"}) {
         viewModel->setSearchText(typed);
-        viewModel->search();
     }
     EXPECT_TRUE(shown.empty()) << "the answer is not awaited";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
@@ -181,12 +175,9 @@ TEST_F(ViewModelTest, BackgroundSearchShowsOnlyTheAnswerToTheNewestRequest) {
 
     // An emptied field lists at once; the search typed before it is dropped when it answers.
     viewModel->setSearchText("banana");
-    viewModel->search();
     viewModel->setSearchText("");
-    viewModel->search();
     EXPECT_EQ(shown.back().size(), 4u);
     viewModel->setSearchText("pricot");
-    viewModel->search();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shown.back() == std::vector<std::string>{"apricot"}; }, 5000));
     for (const auto& list : shown)
@@ -204,7 +195,6 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     // Down, Down, Up, Down: the third match, newest first; copied back a second later.
     clock.advance(1);
     viewModel->setSearchText("ap");
-    viewModel->search();
     viewModel->moveDown();
     viewModel->moveDown();
     viewModel->moveUp();
@@ -217,7 +207,6 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     // A pin, a move, a delete and a copy by position, each on the list the one before left.
     // The matches, newest first: apple pie (copied back), date, apricot, Apple juice, banana.
     viewModel->setSearchText("a");
-    viewModel->search();
     viewModel->togglePinnedSelected();
     viewModel->moveDown();
     viewModel->deleteSelected();
@@ -232,7 +221,6 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
 
     // Once the window hides, the commands still waiting go with it.
     viewModel->setSearchText("cherry");
-    viewModel->search();
     viewModel->selectAndCopy();
     viewModel->dropWaitingCommands();
     ASSERT_TRUE(
@@ -246,6 +234,49 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
 }
 
 // A long text is listed by its first part only; the copy back reads the whole of it.
+// The model the program makes at start: it shows no history until the store's open has ended
+// elsewhere, then reads it through a connection of its own; the user's changes go where they are
+// posted, not to that connection.
+TEST_F(ViewModelTest, AModelMadeBeforeTheHistoryIsOpenListsItOnceItsReaderComes) {
+    const std::string longText = std::string(100'000, 'x') + " the end";
+    addText(longText);
+    addText("A");
+    addText("B");
+    viewModel = std::make_unique<HistoryViewModel>(pasteboard);
+    int posted = 0;
+    viewModel->changeInBackground(
+        [this, &posted](HistoryViewModel::HistoryChange change, std::function<void()> done) {
+            ++posted;
+            change(*store);
+            done();
+        });
+    QSignalSpy opened(viewModel.get(), &HistoryViewModel::historyOpened);
+    viewModel->refresh();
+    viewModel->setSearchText("A");
+    EXPECT_FALSE(viewModel->isHistoryOpen());
+    EXPECT_TRUE(viewModel->items().empty());
+    EXPECT_EQ(viewModel->keptCount(), 0);
+
+    viewModel->setSearchText("");
+    viewModel->readFrom(std::make_unique<HistoryReader>(
+        store->databaseFile(), ReaderAccess::KeepsCounts, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(viewModel->isHistoryOpen());
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_THAT(contents(), ElementsAre("B", "A", ::testing::StartsWith("xxx")));
+    EXPECT_EQ(viewModel->keptCount(), 3);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("A").id);
+
+    // A long text is read whole through the reader; its copy count is posted.
+    const std::int64_t longId = viewModel->items().at(2).id;
+    viewModel->copyItem(2);
+    EXPECT_EQ(pasteboard.current().text, longText);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(copyCountOf(longId), 2);
+
+    viewModel->readFrom(std::make_unique<HistoryReader>(store->databaseFile()));
+    EXPECT_EQ(opened.count(), 1) << "opened once";
+}
+
 TEST_F(ViewModelTest, CopyBackOfALongTextWritesTheWholeText) {
     const std::string longText = std::string(100'000, 'x') + " the end";
     addText(longText);
@@ -501,7 +532,6 @@ TEST_F(ViewModelTest, TheKeptCountFollowsChangesHandedElsewhereAndCountsBeyondTh
     EXPECT_EQ(viewModel->keptCount(), 119);
 
     viewModel->setSearchText("entry 11");
-    viewModel->search();
     viewModel->deleteItem(itemNamed("entry 117").id);
     EXPECT_EQ(viewModel->keptCount(), 118);
     // Another program's copy lands in the meantime; the count read after the change shows it.

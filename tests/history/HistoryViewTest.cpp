@@ -5,6 +5,7 @@
 #include "history/CardShelf.h"
 #include "history/HistoryStyle.h"
 #include "history/HistoryView.h"
+#include "store/HistoryReader.h"
 #include "store/ImageTexts.h"
 
 #include <QApplication>
@@ -72,6 +73,25 @@ TEST_F(HistoryViewTest, EmptyHistoryShowsTheEmptyStateAndZeroInTheStatusRow) {
     QTest::keyClick(view->searchField(), Qt::Key_Backspace);
     EXPECT_TRUE(view->isShowingEmptyState());
     EXPECT_EQ(view->searchField()->placeholderText(), "搜索历史记录...Esc 关闭窗口。");
+}
+
+// Shown before the history is open (its open is slow on a long history), the strip says so,
+// neither the empty state nor a count; once the history is open it lists the entries.
+TEST_F(HistoryViewTest, BeforeTheHistoryIsOpenTheStripSaysItIsBeingOpenedThenListsIt) {
+    addText("alpha");
+    addText("beta");
+    viewModel = std::make_unique<HistoryViewModel>(pasteboard);
+    showView();
+    viewModel->refresh();
+    EXPECT_FALSE(view->shelf()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->isShowingEmptyState());
+    EXPECT_THAT(shownTexts(), ElementsAre("正在打开历史记录…"));
+    EXPECT_EQ(view->statusLabel()->text(), "正在打开历史记录…");
+
+    viewModel->readFrom(std::make_unique<HistoryReader>(store->databaseFile()));
+    EXPECT_TRUE(view->shelf()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->shelf()->rowOfId(viewModel->items().at(1).id), 1);
+    EXPECT_EQ(view->statusLabel()->text(), "2 条历史记录");
 }
 
 TEST_F(HistoryViewTest, OnALowScreenTheCardsShrinkTheirBodyInsteadOfBeingCutOff) {

@@ -34,7 +34,8 @@ private:
 class ClipboardStoreLocked : public StoreTest {
 protected:
     void SetUp() override {
-        openStore();
+        // A blocked change gives up after this wait, the program's after two seconds.
+        openStore(IndexBuilding::InBackground, std::chrono::milliseconds(20));
         store->insertOrUpdate("kept", "App");
         image = store->imagesDir() + "/picture.png";
         thumbnail = store->thumbnailsDir() + "/picture.png";

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace snipwell::testing {
@@ -167,6 +170,67 @@ TEST_F(HistoryReaderTest, ListingsUnderAStormOfInterruptsLogNothingAndLeaveTheHi
         EXPECT_EQ(answer.front(), first) << query;
     }
     expectNoFailureLogged(logs);
+}
+
+using HistoryWindowReaderTest = StoreTest;
+
+// The window's reader comes after the store's one full open at start: it neither makes nor
+// upgrades nor sweeps anything (an index the schema makes, an orphaned picture and the
+// thumbnails folder stay as they were until a store opens), it reads what the window needs,
+// and only the reader that may keep counts stores those it makes.
+TEST_F(HistoryWindowReaderTest, ReadsTheHistoryAsItIsAndWritesNothingButCharacterCounts) {
+    namespace fs = std::filesystem;
+    openStore();
+    store->insertOrUpdate("first", "Editor");
+    clock.advance(1);
+    store->insertOrUpdate("second", "Editor");
+    store->setPinned(1, true);
+    closeStore();
+    execute("UPDATE clipboard_items SET character_count = NULL; DROP INDEX idx_last_copied_at");
+    const std::string orphan = dataFolder() + "/images/orphan.png";
+    std::ofstream(orphan) << "png";
+    fs::last_write_time(orphan, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    fs::remove_all(dataFolder() + "/thumbnails");
+    const std::string countsQuery = "SELECT count(*) FROM clipboard_items WHERE character_count "
+                                    "IS NOT NULL";
+    const std::string indexQuery =
+        "SELECT count(*) FROM sqlite_master WHERE name = 'idx_last_copied_at'";
+
+    for (const auto& [access, counted] :
+         {std::pair{ReaderAccess::ReadOnly, "0"}, std::pair{ReaderAccess::KeepsCounts, "2"}}) {
+        SCOPED_TRACE(access == ReaderAccess::ReadOnly ? "read only" : "keeps counts");
+        LogCapture logs;
+        HistoryReader reader(databaseFile(), access, std::chrono::milliseconds(0));
+        EXPECT_EQ(previewsOf(reader.fetchRecent(std::nullopt, 10)),
+                  (std::vector<std::string>{"second", "first"}));
+        EXPECT_EQ(reader.entryCount(), 2);
+        EXPECT_EQ(reader.pinnedCount(), 1);
+        EXPECT_EQ(reader.fullContent(2), "second");
+        EXPECT_EQ(reader.fullContent(3), std::nullopt);
+        EXPECT_EQ(scalar(countsQuery), counted);
+        EXPECT_EQ(scalar(indexQuery), "0");
+        EXPECT_TRUE(fs::exists(orphan));
+        EXPECT_FALSE(fs::exists(dataFolder() + "/thumbnails"));
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    }
+
+    // The store's open makes, upgrades and sweeps all three.
+    clock.set(static_cast<double>(std::time(nullptr)));
+    openStore();
+    EXPECT_EQ(scalar(indexQuery), "1");
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(dataFolder() + "/thumbnails"));
+}
+
+// A reader opened before the store has made the file finds none and creates none.
+TEST_F(HistoryWindowReaderTest, MakesNoDatabaseWhereNoneIs) {
+    std::filesystem::create_directories(dataFolder());
+    LogCapture logs;
+    HistoryReader reader(databaseFile(), ReaderAccess::KeepsCounts);
+    EXPECT_TRUE(reader.fetchRecent(std::nullopt, 10).empty());
+    EXPECT_EQ(reader.entryCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(databaseFile()));
+    EXPECT_EQ(logs.lines.size(), 1u);
 }
 
 } // namespace snipwell::testing

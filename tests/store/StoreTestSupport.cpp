@@ -22,8 +22,8 @@ StoreTest::~StoreTest() {
         std::filesystem::remove_all(base, ignored);
 }
 
-ClipboardStore& StoreTest::openStore(IndexBuilding building) {
-    store = std::make_unique<ClipboardStore>(base, settings, clock, building);
+ClipboardStore& StoreTest::openStore(IndexBuilding building, std::chrono::milliseconds lockWait) {
+    store = std::make_unique<ClipboardStore>(base, settings, clock, building, lockWait);
     return *store;
 }
 

@@ -20,7 +20,8 @@ protected:
     StoreTest();
     ~StoreTest() override;
 
-    ClipboardStore& openStore(IndexBuilding building = IndexBuilding::InBackground);
+    ClipboardStore& openStore(IndexBuilding building = IndexBuilding::InBackground,
+                              std::chrono::milliseconds lockWait = defaultLockWait);
     void closeStore() { store.reset(); }
 
     std::string dataFolder() const { return base + "/Snipwell"; }
