@@ -1,6 +1,7 @@
 # `cmake --install build` puts the program, its reader of the text in images, its launcher, its
-# icons, the manual pages, the AppStream metadata, the copyright and the changelog in place. Starting at login is each user's
-# choice in the preferences (an entry in their own ~/.config/autostart); the install adds none.
+# icons, the manual page, the AppStream metadata, the copyright and the changelog in place.
+# Starting at login is each user's choice in the preferences (an entry in their own
+# ~/.config/autostart); the install adds none.
 include(GNUInstallDirs)
 set(SNIPWELL_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/snipwell)
 # The installed program finds its reader there, by this path from its own folder.
@@ -9,23 +10,20 @@ file(RELATIVE_PATH SNIPWELL_READER_FOLDER_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDI
 target_compile_definitions(snipwell_services PRIVATE
     SNIPWELL_READER_FOLDER_FROM_BINDIR="${SNIPWELL_READER_FOLDER_FROM_BINDIR}")
 
-# The manual pages, from their scdoc sources: the program's and its reader of the text in images.
+# The manual page, from its scdoc source. The reader of the text in images has none: it is no
+# command of the user's, only the program starts it, from libexec.
 find_program(SNIPWELL_SCDOC scdoc REQUIRED)
-set(SNIPWELL_MANUAL_PAGES)
-foreach(page snipwell snipwell-read-text)
-    set(output ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-    add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-        # Dated the release's day, not the build's.
-        COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SNIPWELL_RELEASE_EPOCH}
-            sh -c "\"$0\" < \"$1\" | gzip -9n > \"$2\""
-            ${SNIPWELL_SCDOC} ${CMAKE_SOURCE_DIR}/docs/${page}.1.scd ${output}
-        DEPENDS ${CMAKE_SOURCE_DIR}/docs/${page}.1.scd ${CMAKE_SOURCE_DIR}/debian/changelog
-        COMMENT "Writing the manual page ${page}(1)"
-        VERBATIM)
-    list(APPEND SNIPWELL_MANUAL_PAGES ${output})
-endforeach()
-add_custom_target(snipwell_manual_page ALL DEPENDS ${SNIPWELL_MANUAL_PAGES})
+set(SNIPWELL_MANUAL_PAGE ${CMAKE_BINARY_DIR}/man/snipwell.1.gz)
+add_custom_command(OUTPUT ${SNIPWELL_MANUAL_PAGE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    # Dated the release's day, not the build's.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SNIPWELL_RELEASE_EPOCH}
+        sh -c "\"$0\" < \"$1\" | gzip -9n > \"$2\""
+        ${SNIPWELL_SCDOC} ${CMAKE_SOURCE_DIR}/docs/snipwell.1.scd ${SNIPWELL_MANUAL_PAGE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/snipwell.1.scd ${CMAKE_SOURCE_DIR}/debian/changelog
+    COMMENT "Writing the manual page snipwell(1)"
+    VERBATIM)
+add_custom_target(snipwell_manual_page ALL DEPENDS ${SNIPWELL_MANUAL_PAGE})
 
 # The changelog, compressed as Debian's documentation is.
 set(SNIPWELL_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/doc/changelog.gz)
@@ -74,7 +72,7 @@ foreach(size IN LISTS SNIPWELL_ICON_SIZES)
     install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/snipwell.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${SNIPWELL_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${SNIPWELL_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${SNIPWELL_CHANGELOG_GZ}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/snipwell)
 # What lintian is told to accept in the package, each with the reason beside it.

@@ -82,18 +82,17 @@ class InstallTest(unittest.TestCase):
             # Starting at login is each user's own choice: nothing outside the prefix.
             self.assertEqual(sorted(path.name for path in root.iterdir()), ["opt"])
 
-    def test_the_manual_pages_carry_the_release_day_and_read_without_warnings(self):
-        for name in ("snipwell", "snipwell-read-text"):
-            page_file = BUILD_DIR / "man" / f"{name}.1.gz"
-            page = gzip.decompress(page_file.read_bytes()).decode()
-            self.assertRegex(page, rf'(?m)^\.TH "{name}" "1" "{release_day()}"')
-            # In the C locale groff knows no Chinese glyphs and warns about each.
-            shown = subprocess.run(["man", "--warnings", "-l", str(page_file)],
-                                   env=dict(os.environ, LC_ALL="C", MANPAGER="cat", PAGER="cat"),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                   timeout=60)
-            self.assertEqual((shown.returncode, shown.stderr), (0, ""), name)
-            self.assertIn(f"{name} - ", shown.stdout)
+    def test_the_manual_page_carries_the_release_day_and_reads_without_warnings(self):
+        page_file = BUILD_DIR / "man" / "snipwell.1.gz"
+        page = gzip.decompress(page_file.read_bytes()).decode()
+        self.assertRegex(page, rf'(?m)^\.TH "snipwell" "1" "{release_day()}"')
+        # In the C locale groff knows no Chinese glyphs and warns about each.
+        shown = subprocess.run(["man", "--warnings", "-l", str(page_file)],
+                               env=dict(os.environ, LC_ALL="C", MANPAGER="cat", PAGER="cat"),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               timeout=60)
+        self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+        self.assertIn("snipwell - clipboard history", shown.stdout)
 
 if __name__ == "__main__":
     unittest.main()

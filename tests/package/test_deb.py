@@ -36,8 +36,7 @@ INSTALLED_FILES = {
     "launcher": "/usr/share/applications/snipwell.desktop",
     "icon": "/usr/share/icons/hicolor/scalable/apps/snipwell.svg",
     "manual page": "/usr/share/man/man1/snipwell.1.gz",
-    "reader of the text in images": "/usr/bin/snipwell-read-text",
-    "its manual page": "/usr/share/man/man1/snipwell-read-text.1.gz",
+    "reader of the text in images": "/usr/libexec/snipwell/snipwell-read-text",
     "metadata": "/usr/share/metainfo/app.snipwell.Snipwell.metainfo.xml",
     "English translation": "/usr/share/snipwell/translations/snipwell_en.qm",
     "copyright": "/usr/share/doc/snipwell/copyright",
@@ -186,7 +185,8 @@ class DebianPackage(unittest.TestCase):
         for what, path in INSTALLED_FILES.items():
             self.assertIn(path, listed, what)
             self.assertTrue(os.path.isfile(path), what)
-        self.assertTrue(os.access(INSTALLED_FILES["binary"], os.X_OK))
+        for program in (INSTALLED_FILES["binary"], INSTALLED_FILES["reader of the text in images"]):
+            self.assertTrue(os.access(program, os.X_OK), program)
 
         version = run(["/usr/bin/snipwell", "--version"], timeout=30)
         self.assertEqual(version.stdout, f"snipwell {self.version}\n")
