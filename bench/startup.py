@@ -1,25 +1,29 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time from starting build/snipwell to its history window on screen,
-with an empty history and with 100,000 entries, under a private Xvfb + openbox; with
+and to its remote answering a call on a private session bus, with an empty history and with
+100,000 entries (--entries ENTRIES for another count), under a private Xvfb + openbox; with
 --older ENTRIES, also starts over a history of that many entries made before the search index
 (build/bench/SearchBenchmark leaves one per size in $TMPDIR/snipwell-bench-cache; without it one
-is made here), which the program indexes in the background.
+is made here), which the program indexes in the background. SNIPWELL_BUILD_DIR times another
+build's program.
 
-    cmake --build build && python3 bench/startup.py [RUNS] [--older ENTRIES]
+    cmake --build build && python3 bench/startup.py [RUNS] [--entries ENTRIES] [--older ENTRIES]
 
 Prints each run and the minimum and median of each case (build/bench/snipwell_startup_probe
-does the timing)."""
+times the window's mapping; the remote is timed here, polling with dbus-send)."""
 
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-from harness import BUILD_DIR, Snipwell, XServer  # noqa: E402
+from harness import BUILD_DIR, SessionBus, Snipwell, XServer  # noqa: E402
 
 PROBE = BUILD_DIR / "bench" / "snipwell_startup_probe"
 ENTRIES = 100_000
@@ -57,18 +61,63 @@ def older_history(entries):
     return cached
 
 
-def measure(xserver, home, runs, label):
+def environment(xserver, home):
     runtime = home / "runtime"
     runtime.mkdir(mode=0o700, exist_ok=True)
     env = dict(xserver.env, XDG_DATA_HOME=str(home / "data"), XDG_CONFIG_HOME=str(home / "config"),
                HOME=str(home), QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return env
+
+
+# The remote's Hide, which the program answers from its main thread once its loop runs.
+HIDE = ["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+        "--dest=app.snipwell.Snipwell", "/app/snipwell/Snipwell", "app.snipwell.Snipwell.Hide"]
+
+
+def time_remote(env, runs):
+    """Milliseconds from starting the program to the first answer of its remote, per run."""
+    bus = SessionBus()
+    env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    times = []
+    try:
+        for run in range(runs):
+            started = time.perf_counter()
+            process = subprocess.Popen([str(BUILD_DIR / "snipwell")], env=env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            answered = None
+            while answered is None and time.perf_counter() - started < 30:
+                if subprocess.run(HIDE, env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+                    answered = (time.perf_counter() - started) * 1000
+            process.terminate()
+            process.wait(timeout=10)
+            if answered is None:
+                raise RuntimeError(f"run {run + 1}: the remote never answered")
+            print(f"run {run + 1}: remote answered after {answered:.1f} ms")
+            times.append(answered)
+    finally:
+        bus.stop()
+    print(f"remote: min {min(times):.1f} ms, median {statistics.median(times):.1f} ms "
+          f"over {runs} runs")
+
+
+def measure(xserver, home, runs, label):
+    env = environment(xserver, home)
     print(f"--- {label}")
     subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), str(runs)], env=env, check=True)
+    time_remote(env, runs)
 
 
 def main():
     arguments = sys.argv[1:]
     older = None
+    entries = ENTRIES
+    if "--entries" in arguments:
+        at = arguments.index("--entries")
+        entries = int(arguments[at + 1])
+        del arguments[at:at + 2]
     if "--older" in arguments:
         at = arguments.index("--older")
         older = int(arguments[at + 1])
@@ -83,8 +132,8 @@ def main():
             app.start().wait_ready()
             app.stop()
             measure(xserver, home, runs, "empty history")
-            fill(app.database, ENTRIES)
-            measure(xserver, home, runs, f"{ENTRIES} entries")
+            fill(app.database, entries)
+            measure(xserver, home, runs, f"{entries} entries")
             if older:
                 for suffix in ("", "-wal", "-shm"):
                     Path(str(app.database) + suffix).unlink(missing_ok=True)
