@@ -67,7 +67,9 @@ QByteArray screenshotOfText(int serial) {
     const QImage image = snipwell::testing::imageOfLines(
         {"Error: the build failed while compiling the project " + word(serial),
          "Build failed: cannot open file config.yaml (No such file or directory)",
-         "会议纪要：下周一讨论预算，请各部门准备材料", "Invoice total due Friday: 1,280.00 EUR"},
+         "会议纪要：下周一讨论预算，请各部门准备材料", "Invoice total due Friday: 1,280.00 EUR",
+         // Each screenshot is another image, never a copy of an earlier one.
+         QString("Screenshot %1").arg(serial)},
         QSize(1920, 1080), 37);
     return ImageStorage::pngData(image).value();
 }
