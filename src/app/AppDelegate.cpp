@@ -255,6 +255,9 @@ void AppDelegate::wireViewModel() {
 }
 
 void AppDelegate::readTextInImages() {
+    // Once, whichever history opens after.
+    if (imageTexts)
+        return;
     const std::string languages =
         imageTextLanguages(programLanguage(settings), systemLanguage(localeVariables()));
     const ImageTextOptions options = installedImageTextOptions(QString::fromStdString(languages));
