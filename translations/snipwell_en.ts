@@ -210,6 +210,17 @@
     </message>
 </context>
 <context>
+    <name>HotKeyNotices</name>
+    <message>
+        <source>快捷键已被占用</source>
+        <translation>Hotkey taken</translation>
+    </message>
+    <message>
+        <source>%1 已被其他程序占用，按下它不会打开历史记录。可以在偏好设置中换一个快捷键，或从托盘菜单打开历史记录。</source>
+        <translation>%1 is already taken by another program, so pressing it does not open the history. Choose another hotkey in the preferences, or open the history from the tray menu.</translation>
+    </message>
+</context>
+<context>
     <name>QtAlertPresenter</name>
     <message>
         <source>确定</source>
@@ -463,6 +474,13 @@ Press %1 to open the history</translation>
     <message>
         <source>已暂停记录</source>
         <translation>Recording paused</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::HotkeyControl</name>
+    <message>
+        <source>此快捷键已被其他程序占用，请换一个。</source>
+        <translation>Another program has taken this hotkey; choose another.</translation>
     </message>
 </context>
 <context>

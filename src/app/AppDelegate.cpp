@@ -3,6 +3,7 @@
 #include "Utils/Log.h"
 
 #include "app/AppShortcutFilter.h"
+#include "app/HotKeyNotices.h"
 #include "app/SavingNotices.h"
 #include "capture/CaptureWorker.h"
 #include "capture/ClipboardMonitor.h"
@@ -136,7 +137,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // is never recorded. The images recorded are read in the background once the history is
     // open (historyOpened).
     monitor().start();
-    // 10. The global hotkey, as stored (Super+Shift+V when unset).
+    // 10. The global hotkey, as stored (Super+Shift+V when unset); the tray and the preferences
+    // say when another program holds it.
+    watchHotKeyRegistrations();
     hotKeyManager().registerStored();
     // 11. Its presses toggle the history window; set only after the registration.
     hotKeyManager().onHotKeyPressed = [self = QPointer<AppDelegate>(this)] {
@@ -198,6 +201,22 @@ void AppDelegate::historyOpened(const std::optional<std::string>& movedAside) {
     if (movedAside && savingNotices)
         savingNotices->databaseMovedAside(*movedAside);
     readTextInImages();
+}
+
+void AppDelegate::watchHotKeyRegistrations() {
+    hotKeyNotices = std::make_unique<HotKeyNotices>(*trayNotifier);
+    hotKeyManager().onRegistered = [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showHotKeyState();
+    };
+}
+
+void AppDelegate::showHotKeyState() {
+    const std::optional<std::string>& taken = hotKeyManager().takenHotKey();
+    if (taken)
+        hotKeyNotices->hotKeyTaken(*taken);
+    if (preferencesWindow)
+        preferencesWindow->view()->showHotkeyTaken(taken.has_value());
 }
 
 void AppDelegate::databaseFileChanged(DatabaseAtPath found) {

@@ -32,6 +32,7 @@ class QSystemTrayIcon;
 namespace snipwell {
 
 class AppShortcutFilter;
+class HotKeyNotices;
 class CaptureWorker;
 class SavingNotices;
 class ClipboardMonitor;
@@ -91,6 +92,9 @@ private:
     // The worker has opened the history: the view model reads it from now on, and the tray
     // says where a damaged database went.
     void historyOpened(const std::optional<std::string>& movedAside);
+    // Each registration of the hotkey tells whether another program holds it.
+    void watchHotKeyRegistrations();
+    void showHotKeyState();
     void followOwnWindows();
     // The text in copied images is read in the background where the reader and Tesseract's
     // data are installed, while the preferences' switch is on and recording is not paused.
@@ -127,6 +131,7 @@ private:
     // Messages from the tray item; made with it.
     std::unique_ptr<QtTrayNotifier> trayNotifier;
     std::unique_ptr<SavingNotices> savingNotices;
+    std::unique_ptr<HotKeyNotices> hotKeyNotices;
 
     // Platform services, created before the store that reads them.
     QtSettingsStore settings;

@@ -8,6 +8,7 @@
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
 #include "hotkey/HotKeyCombination.h"
+#include "hotkey/HotKeyManager.h"
 #include "platform/ClipboardSource.h"
 #include "platform/LoginAutostart.h"
 #include "preferences/PreferencesWindow.h"
@@ -126,6 +127,7 @@ void AppDelegate::openPreferences() {
                                clipboard.source->reportsChanges() ? ClipboardWatch::Reported
                                                                   : ClipboardWatch::Polled,
                                LoginAutostart::forUser(), imageTextReading});
+    preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Utils/Log.h"
 #include "hotkey/HotKeyCombination.h"
+#include "hotkey/ShortcutText.h"
 #include "settings/Preferences.h"
 
 #include <QMetaObject>
@@ -36,6 +37,7 @@ void HotKeyManager::reregister(std::int64_t keyCode, std::int64_t modifiers) {
 }
 
 void HotKeyManager::unregister() {
+    taken.reset();
     if (hotKeyRef) {
         registrar.unregisterEventHotKey(*hotKeyRef);
         hotKeyRef.reset();
@@ -47,6 +49,12 @@ void HotKeyManager::unregister() {
 }
 
 void HotKeyManager::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers) {
+    tryRegistration(keyCode, modifiers);
+    if (onRegistered)
+        onRegistered();
+}
+
+void HotKeyManager::tryRegistration(std::uint32_t keyCode, std::uint32_t modifiers) {
     HotKeyRegistrar::Handle handler = 0;
     const auto installed = registrar.installEventHandler([this] { handlePress(); }, handler);
     if (installed != HotKeyRegistrar::noErr) {
@@ -59,6 +67,10 @@ void HotKeyManager::registerHotKey(std::uint32_t keyCode, std::uint32_t modifier
     const auto registered = registrar.registerEventHotKey(keyCode, modifiers, hotKey);
     if (registered != HotKeyRegistrar::noErr) {
         hotKeyLog.error("RegisterEventHotKey failed with status " + std::to_string(registered));
+        if (registered == HotKeyRegistrar::statusTaken) {
+            taken = shortcutString(static_cast<std::int32_t>(keyCode), modifiers);
+            hotKeyLog.error(*taken + " is already taken by another program");
+        }
         return;
     }
     hotKeyRef = hotKey;

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace snipwell {
 
 // Holds the one system-wide hotkey that toggles the history window: registers the stored
 // combination (Super+Shift+V when unset), changes it, releases it, and calls onHotKeyPressed
-// for every press as a separate task on the main loop. Failures are only logged.
+// for every press as a separate task on the main loop. Failures are logged; a combination that
+// another program holds is also named, until a registration succeeds or the hotkey is released.
 class HotKeyManager final : public QObject {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ public:
     ~HotKeyManager() override;
 
     std::function<void()> onHotKeyPressed;
+    // Called after each registration, whatever its outcome.
+    std::function<void()> onRegistered;
 
     // Registers the stored combination; meant to be called once, before any other registration.
     void registerStored();
@@ -31,15 +35,20 @@ public:
     void unregister();
 
     bool isRegistered() const { return hotKeyRef.has_value(); }
+    // The combination as the desktop names it ("Super+Shift+V") when the last registration was
+    // refused because another program holds it.
+    const std::optional<std::string>& takenHotKey() const { return taken; }
 
 private:
     void registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers);
+    void tryRegistration(std::uint32_t keyCode, std::uint32_t modifiers);
     void handlePress();
 
     HotKeyRegistrar& registrar;
     const SettingsStore& settings;
     std::optional<HotKeyRegistrar::Handle> hotKeyRef;
     std::optional<HotKeyRegistrar::Handle> handlerRef;
+    std::optional<std::string> taken;
 };
 
 } // namespace snipwell

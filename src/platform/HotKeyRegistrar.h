@@ -19,6 +19,9 @@ public:
     using PressHandler = std::function<void()>;
 
     static constexpr Status noErr = 0;
+    // The combination is held by another program (the number of X11's BadAccess, which the X11
+    // backend passes on as it is).
+    static constexpr Status statusTaken = 10;
 
     virtual ~HotKeyRegistrar() = default;
 

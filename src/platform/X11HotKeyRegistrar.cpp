@@ -18,6 +18,8 @@ namespace {
 // The header names the window and keycode types without xcb's own header.
 static_assert(std::is_same_v<xcb_window_t, std::uint32_t>);
 static_assert(std::is_same_v<xcb_keycode_t, std::uint8_t>);
+// A grab another client holds is refused with BadAccess, passed on as the interface's "taken".
+static_assert(XCB_ACCESS == HotKeyRegistrar::statusTaken);
 
 constexpr std::uint16_t superMask = XCB_MOD_MASK_4;
 constexpr std::uint16_t altMask = XCB_MOD_MASK_1;

@@ -18,8 +18,8 @@ namespace snipwell {
 // the installed handlers see the grabbed presses through a native event filter.
 //
 // Statuses besides noErr: the X11 error code of a grab the server refused (10, BadAccess, when
-// another client already holds the combination), statusNoDisplay when the program does not run
-// on an X11 connection, statusUnknownKey when the key code has no X11 keycode.
+// another client already holds the combination: statusTaken), statusNoDisplay when the program does
+// not run on an X11 connection, statusUnknownKey when the key code has no X11 keycode.
 class X11HotKeyRegistrar final : public HotKeyRegistrar, private QAbstractNativeEventFilter {
 public:
     static constexpr Status statusNoDisplay = -1;

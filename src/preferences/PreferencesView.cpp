@@ -1,8 +1,8 @@
 #include "preferences/PreferencesView.h"
 
-#include "hotkey/ShortcutRecorder.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "language/LanguageChoice.h"
+#include "preferences/HotkeyControl.h"
 #include "preferences/ImageTextSwitch.h"
 #include "preferences/LimitField.h"
 #include "preferences/PasteAfterPickControl.h"
@@ -106,7 +106,15 @@ QCheckBox* PreferencesView::imageTextSwitch() const {
 }
 
 ShortcutRecorderView* PreferencesView::recorderView() const {
-    return recorder->view();
+    return hotkey->recorderView();
+}
+
+QLabel* PreferencesView::hotkeyTakenNote() const {
+    return hotkey->takenNote();
+}
+
+void PreferencesView::showHotkeyTaken(bool taken) {
+    hotkey->showTaken(taken);
 }
 
 void PreferencesView::showEvent(QShowEvent* event) {
@@ -223,18 +231,14 @@ QLayout* PreferencesView::excludedApplicationsRow() {
 
 QLayout* PreferencesView::hotkeySection() {
     auto* layout = section(tr("快捷键"), 10);
-    auto* control = new QWidget(this);
-    control->setFixedWidth(controlWidth);
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    recorder = std::make_unique<ShortcutRecorder>(settings, control);
-    recorder->onBindingChanged = [this] {
+    hotkey = new HotkeyControl(settings, this);
+    hotkey->setFixedWidth(controlWidth);
+    hotkey->onBindingChanged = [this] {
         if (onHotkeyChanged)
             onHotkeyChanged();
     };
-    row->addWidget(recorder->view(), 0, Qt::AlignCenter);
     layout->addLayout(
-        settingRow(tr("打开历史记录"), tr("点击修改打开历史记录窗口的快捷键。"), control));
+        settingRow(tr("打开历史记录"), tr("点击修改打开历史记录窗口的快捷键。"), hotkey));
     return layout;
 }
 

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -24,10 +23,10 @@ class QVBoxLayout;
 
 namespace snipwell {
 
+class HotkeyControl;
 class ImageTextSwitch;
 class LimitField;
 class PasteAfterPickControl;
-class ShortcutRecorder;
 class ShortcutRecorderView;
 class StartAtLoginSwitch;
 class UpdateChecking;
@@ -67,6 +66,8 @@ public:
 
     // Called after each change of either stored hotkey value.
     std::function<void()> onHotkeyChanged;
+    // Whether another program holds the stored combination, as the hotkey row shows it.
+    void showHotkeyTaken(bool taken);
 
     QLineEdit* itemCountField() const;
     QLineEdit* retentionDaysField() const;
@@ -77,6 +78,8 @@ public:
     QSlider* pollingSlider() const { return slider; }
     QLabel* pollingValueLabel() const { return sliderValue; }
     ShortcutRecorderView* recorderView() const;
+    // The note beside the recorder that another program holds the combination.
+    QLabel* hotkeyTakenNote() const;
     QPushButton* updateButton() const { return checkButton; }
     QComboBox* languageField() const { return languageBox; }
     QPlainTextEdit* excludedApplicationsField() const { return excludedText; }
@@ -119,7 +122,7 @@ private:
     QCheckBox* primaryBox = nullptr;
     StartAtLoginSwitch* loginSwitch = nullptr;
     ImageTextSwitch* imageTextBox = nullptr;
-    std::unique_ptr<ShortcutRecorder> recorder;
+    HotkeyControl* hotkey = nullptr;
     SettingsStore::ObserverId subscription = 0;
 };
 

@@ -76,6 +76,9 @@ class Desktop:
     def name(self, window):
         return self.x.run(["xdotool", "getwindowname", window], check=False).stdout.strip()
 
+    def window_type(self, window):
+        return self.x.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], check=False).stdout
+
     def windows(self, only_visible=True):
         return self.app.window_ids(only_visible=only_visible)
 

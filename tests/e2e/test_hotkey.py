@@ -78,14 +78,19 @@ class HotkeyTest(unittest.TestCase):
             desktop.wait_history_visible(False)
             self.assertFalse([line for line in s.app.output() if "HotKeyManager" in line])
 
-    def test_a_hotkey_held_by_another_client_is_logged_and_the_menu_still_works(self):
+    def test_a_hotkey_held_by_another_client_is_logged_and_told_and_the_menu_still_works(self):
         with Session(tray=True) as s:
             holder = self.hold_grab(s, SUPER_SHIFT)
             self.assertEqual(holder.stdout.readline().strip(), "grabbed")
 
             s.app.start().wait_ready()
             s.app.wait_for_line("[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10")
+            s.app.wait_for_line(
+                "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program")
             desktop = Desktop(s)
+            # The tray says so in a balloon beside its icon.
+            wait_for(lambda: any("_NET_WM_WINDOW_TYPE_TOOLTIP" in desktop.window_type(w)
+                                 for w in desktop.windows()), what="the tray's message")
             history = desktop.history_window()
             desktop.activate(history)
             desktop.key("Escape")

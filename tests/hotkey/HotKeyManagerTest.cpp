@@ -93,13 +93,14 @@ TEST_F(HotKeyManagerTest, ReregisterReleasesFirstAndLeavesOneHandlerAndOneHotKey
 
 TEST_F(HotKeyManagerTest, ARefusedRegistrationIsLoggedAndLeavesNoHotKey) {
     manager->registerStored();
-    registrar.registerStatus = 10;
+    registrar.registerStatus = -50;
     testing::LogCapture log;
     manager->reregister(11, 4096);
     EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10"});
+                             "[HotKeyManager] ERROR: RegisterEventHotKey failed with status -50"});
     EXPECT_TRUE(registrar.active().empty());
     EXPECT_FALSE(manager->isRegistered());
+    EXPECT_EQ(manager->takenHotKey(), std::nullopt) << "refused for another reason";
     EXPECT_EQ(registrar.handlerCount(), 1u) << "the handler stays installed";
 
     // Termination then releases only what was installed.
@@ -107,6 +108,24 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationIsLoggedAndLeavesNoHotKey) {
     manager->unregister();
     EXPECT_EQ(registrar.calls, std::vector<std::string>{"remove"});
     EXPECT_EQ(registrar.handlerCount(), 0u);
+}
+
+TEST_F(HotKeyManagerTest, ACombinationTakenByAnotherProgramIsNamedUntilAFreeOneIsRegistered) {
+    std::vector<std::optional<std::string>> told;
+    manager->onRegistered = [&] { told.push_back(manager->takenHotKey()); };
+    registrar.registerStatus = HotKeyRegistrar::statusTaken;
+    testing::LogCapture log;
+    manager->registerStored();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10",
+                  "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program"}));
+    manager->reregister(11, 0x1800);
+    registrar.registerStatus = HotKeyRegistrar::noErr;
+    manager->reregister(11, 4096);
+    EXPECT_EQ(told, (std::vector<std::optional<std::string>>{"Super+Shift+V", "Ctrl+Alt+B",
+                                                             std::nullopt}));
+    EXPECT_TRUE(manager->isRegistered());
 }
 
 TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {

@@ -236,6 +236,23 @@ TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChan
     EXPECT_EQ(recorder->displayedText(), QStringLiteral("Ctrl+Alt+B"));
 }
 
+TEST_F(PreferencesViewTest, ATakenHotkeyIsSaidBesideTheRecorderUntilAFreeOneIsRecorded) {
+    showView();
+    QLabel* note = view->hotkeyTakenNote();
+    EXPECT_FALSE(note->isVisible());
+    view->showHotkeyTaken(true);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("此快捷键已被其他程序占用，请换一个。"));
+    const QRect recorder(view->recorderView()->mapTo(view.get(), QPoint()),
+                         view->recorderView()->size());
+    const QRect shown(note->mapTo(view.get(), QPoint()), note->size());
+    EXPECT_GE(shown.left(), recorder.right()) << "to the right of the recorder";
+    EXPECT_TRUE(shown.top() < recorder.bottom() && recorder.top() < shown.bottom()) << "in its row";
+    EXPECT_LE(shown.right(), view->width());
+    view->showHotkeyTaken(false);
+    EXPECT_FALSE(note->isVisible());
+}
+
 TEST_F(PreferencesViewTest, TheLanguageChoiceShowsTheStoredValueAndStoresTheOneChosen) {
     settings.setString(Preferences::language, "en");
     showView();
