@@ -18,7 +18,9 @@ class ImageTextWorker;
 struct ImageTextOptions {
     QString readerProgram;
     QString languages = QStringLiteral("chi_sim+eng");
-    std::chrono::milliseconds deadline{60'000};
+    // In time on the clock: a reader at idle priority waits while others work, and it ends
+    // itself after readerProcessorSeconds of its own work.
+    std::chrono::milliseconds deadline{5 * 60'000};
 };
 
 // What keeps the text in images from being read, for the preferences to say.

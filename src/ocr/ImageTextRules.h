@@ -19,6 +19,10 @@ enum class ReaderExit : int {
     Usage = 64,
 };
 
+// The processor time one reading may take before the reader ends itself: some fifty times what
+// a 1920 × 1080 screenshot takes.
+constexpr int readerProcessorSeconds = 20;
+
 // Whether an image can hold text worth reading. Text needs some ten pixels of height to be
 // read at all; the engine's memory and time grow with the pixels, and above 16 megapixels
 // (a 5K screenshot or a 12-megapixel photo still fits) it would take hundreds of megabytes.

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     // Said, not fatal: a reader at normal priority still reads.
     if (const std::string failure = snipwell::enterIdlePriority(); !failure.empty())
         complain("idle priority: " + failure);
+    if (const std::string failure = snipwell::limitProcessorTime(snipwell::readerProcessorSeconds);
+        !failure.empty())
+        complain("processor time limit: " + failure);
     std::string languages = "chi_sim+eng";
     int next = 1;
     if (argc == 4 && std::string_view(argv[1]) == "--languages") {

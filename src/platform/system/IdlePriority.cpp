@@ -19,4 +19,11 @@ std::string enterIdlePriority() {
     return failures;
 }
 
+std::string limitProcessorTime(int seconds) {
+    const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 5};
+    if (setrlimit(RLIMIT_CPU, &limit) != 0)
+        return std::string("setrlimit: ") + std::strerror(errno);
+    return {};
+}
+
 } // namespace snipwell
