@@ -20,6 +20,7 @@
 #include "settings/RecordingRules.h"
 #include "store/ClipboardStore.h"
 #include "store/HistoryReader.h"
+#include "syncing/SyncService.h"
 #include "update/UpdateChecker.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ void AppDelegate::historyOpened(const std::optional<std::string>& movedAside) {
     if (movedAside && savingNotices)
         savingNotices->databaseMovedAside(*movedAside);
     readTextInImages();
+    startSync();
 }
 
 void AppDelegate::watchHotKeyRegistrations() {
@@ -236,6 +238,7 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::applicationWillExit() {
     if (monitorInstance)
         monitorInstance->stop();
+    syncService.reset();
     if (captureWorker)
         captureWorker->finish();
 }

@@ -42,6 +42,7 @@ class HotKeyManager;
 class HotkeySettingsObserver;
 class PreferencesWindow;
 class SettingsMirror;
+class SyncService;
 class UpdateChecking;
 
 // The language the program speaks with these settings: the stored choice, else the locale's.
@@ -104,6 +105,8 @@ private:
     // one now at the path: the view's connection follows, the strip lists that history, and the
     // tray says so.
     void databaseFileChanged(DatabaseAtPath found);
+    // In AppDelegateSync.cpp: the sync, as the settings say, once the history is open.
+    void startSync();
     // A call of the action that does nothing once the delegate is gone.
     std::function<void()> weakCommand(void (AppDelegate::*action)());
 
@@ -169,6 +172,8 @@ private:
     std::unique_ptr<ImageTextScheduler> imageTexts;
     ImageTextSupport imageTextReading = ImageTextSupport::NoReader;
     SettingsStore::ObserverId imageTextSettings = 0;
+    // Stopped before the capture worker it hands the journal to.
+    std::unique_ptr<SyncService> syncService;
     // The visibility of the window that has the keyboard (followOwnWindows).
     QMetaObject::Connection focusWindowShown;
 };

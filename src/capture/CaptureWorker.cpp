@@ -93,6 +93,7 @@ public:
                       "kept meanwhile and lost: " +
                       std::to_string(left));
         store.reset();
+        historyChangeFollower = nullptr;
     }
 
     void setSavingNoticeHandler(std::function<void(const SavingNotice&)> handler) {
@@ -107,6 +108,15 @@ public:
             store->onDatabaseFileChanged = databaseFileChanged;
     }
 
+    void
+    setHistoryChangeFollower(const std::function<CaptureWorker::HistoryChangeFollower()>& make) {
+        openStore();
+        historyChangeFollower = nullptr;
+        if (make)
+            historyChangeFollower = make();
+        store->onHistoryChange = historyChangeFollower;
+    }
+
     void openStore() {
         if (store)
             return;
@@ -114,6 +124,7 @@ public:
                                                  IndexBuilding::InBackground, lockWait);
         store->onSavingNotice = savingNotice;
         store->onDatabaseFileChanged = databaseFileChanged;
+        store->onHistoryChange = historyChangeFollower;
         reports.opened(store->movedAsideDatabase());
     }
 
@@ -217,6 +228,7 @@ private:
     std::unique_ptr<ClipboardStore> store;
     std::function<void(const SavingNotice&)> savingNotice;
     std::function<void(DatabaseAtPath)> databaseFileChanged;
+    CaptureWorker::HistoryChangeFollower historyChangeFollower;
     std::mutex mutex;
     std::deque<std::variant<CapturedContent, QueuedChange>> incoming;
     std::deque<Kept> kept;
@@ -307,6 +319,14 @@ void CaptureWorker::setDatabaseFileHandler(std::function<void(DatabaseAtPath)> h
     QMetaObject::invokeMethod(queue, [queue = queue, handler = std::move(handler)] {
         queue->setDatabaseFileHandler(handler);
     });
+}
+
+void CaptureWorker::setHistoryChangeFollower(std::function<HistoryChangeFollower()> make) {
+    const std::lock_guard lock(queueMutex);
+    if (!queue)
+        return;
+    QMetaObject::invokeMethod(
+        queue, [queue = queue, make = std::move(make)] { queue->setHistoryChangeFollower(make); });
 }
 
 void CaptureWorker::waitUntilIdle() {

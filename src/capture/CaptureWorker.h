@@ -21,6 +21,7 @@ class ClipboardStore;
 class SettingsStore;
 class CaptureQueue;
 struct SavingNotice;
+struct HistoryChange;
 
 // Stores captures one after another, in the order they were copied, on a thread of its own with
 // a store connection of its own, the program's one full open of the history (the schema and its
@@ -69,6 +70,14 @@ public:
     // database file removed or replaced and the worker's connection went on in the one now at
     // the path; the other connections then open it too.
     void setDatabaseFileHandler(std::function<void(DatabaseAtPath)> handler);
+
+    // Follows each change the worker's store makes for the user (HistoryChange), on the
+    // worker's thread: the sync journal's writer.
+    using HistoryChangeFollower = std::function<void(const HistoryChange&)>;
+    // From the owner's thread: `make` is called on the worker's thread, and what it makes
+    // follows the changes from then on, in place of the one before (which goes there too); an
+    // empty `make` ends the following.
+    void setHistoryChangeFollower(std::function<HistoryChangeFollower()> make);
 
     // Blocks until every capture queued so far has been handled (stored, or kept while the
     // database is locked), for tests and benchmarks; the program itself never waits for the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/DeviceId.h"
+#include "sync/JournalWriter.h"
 #include "sync/SyncRecord.h"
 #include "sync/SyncedHistory.h"
 
@@ -48,6 +49,10 @@ public:
     bool applyOwn(const Record& record);
     // Every other device whose records were read, in the order of their ids.
     std::vector<std::pair<DeviceId, DeviceSeen>> devicesSeen();
+    // The entries of the history that no record named yet (held before the sync began), with
+    // an image's picture path as its content's data.
+    std::vector<JournalWriter::HeldEntry> entriesWithoutState();
+
     // True once when a shown entry changed since the last call.
     bool takeShownChanged() { return std::exchange(shownChanged, false); }
 

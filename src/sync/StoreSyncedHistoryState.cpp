@@ -147,4 +147,31 @@ bool StoreSyncedHistory::applyOwn(const Record& record) {
     return false;
 }
 
+std::vector<JournalWriter::HeldEntry> StoreSyncedHistory::entriesWithoutState() {
+    std::vector<JournalWriter::HeldEntry> list;
+    if (!db)
+        return list;
+    Statement select(db, "SELECT content_hash, content_type, content, source_app, "
+                         "first_copied_at, last_copied_at, copy_count, pinned FROM clipboard_items "
+                         "WHERE content_hash NOT IN (SELECT content_hash FROM sync_entries) ORDER "
+                         "BY id");
+    if (!select.prepared())
+        return list;
+    while (select.step() == SQLITE_ROW) {
+        JournalWriter::HeldEntry entry;
+        entry.contentHash = select.text(0);
+        entry.content.type = contentTypeFromName(select.text(1));
+        entry.content.data = select.text(2);
+        entry.sourceApp = select.text(3);
+        entry.firstCopiedAt = select.int64(4) * 1000;
+        entry.lastCopiedAt = select.int64(5) * 1000;
+        entry.copyCount = select.int64(6);
+        if (select.int32(7) != 0)
+            entry.pin = PinChange{true, entry.lastCopiedAt};
+        if (entry.content.type != ContentType::Other)
+            list.push_back(std::move(entry));
+    }
+    return list;
+}
+
 } // namespace snipwell
