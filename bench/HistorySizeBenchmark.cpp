@@ -1,0 +1,208 @@
+// What a history's size costs: the bytes on disk per short text (by dbstat, per table and
+// index), the resident memory of a store over it idle and after searches, and the search
+// function's time for one keystroke completing a phrase of common words. The history is
+// `--entries N` texts of about 200 characters of lorem-ipsum words, made once per size as a
+// database from before the search index into $TMPDIR/snipwell-bench-cache and copied; the
+// store opens the copy, indexes it in the background, and the figures are taken once it is
+// built.
+//
+//     build/bench/HistorySizeBenchmark [--entries N] [--searches N] [--keystrokes N]
+#include "GeneratedHistory.h"
+#include "fakes/InMemorySettingsStore.h"
+#include "fakes/TickingClock.h"
+#include "store/ClipboardStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace snipwell;
+using testing::InMemorySettingsStore;
+using testing::TickingClock;
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+// About 200 characters of words that every text shares, so that each trigram of a phrase of
+// them is in most entries while the phrase itself is in few.
+std::string loremText(std::mt19937& random, std::uint64_t serial) {
+    static const char* words[] = {
+        "lorem",  "ipsum", "dolor",   "sit",          "amet",    "consectetur", "adipiscing",
+        "elit",   "sed",   "do",      "eiusmod",      "tempor",  "incididunt",  "ut",
+        "labore", "et",    "magna",   "aliqua",       "enim",    "ad",          "minim",
+        "veniam", "quis",  "nostrud", "exercitation", "ullamco", "laboris",     "nisi",
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::string text = "#" + std::to_string(serial) + " ";
+    while (text.size() < 200) {
+        text += words[pick(random)];
+        text += ' ';
+    }
+    text.resize(200);
+    return text;
+}
+
+std::string cachedHistory(int entries) {
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path cache = fs::path(tmp && *tmp ? tmp : "/tmp") / "snipwell-bench-cache";
+    const fs::path cached = cache / ("lorem-" + std::to_string(entries) + ".sqlite3");
+    if (fs::exists(cached))
+        return cached;
+    fs::create_directories(cache);
+    const fs::path making = cached.string() + ".making";
+    fs::remove(making);
+    sqlite3* db = nullptr;
+    sqlite3_open(making.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT "
+                 "NULL, content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL "
+                 "DEFAULT '', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
+                 "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); "
+                 "CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
+                 nullptr, nullptr, nullptr);
+    insertTextRows(db, entries, loremText);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    fs::rename(making, cached);
+    return cached;
+}
+
+bool indexBuilding(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                       "'clipboard_search_progress'",
+                       -1, &probe, nullptr);
+    const bool found = sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
+    sqlite3_finalize(probe);
+    return found;
+}
+
+void waitForTheIndex(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    while (indexBuilding(db))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sqlite3_close(db);
+}
+
+// Bytes of each table and index by dbstat, and of the whole, per entry.
+void printBytesPerEntry(const std::string& file, int entries) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* sum = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, SUM(pgsize) FROM dbstat GROUP BY name ORDER BY 2 DESC", -1,
+                       &sum, nullptr);
+    double total = 0;
+    std::printf("bytes per entry by dbstat:\n");
+    while (sqlite3_step(sum) == SQLITE_ROW) {
+        const double bytes = sqlite3_column_double(sum, 1);
+        total += bytes;
+        if (bytes / entries >= 1)
+            std::printf("  %-34s %8.1f\n",
+                        reinterpret_cast<const char*>(sqlite3_column_text(sum, 0)),
+                        bytes / entries);
+    }
+    sqlite3_finalize(sum);
+    sqlite3_close(db);
+    std::printf("  %-34s %8.1f\n  %-34s %8.1f\n", "all pages in use", total / entries, "file size",
+                static_cast<double>(fs::file_size(file)) / entries);
+}
+
+double statusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(std::string(key) + ":", 0) == 0)
+            return std::stod(line.substr(std::strlen(key) + 1)) / 1024;
+    }
+    return 0;
+}
+
+void printMemory(const char* when) {
+    std::printf("resident %-22s VmRSS %7.1f MiB (RssAnon %7.1f, RssFile %7.1f)\n", when,
+                statusMegabytes("VmRSS"), statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
+}
+
+double milliseconds(Steady::duration elapsed) {
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+void printTimes(const char* what, std::vector<double> times, std::size_t found) {
+    std::sort(times.begin(), times.end());
+    std::printf("%-44s min %7.2f ms, median %7.2f ms, max %7.2f ms (%zu found)\n", what,
+                times.front(), times[times.size() / 2], times.back(), found);
+}
+
+// Each keystroke searches the whole phrase after the search without its last character, as
+// the search field does when typing it.
+void timeKeystrokes(ClipboardStore& store, const std::string& phrase, int runs) {
+    std::vector<double> times;
+    std::size_t found = 0;
+    for (int i = 0; i < runs; ++i) {
+        store.fetchRecent(phrase.substr(0, phrase.size() - 1), 100);
+        const auto start = Steady::now();
+        found = store.fetchRecent(phrase, 100).size();
+        times.push_back(milliseconds(Steady::now() - start));
+    }
+    printTimes(("keystroke completing \"" + phrase + "\"").c_str(), times, found);
+}
+
+int option(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::max(1, std::atoi(argv[i + 1]));
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int entries = option(argc, argv, "--entries", 100'000);
+    const int searches = option(argc, argv, "--searches", 20);
+    const int keystrokes = option(argc, argv, "--keystrokes", 15);
+    const std::string cached = cachedHistory(entries);
+    const std::string base = temporaryFolder();
+    const std::string file = base + "/Snipwell/snipwell.sqlite3";
+    fs::create_directories(base + "/Snipwell");
+    fs::copy_file(cached, file);
+    std::printf("--- %d entries of 200 characters\n", entries);
+    {
+        InMemorySettingsStore settings;
+        settings.setInteger("maxItemCount", entries * 2);
+        TickingClock clock;
+        const auto opening = Steady::now();
+        ClipboardStore store(base, settings, clock);
+        const auto opened = Steady::now();
+        waitForTheIndex(file);
+        std::printf("opened in %.0f ms, indexed in %.1f s\n", milliseconds(opened - opening),
+                    milliseconds(Steady::now() - opening) / 1000);
+        printBytesPerEntry(file, entries);
+        store.fetchRecent(std::nullopt, 100);
+        printMemory("idle (100 listed)");
+        const char* texts[] = {"ipsum", "dolor sit", "#1234",     "amet cons", "zebra",
+                               "e",     "tempor in", "quis nost", "ut",        "lorem ipsum dolor"};
+        for (int i = 0; i < searches; ++i)
+            store.fetchRecent(texts[i % std::size(texts)], 100);
+        printMemory(("after " + std::to_string(searches) + " searches").c_str());
+        timeKeystrokes(store, "ipsum dolor sit amet", keystrokes);
+        timeKeystrokes(store, "dolor sit amet consectetur", keystrokes);
+        printMemory("after the keystrokes");
+    }
+    fs::remove_all(base);
+    return 0;
+}

@@ -1,0 +1,1 @@
+snipwell_add_benchmark(NAME HistorySizeBenchmark SOURCES HistorySizeBenchmark.cpp LIBS snipwell_core snipwell_test_fakes)
