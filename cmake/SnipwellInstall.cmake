@@ -81,11 +81,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/debian/snipwell.lintian-overrides
 install(FILES ${CMAKE_BINARY_DIR}/metainfo/app.snipwell.Snipwell.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The launcher names the program by its installed path, so it is written when installing, for
-# the prefix of that install (`--prefix`, or CPack's /usr).
+# The launcher and the session bus's service file name the program by its installed path, so they
+# are written when installing, for the prefix of that install (`--prefix`, or CPack's /usr).
 install(CODE "
     set(SNIPWELL_TEMPLATES \"${CMAKE_SOURCE_DIR}/resources\")
     set(SNIPWELL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(SNIPWELL_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")
+    set(SNIPWELL_DBUS_SERVICES_DIR \"${CMAKE_INSTALL_DATADIR}/dbus-1/services\")
     set(SNIPWELL_STAGING_ROOT \"${CMAKE_BINARY_DIR}/install\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntries.cmake)

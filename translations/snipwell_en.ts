@@ -85,14 +85,6 @@
         <translation>Start without showing the history window (the autostart entry at login uses it)</translation>
     </message>
     <message>
-        <source>显示或隐藏正在运行的 Snipwell 的历史窗口</source>
-        <translation>Show or hide the history window of the running Snipwell</translation>
-    </message>
-    <message>
-        <source>显示正在运行的 Snipwell 的历史窗口</source>
-        <translation>Show the history window of the running Snipwell</translation>
-    </message>
-    <message>
         <source>隐藏正在运行的 Snipwell 的历史窗口</source>
         <translation>Hide the history window of the running Snipwell</translation>
     </message>
@@ -163,6 +155,18 @@
     <message>
         <source>%1 需要 --passphrase-file</source>
         <translation>%1 needs --passphrase-file</translation>
+    </message>
+    <message>
+        <source>显示或隐藏 Snipwell 的历史窗口（没有运行时先启动它）</source>
+        <translation>Show or hide the history window of Snipwell (started first if it is not running)</translation>
+    </message>
+    <message>
+        <source>显示 Snipwell 的历史窗口（没有运行时先启动它）</source>
+        <translation>Show the history window of Snipwell (started first if it is not running)</translation>
+    </message>
+    <message>
+        <source>会话总线没能启动 Snipwell：%1</source>
+        <translation>The session bus could not start Snipwell: %1</translation>
     </message>
 </context>
 <context>

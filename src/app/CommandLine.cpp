@@ -29,12 +29,15 @@ template <StartAction action> void startAction(CommandLine& line) {
 }
 
 // The remote commands: each option hands its command to the running program; the last one
-// given counts, and --help and --version win over them.
-template <const char* command> void sendCommand(CommandLine& line) {
+// given counts, and --help and --version win over them. The ones that bring the history start
+// the program first when it does not run.
+template <const char* command, RemoteStart start = RemoteStart::RunningOnly>
+void sendCommand(CommandLine& line) {
     if (line.action == StartAction::PrintHelp || line.action == StartAction::PrintVersion)
         return;
     line.action = StartAction::SendCommand;
     line.remoteCommand = QLatin1String(command);
+    line.remoteStart = start;
 }
 
 // The names the running program offers the commands under (AppDelegate::offerRemoteControl).
@@ -57,11 +60,13 @@ constexpr std::array options{
     OptionSpec{'\0', "background",
                QT_TRANSLATE_NOOP("CommandLine", "启动时不显示历史窗口（登录时的自动启动用它）"),
                [](CommandLine& line) { line.history = HistoryAtStart::Hidden; }},
-    OptionSpec{'\0', "toggle",
-               QT_TRANSLATE_NOOP("CommandLine", "显示或隐藏正在运行的 Snipwell 的历史窗口"),
-               sendCommand<toggleCommand>},
-    OptionSpec{'\0', "show", QT_TRANSLATE_NOOP("CommandLine", "显示正在运行的 Snipwell 的历史窗口"),
-               sendCommand<showCommand>},
+    OptionSpec{
+        '\0', "toggle",
+        QT_TRANSLATE_NOOP("CommandLine", "显示或隐藏 Snipwell 的历史窗口（没有运行时先启动它）"),
+        sendCommand<toggleCommand, RemoteStart::StartsProgram>},
+    OptionSpec{'\0', "show",
+               QT_TRANSLATE_NOOP("CommandLine", "显示 Snipwell 的历史窗口（没有运行时先启动它）"),
+               sendCommand<showCommand, RemoteStart::StartsProgram>},
     OptionSpec{'\0', "hide", QT_TRANSLATE_NOOP("CommandLine", "隐藏正在运行的 Snipwell 的历史窗口"),
                sendCommand<hideCommand>},
     OptionSpec{'\0', "quit", QT_TRANSLATE_NOOP("CommandLine", "退出正在运行的 Snipwell"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RemoteControl.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,8 @@ struct CommandLine {
     HistoryAtStart history = HistoryAtStart::Shown;
     // For StartAction::SendCommand: the remote control's name of the command ("Toggle").
     QString remoteCommand;
+    // For StartAction::SendCommand: whether the command starts the program when none runs.
+    RemoteStart remoteStart = RemoteStart::RunningOnly;
     // For StartAction::SetUpSync; an empty folder turns the sync off.
     QString syncFolder;
     QString passphraseFile;

@@ -66,6 +66,9 @@ QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& 
                                            "会话总线上的 %1 属于另一个用户，命令没有发出")
             .arg(QString::fromUtf8(snipwell::DBusRemoteControl::serviceName.data(),
                                    qsizetype(snipwell::DBusRemoteControl::serviceName.size())));
+    case snipwell::RemoteCallResult::notStarted:
+        return QCoreApplication::translate("CommandLine", "会话总线没能启动 Snipwell：%1")
+            .arg(QString::fromStdString(detail));
     default:
         return QCoreApplication::translate("CommandLine", "Snipwell 没有执行该命令：%1")
             .arg(QString::fromStdString(detail));
@@ -73,13 +76,13 @@ QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& 
 }
 
 // `snipwell --toggle` and its kind: no display, no lock; only the call on the session bus.
-int sendRemoteCommand(const QString& command) {
+int sendRemoteCommand(const QString& command, snipwell::RemoteStart start) {
     // Standard error holds our one line alone. Qt's D-Bus thread may still dispatch a message
     // while the process exits and then warns about types already torn down: noise that is no
     // business of whoever typed the command.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::string detail;
-    const auto result = snipwell::callRemoteCommand(command.toStdString(), &detail);
+    const auto result = snipwell::callRemoteCommand(command.toStdString(), start, &detail);
     if (result == snipwell::RemoteCallResult::done)
         return 0;
     print(stderr, QStringLiteral("snipwell: %1\n").arg(remoteFailureText(result, detail)));
@@ -133,7 +136,7 @@ int answerCommandLine(int argc, char** argv, const QStringList& arguments) {
         print(stderr, QStringLiteral("snipwell: %1\n").arg(commandLine.errorText));
         return usageErrorStatus;
     case snipwell::StartAction::SendCommand:
-        return sendRemoteCommand(commandLine.remoteCommand);
+        return sendRemoteCommand(commandLine.remoteCommand, commandLine.remoteStart);
     case snipwell::StartAction::SetUpSync:
         return snipwell::SyncCommands::setUp(settings, commandLine.syncFolder,
                                              commandLine.passphraseFile);

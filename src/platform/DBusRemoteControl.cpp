@@ -1,6 +1,7 @@
 #include "platform/DBusRemoteControl.h"
 
 #include "Utils/Log.h"
+#include "platform/DBusServiceStart.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,6 +22,8 @@ namespace {
 constexpr Log remoteLog("RemoteControl");
 // A command runs on the main thread right away; this only bounds a program that hangs.
 constexpr int callTimeoutMs = 10000;
+// The bus's own bound on a start (dbus-daemon's default activation timeout), with a margin.
+constexpr int startTimeoutMs = 30000;
 
 QString qString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -174,14 +177,27 @@ void DBusRemoteObject::run(const QDBusMessage& call) {
     bus.send(call.createReply());
 }
 
-RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail) {
+RemoteCallResult callRemoteCommand(const std::string& name, RemoteStart start,
+                                   std::string* detail) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return RemoteCallResult::noBus;
     // On a bus that other users reach too, one of them may hold the name, and its answer would
     // say nothing about this user's program. The call goes to the owner whose user was checked.
-    const QDBusMessage owner = bus.call(busQuestion(QStringLiteral("GetNameOwner"), service()),
-                                        QDBus::Block, callTimeoutMs);
+    const QDBusMessage question = busQuestion(QStringLiteral("GetNameOwner"), service());
+    QDBusMessage owner = bus.call(question, QDBus::Block, callTimeoutMs);
+    if (owner.type() == QDBusMessage::ErrorMessage && start == RemoteStart::StartsProgram &&
+        errorResult(owner, nullptr) == RemoteCallResult::notRunning) {
+        switch (startService(bus, service(), startTimeoutMs, detail)) {
+        case ServiceStart::noServiceFile:
+            return RemoteCallResult::notRunning;
+        case ServiceStart::failed:
+            return RemoteCallResult::notStarted;
+        case ServiceStart::started:
+            owner = bus.call(question, QDBus::Block, callTimeoutMs);
+            break;
+        }
+    }
     if (owner.type() == QDBusMessage::ErrorMessage)
         return errorResult(owner, detail);
     const QString ownerName = owner.arguments().value(0).toString();
@@ -194,7 +210,7 @@ RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail)
         return RemoteCallResult::otherUser;
     QDBusMessage call = QDBusMessage::createMethodCall(ownerName, path(), interface(),
                                                        QString::fromStdString(name));
-    // Never start a program through bus activation: only a running one is meant.
+    // The call goes to the owner checked above; the bus starts nothing for it.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage)

@@ -29,9 +29,13 @@ private:
     std::unique_ptr<DBusRemoteObject> object;
 };
 
-// Calls one command of the running program (on the session bus, without starting anything)
-// and waits for it to be carried out. Only an owner of the remote's name that runs as this
-// user is called. On a failed call, `detail` gets the bus's error text.
-RemoteCallResult callRemoteCommand(const std::string& name, std::string* detail = nullptr);
+// Calls one command of the running program on the session bus and waits for it to be carried
+// out. Only an owner of the remote's name that runs as this user is called. Where nobody owns
+// it and `start` allows, the bus first starts the program its service file names
+// (app.snipwell.Snipwell.service) and the call waits until that program owns the name. On a
+// failed call, `detail` gets the bus's error text.
+RemoteCallResult callRemoteCommand(const std::string& name,
+                                   RemoteStart start = RemoteStart::RunningOnly,
+                                   std::string* detail = nullptr);
 
 } // namespace snipwell

@@ -23,12 +23,17 @@ public:
     virtual bool publish(std::vector<Command> commands) = 0;
 };
 
+// Whether a call may have the session bus start the program when it does not run (through the
+// installed service file), or is meant only for a running one.
+enum class RemoteStart { RunningOnly, StartsProgram };
+
 // How a call to the running program's remote ended.
 enum class RemoteCallResult {
     done,
     noBus,      // no session bus: nothing to reach a running program through
     notRunning, // nobody offers the remote
     otherUser,  // a process of another user owns the remote's name; nothing was sent to it
+    notStarted, // the bus was to start the program, which did not start or did not take the name
     failed,     // the call reached it but ended in an error
 };
 

@@ -63,6 +63,7 @@ struct RemoteCase {
     QStringList arguments;
     StartAction action;
     QString remoteCommand;
+    RemoteStart start = RemoteStart::RunningOnly;
 };
 
 void PrintTo(const RemoteCase& testCase, std::ostream* stream) {
@@ -77,20 +78,25 @@ TEST_P(CommandLineRemote, SendsTheNamedCommandOfTheLastRemoteOption) {
     EXPECT_EQ(line.action, wanted.action);
     if (wanted.action == StartAction::SendCommand) {
         EXPECT_EQ(line.remoteCommand, wanted.remoteCommand);
+        EXPECT_EQ(line.remoteStart, wanted.start);
     }
 }
 
 constexpr auto send = StartAction::SendCommand;
+// Only the commands that bring the history start a program that does not run.
+constexpr auto starts = RemoteStart::StartsProgram;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRemote,
-    testing::Values(RemoteCase{{"--toggle"}, send, "Toggle"}, RemoteCase{{"--show"}, send, "Show"},
+    testing::Values(RemoteCase{{"--toggle"}, send, "Toggle", starts},
+                    RemoteCase{{"--show"}, send, "Show", starts},
                     RemoteCase{{"--hide"}, send, "Hide"}, RemoteCase{{"--quit"}, send, "Quit"},
                     RemoteCase{{"--pause"}, send, "Pause"},
                     RemoteCase{{"--resume"}, send, "Resume"},
                     RemoteCase{{"--pause", "--resume"}, send, "Resume"},
                     RemoteCase{{"--show", "--hide"}, send, "Hide"},
-                    RemoteCase{{"--background", "--toggle"}, send, "Toggle"},
+                    RemoteCase{{"--hide", "--show"}, send, "Show", starts},
+                    RemoteCase{{"--background", "--toggle"}, send, "Toggle", starts},
                     // Help and the version still win; a mistake beside a command sends nothing.
                     RemoteCase{{"--toggle", "--help"}, help, {}},
                     RemoteCase{{"--version", "--quit"}, version, {}},

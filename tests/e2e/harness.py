@@ -133,8 +133,9 @@ class OutputLines:
 
 
 class SessionBus:
-    """A private D-Bus session bus on a socket of its own folder. It starts no service by bus
-    activation, so a test meets only the services it started itself, whatever the machine has
+    """A private D-Bus session bus on a socket of its own folder. It starts by bus activation
+    only the services of its own folder `services` (empty unless a test writes a service file
+    there), so a test meets only the services it set up itself, whatever the machine has
     installed. With allow_other_users, processes of any user id may connect: for tests that
     check what the program does with a call from another user."""
 
@@ -142,11 +143,14 @@ class SessionBus:
         # Its own folder, outside the session's private home, which other users cannot enter.
         self.folder = Path(tempfile.mkdtemp(prefix="snipwell-bus-"))
         self.socket = self.folder / "bus"
+        self.services = self.folder / "services"
+        self.services.mkdir()
         users = "<allow user='*'/>" if allow_other_users else ""
         config = self.folder / "bus.conf"
         config.write_text(
             "<busconfig><type>session</type>"
             f"<listen>unix:path={self.socket}</listen><auth>EXTERNAL</auth>"
+            f"<servicedir>{self.services}</servicedir>"
             f"<policy context='default'>{users}<allow send_destination='*' eavesdrop='true'/>"
             "<allow eavesdrop='true'/><allow own='*'/></policy></busconfig>")
         if allow_other_users:
@@ -160,6 +164,24 @@ class SessionBus:
             raise RuntimeError("dbus-daemon did not start")
         if allow_other_users:
             os.chmod(self.socket, 0o777)
+
+    def offer_service(self, name, exec_line, environment):
+        """Writes a service file that starts `exec_line` when `name` is called, and gives the
+        services the bus starts `environment` (as a desktop's session does with DISPLAY)."""
+        (self.services / f"{name}.service").write_text(
+            f"[D-BUS Service]\nName={name}\nExec={exec_line}\n")
+        self.call("org.freedesktop.DBus.ReloadConfig")
+        pairs = ",".join(f"{key},{value}" for key, value in environment.items())
+        self.call("org.freedesktop.DBus.UpdateActivationEnvironment",
+                  f"dict:string:string:{pairs}")
+
+    def call(self, method, *args):
+        """A call to the bus daemon itself; returns dbus-send's printed reply."""
+        return subprocess.run(
+            ["dbus-send", f"--bus={self.address}", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", method, *args],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True,
+            timeout=DEFAULT_TIMEOUT).stdout
 
     def stop(self):
         if self.process.poll() is None:

@@ -1,7 +1,7 @@
-"""`cmake --install` puts the program, its launcher, its icons, the manual page, the AppStream
-metadata, the copyright and the changelog in place, and no autostart entry for every user; the
-launcher names the program where this install put it, whatever prefix the build was configured
-with. The manual page carries the release's day and reads without a warning in the C locale."""
+"""`cmake --install` puts the program, its launcher, the session bus's service file, its icons,
+the manual page, the AppStream metadata, the copyright and the changelog in place, and no
+autostart entry for every user; the launcher and the service file name the program where this
+install put it, whatever prefix the build was configured with. The manual page carries the release's day and reads without a warning in the C locale."""
 
 import configparser
 import gzip
@@ -79,6 +79,12 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(section["Type"], "Application")
             self.assertEqual(section["Exec"], f"{PREFIX}/bin/snipwell")
             self.assertEqual(section["Icon"], "snipwell")
+            # The session bus starts it in the background for `snipwell --toggle`.
+            service = configparser.ConfigParser(interpolation=None)
+            service.read(prefix / "share/dbus-1/services/app.snipwell.Snipwell.service")
+            self.assertEqual(dict(service["D-BUS Service"]),
+                             {"name": "app.snipwell.Snipwell",
+                              "exec": f"{PREFIX}/bin/snipwell --background"})
             # Starting at login is each user's own choice: nothing outside the prefix.
             self.assertEqual(sorted(path.name for path in root.iterdir()), ["opt"])
 

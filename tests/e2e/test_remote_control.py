@@ -1,15 +1,18 @@
 """The remote control of the running program on the session bus: `snipwell --toggle`, --show,
 --hide and --quit, a second plain start that brings the running program's window, calls from
-another user refused, and no bus started where none exists."""
+another user refused, the program started by the bus for a toggle when it does not run, and no
+bus started where none exists."""
 
 import os
+import re
 import shutil
+import signal
 import subprocess
 import unittest
 from pathlib import Path
 
 from desktop import Desktop
-from harness import DEFAULT_TIMEOUT, OutputLines, Session, Snipwell, wait_for
+from harness import BUILD_DIR, DEFAULT_TIMEOUT, OutputLines, Session, Snipwell, wait_for
 
 FAKE_REMOTE = Path(__file__).resolve().parent / "tools" / "fake_remote.py"
 
@@ -109,6 +112,87 @@ class RemoteOfAnotherUser(unittest.TestCase):
             # Recording goes on, as the command said.
             s.app.wait_monitoring()
             self.assertTrue(s.app.is_running())
+
+
+class StartedByTheBus:
+    """The program the bus started, in the place of harness.Snipwell's own child process."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        try:
+            state = Path(f"/proc/{self.pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            return 0
+        return 0 if state == "Z" else None
+
+    def send_signal(self, number):
+        os.kill(self.pid, number)
+
+    def wait(self, timeout=None):
+        wait_for(lambda: self.poll() is not None, timeout or DEFAULT_TIMEOUT,
+                 what=f"process {self.pid} to end")
+        return 0
+
+    def kill(self):
+        self.send_signal(signal.SIGKILL)
+
+
+class BusActivation(unittest.TestCase):
+    """A service file like the installed one, naming the built program."""
+
+    SERVICE = "app.snipwell.Snipwell"
+
+    def offer_program(self, session, program=None):
+        log = Path(session.home) / "started-by-the-bus.log"
+        program = program or f"{BUILD_DIR / 'snipwell'} --background"
+        keys = ("DISPLAY", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                "QT_QPA_PLATFORM", "LANG", "PATH")
+        environment = session.app.environment()
+        session.bus.offer_service(self.SERVICE, f"/bin/sh -c 'exec {program} >{log} 2>&1'",
+                                  {key: environment[key] for key in keys if key in environment})
+        return log
+
+    def adopt_started_program(self, session, log):
+        """Makes session.app the program the bus started: its pid, its output."""
+        reply = session.bus.call("org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                 f"string:{self.SERVICE}")
+        session.app.process = StartedByTheBus(int(re.search(r"uint32 (\d+)", reply).group(1)))
+        session.app.output = lambda: log.read_text().splitlines() if log.exists() else []
+
+    def test_a_toggle_starts_the_program_which_shows_its_strip_and_answers_the_next_ones(self):
+        with Session(bus=True) as s:
+            log = self.offer_program(s)
+            first = s.app.command("--toggle")
+            self.assertEqual((first.returncode, first.stderr), (0, ""))
+            # It returned once the started program owned the name and had carried the toggle
+            # out: the program starts in the background, and the toggle showed its strip.
+            self.assertIn(self.SERVICE, s.bus.call("org.freedesktop.DBus.ListNames"))
+            self.adopt_started_program(s, log)
+            desktop = Desktop(s)
+            desktop.wait_history_visible(True)
+            self.assertEqual(s.app.command("--toggle").returncode, 0)
+            desktop.wait_history_visible(False)
+            self.assertEqual(s.app.command("--quit").returncode, 0)
+            s.app.process.wait()
+
+    def test_the_other_commands_start_nothing(self):
+        with Session(bus=True) as s:
+            self.offer_program(s)
+            for option in ("--hide", "--quit", "--pause"):
+                completed = s.app.command(option)
+                self.assertEqual(completed.returncode, 1, option)
+                self.assertEqual(completed.stderr, "snipwell: Snipwell 没有在运行\n", option)
+            self.assertNotIn(self.SERVICE, s.bus.call("org.freedesktop.DBus.ListNames"))
+
+    def test_a_program_that_ends_without_taking_the_name_fails_the_toggle_in_one_line(self):
+        with Session(bus=True) as s:
+            self.offer_program(s, program="/bin/false")
+            completed = s.app.command("--toggle")
+            self.assertEqual(completed.returncode, 1)
+            self.assertTrue(one_error_line(completed), repr(completed.stderr))
+            self.assertIn("会话总线没能启动 Snipwell", completed.stderr)
 
 
 def bus_processes_of(home):

@@ -34,6 +34,7 @@ LONG = 900
 INSTALLED_FILES = {
     "binary": "/usr/bin/snipwell",
     "launcher": "/usr/share/applications/snipwell.desktop",
+    "session bus service": "/usr/share/dbus-1/services/app.snipwell.Snipwell.service",
     "icon": "/usr/share/icons/hicolor/scalable/apps/snipwell.svg",
     "manual page": "/usr/share/man/man1/snipwell.1.gz",
     "reader of the text in images": "/usr/libexec/snipwell/snipwell-read-text",
@@ -197,6 +198,8 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(png_size(icon), (size, size), icon)
 
         self.assertEqual(desktop_entry(INSTALLED_FILES["launcher"])["Exec"], "/usr/bin/snipwell")
+        self.assertEqual(desktop_entry(INSTALLED_FILES["session bus service"]),
+                         {"Name": "app.snipwell.Snipwell", "Exec": "/usr/bin/snipwell --background"})
         result = run(["desktop-file-validate", INSTALLED_FILES["launcher"]], check=False)
         self.assertEqual((result.returncode, result.stdout), (0, ""))
         result = run(["appstreamcli", "validate", "--no-net", INSTALLED_FILES["metadata"]],
