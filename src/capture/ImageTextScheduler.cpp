@@ -25,7 +25,7 @@ const Log log("ImageText");
 // kept out.
 constexpr int retryMilliseconds = 5000;
 // More than any image within the size rule holds; the rest is not kept.
-constexpr qint64 largestText = 256 * 1024;
+constexpr qint64 largestText = qint64{256} * 1024;
 
 QString seconds(std::chrono::milliseconds duration) {
     return QString::number(static_cast<double>(duration.count()) / 1000.0, 'g', 3);

@@ -438,7 +438,8 @@ TEST(ImageTextSwitchTest, OnByDefaultWritesTheChoiceAndIsGreyedWithTheReasonWher
         {ImageTextSupport::NoLanguageData, "tesseract-ocr-chi-sim"},
     };
     settings.setInteger(Preferences::readTextInImages, 1);
-    for (const auto& [support, reason] : cases) {
+    for (const auto& [support, note] : cases) {
+        const QString& reason = note;
         PreferencesView greyed(settings, nullptr,
                                PreferencesSession{.autostart = std::nullopt, .imageText = support});
         EXPECT_FALSE(greyed.imageTextSwitch()->isEnabled());
