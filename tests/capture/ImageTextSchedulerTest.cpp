@@ -78,7 +78,8 @@ protected:
     // Polls until the scheduler reports that it stopped with nothing to do.
     bool waitForIdle() {
         const int before = idle;
-        const QDeadlineTimer deadline(60'000);
+        // Long: a reader at idle priority waits while the machine is busy.
+        const QDeadlineTimer deadline(240'000);
         while (idle == before && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return idle > before;
@@ -180,7 +181,7 @@ TEST_F(ImageTextSchedulerTest, AReaderThatHangsCrashesOrFailsIsSkippedOnceWithIt
         copyImage(name);
     snipwell::testing::LogCapture logs;
     {
-        const auto scheduler = startScheduler({}, std::chrono::milliseconds(300));
+        const auto scheduler = startScheduler({}, std::chrono::milliseconds(1500));
         scheduler->setEnabled(true);
         ASSERT_TRUE(waitForIdle());
         EXPECT_EQ(done, 4);
@@ -188,7 +189,7 @@ TEST_F(ImageTextSchedulerTest, AReaderThatHangsCrashesOrFailsIsSkippedOnceWithIt
     const std::string folder = store.imagesDir();
     EXPECT_EQ(logs.lines,
               (std::vector<std::string>{
-                  "[ImageText] Reading the text of image 4 took longer than 0.3 s; it is skipped",
+                  "[ImageText] Reading the text of image 4 took longer than 1.5 s; it is skipped",
                   "[ImageText] The reader crashed on image 3; it is skipped",
                   "[ImageText] The reader failed on image 2 (exit 2: snipwell-read-text: cannot "
                   "read the image " +

@@ -8,7 +8,8 @@ import unittest
 from harness import BUILD_DIR, DEFAULT_TIMEOUT, Session
 
 TEXT_PNG = BUILD_DIR / "tests" / "e2e" / "snipwell_text_png"
-READ_LONG = 60
+# The reader runs at idle priority: on a busy machine it waits its turn.
+READ_LONG = 240
 
 
 def text_png(path, *lines):

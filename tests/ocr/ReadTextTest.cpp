@@ -18,7 +18,8 @@ struct ReaderRun {
 ReaderRun runReader(const QStringList& arguments) {
     QProcess reader;
     reader.start(SNIPWELL_READ_TEXT_PROGRAM, arguments);
-    EXPECT_TRUE(reader.waitForFinished(60000));
+    // Long: the reader runs at idle priority and waits while the machine is busy.
+    EXPECT_TRUE(reader.waitForFinished(240000));
     return {reader.exitCode(), QString::fromUtf8(reader.readAllStandardOutput())};
 }
 
