@@ -36,6 +36,12 @@ Language programLanguage(const SettingsStore& settings) {
                              localeVariables());
 }
 
+ImageTextOptions imageTextOptions(const SettingsStore& settings) {
+    const std::string languages =
+        imageTextLanguages(programLanguage(settings), systemLanguage(localeVariables()));
+    return installedImageTextOptions(QString::fromStdString(languages));
+}
+
 AppDelegate::AppDelegate(HistoryAtStart historyAtStart, QObject* parent)
     : QObject(parent), historyAtStart(historyAtStart), settings(userSettingsFile()) {
     const Language language = programLanguage(settings);
@@ -280,16 +286,15 @@ void AppDelegate::readTextInImages() {
     // Once, whichever history opens after.
     if (imageTexts)
         return;
-    const std::string languages =
-        imageTextLanguages(programLanguage(settings), systemLanguage(localeVariables()));
-    const ImageTextOptions options = installedImageTextOptions(QString::fromStdString(languages));
+    const ImageTextOptions options = imageTextOptions(settings);
+    const std::string languages = options.languages.toStdString();
     const QString tessdata = installedTessdata();
-    imageTextReading = imageTextSupport(options, tessdata);
+    const ImageTextSupport support = imageTextSupport(options, tessdata);
     const Log log("ImageText");
-    if (imageTextReading == ImageTextSupport::NoReader)
+    if (support == ImageTextSupport::NoReader)
         return log.info("The text in images is not read: no reader at " +
                         options.readerProgram.toStdString());
-    if (imageTextReading == ImageTextSupport::NoLanguageData)
+    if (support == ImageTextSupport::NoLanguageData)
         return log.info("The text in images is not read: no Tesseract data for " + languages +
                         " in " + tessdata.toStdString());
     const std::string file = ClipboardStore::databaseFileIn(userDataHome());

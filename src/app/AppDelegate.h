@@ -48,6 +48,10 @@ class UpdateChecking;
 // The language the program speaks with these settings: the stored choice, else the locale's.
 Language programLanguage(const SettingsStore& settings);
 
+// How the text in images is read with these settings: the installed reader, in the languages of
+// the program and the locale.
+ImageTextOptions imageTextOptions(const SettingsStore& settings);
+
 // Owns every long-lived object of the program and wires them in the launch sequence: the
 // platform services and, created on first use, the capture worker (which owns the history's
 // store and opens it on its thread), the monitor, the view model (which reads the history through
@@ -168,9 +172,8 @@ private:
     std::unique_ptr<PreferencesWindow> preferencesWindow;
     std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
     std::unique_ptr<AppShortcutFilter> appShortcuts;
-    // Absent where the text in images cannot be read (imageTextReading says why).
+    // Absent where the text in images cannot be read.
     std::unique_ptr<ImageTextScheduler> imageTexts;
-    ImageTextSupport imageTextReading = ImageTextSupport::NoReader;
     SettingsStore::ObserverId imageTextSettings = 0;
     // Stopped before the capture worker it hands the journal to.
     std::unique_ptr<SyncService> syncService;

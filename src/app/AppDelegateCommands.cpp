@@ -126,7 +126,8 @@ void AppDelegate::openPreferences() {
             PreferencesSession{pasteKeystroke.support(),
                                clipboard.source->reportsChanges() ? ClipboardWatch::Reported
                                                                   : ClipboardWatch::Polled,
-                               LoginAutostart::forUser(), imageTextReading});
+                               LoginAutostart::forUser(),
+                               imageTextSupport(imageTextOptions(settings), installedTessdata())});
     preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }
