@@ -721,6 +721,10 @@ Press %1 to open the history</translation>
         <source>其他</source>
         <translation>Other</translation>
     </message>
+    <message>
+        <source>同步</source>
+        <translation>Sync</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>
@@ -775,6 +779,69 @@ Press %1 to open the history</translation>
     </message>
 </context>
 <context>
+    <name>snipwell::SyncSection</name>
+    <message>
+        <source>选择同步文件夹</source>
+        <translation>Choose the sync folder</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>同步文件夹</source>
+        <translation>Sync folder</translation>
+    </message>
+    <message>
+        <source>每台设备使用同一个密码</source>
+        <translation>The same passphrase on every device</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Passphrase</translation>
+    </message>
+    <message>
+        <source>同步密码</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>同步复制的文件列表（路径指向本机的文件）</source>
+        <translation>Sync copied file lists (their paths name this computer's files)</translation>
+    </message>
+    <message>
+        <source>其他设备</source>
+        <translation>Other devices</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>历史通过一个由 Syncthing 等同步工具保持一致的文件夹在设备间同步，内容全部加密；密码不会保存，只保存由它生成的密钥。</source>
+        <translation>The history is synced between devices through a folder that a sync tool such as Syncthing keeps equal; everything in it is encrypted. The passphrase is not stored, only the key made from it.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>尚未见到其他设备</source>
+        <translation>No other device seen yet</translation>
+    </message>
+    <message>
+        <source>输入同步密码后点“设置密码”。</source>
+        <translation>Enter the sync passphrase, then click “Set Passphrase”.</translation>
+    </message>
+    <message>
+        <source>正在由密码生成密钥…</source>
+        <translation>Making the key from the passphrase…</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::SyncStatusText</name>
     <message>
         <source>未同步：没有设置同步文件夹。</source>
@@ -810,7 +877,7 @@ Press %1 to open the history</translation>
     </message>
     <message>
         <source>同步文件夹中的 snipwell.kdf 无法读取（可能来自更新的版本）。</source>
-        <translation>The sync folder's snipwell.kdf cannot be read (perhaps it is from a newer version).</translation>
+        <translation>The sync folder&apos;s snipwell.kdf cannot be read (perhaps it is from a newer version).</translation>
     </message>
     <message>
         <source>无法设置同步（详见日志）。</source>
@@ -822,7 +889,11 @@ Press %1 to open the history</translation>
     </message>
     <message>
         <source>同步文件夹中的记录无法解密：其他设备的同步密码可能不同。</source>
-        <translation>Records in the sync folder cannot be decrypted: the other devices' passphrase probably differs.</translation>
+        <translation>Records in the sync folder cannot be decrypted: the other devices&apos; passphrase probably differs.</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>Sync</translation>
     </message>
 </context>
 </TS>

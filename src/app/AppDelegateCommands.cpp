@@ -127,7 +127,8 @@ void AppDelegate::openPreferences() {
                                clipboard.source->reportsChanges() ? ClipboardWatch::Reported
                                                                   : ClipboardWatch::Polled,
                                LoginAutostart::forUser(),
-                               imageTextSupport(imageTextOptions(settings), installedTessdata())});
+                               imageTextSupport(imageTextOptions(settings), installedTessdata()),
+                               syncService.get()});
     preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }

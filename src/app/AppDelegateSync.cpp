@@ -39,7 +39,7 @@ void AppDelegate::startSync() {
     syncService->onRecordsDoNotOpen = [self] {
         if (self && self->trayNotifier)
             self->trayNotifier->showMessage(
-                {QCoreApplication::translate("SyncStatusText", "同步").toStdString(),
+                {QCoreApplication::translate("snipwell::SyncStatusText", "同步").toStdString(),
                  SyncStatusText::recordsDoNotOpenMessage().toStdString()});
     };
     syncService->start();

@@ -20,7 +20,7 @@ namespace {
 constexpr int failureStatus = 1;
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("SyncCommands", text);
+    return QCoreApplication::translate("snipwell::SyncCommands", text);
 }
 
 void print(std::FILE* stream, const QString& text) {

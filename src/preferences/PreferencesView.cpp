@@ -7,6 +7,7 @@
 #include "preferences/LimitField.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/StartAtLoginSwitch.h"
+#include "preferences/SyncSection.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
 #include "update/UpdateChecking.h"
@@ -68,6 +69,11 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     tabs->addTab(page({pasteSection(session.paste), startupSection(std::move(session.autostart)),
                        updateSection()}),
                  tr("其他"));
+    QVBoxLayout* sync = section(tr("同步"), 8);
+    syncControls = new SyncSection(settings, session.sync);
+    syncControls->setFixedWidth(contentWidth - 60);
+    sync->addWidget(syncControls);
+    tabs->addTab(page({sync}), tr("同步"));
     setFixedWidth(contentWidth);
 
     subscription = settings.addObserver([guarded = QPointer<PreferencesView>(this)] {

@@ -29,6 +29,8 @@ class LimitField;
 class PasteAfterPickControl;
 class ShortcutRecorderView;
 class StartAtLoginSwitch;
+class SyncSection;
+class SyncService;
 class UpdateChecking;
 
 // How the session's clipboard is watched: its changes reported as they happen, or looked
@@ -45,6 +47,8 @@ struct PreferencesSession {
     std::optional<LoginAutostart> autostart;
     // Whether the text in images can be read; where not, its switch is greyed.
     ImageTextSupport imageText = ImageTextSupport::Available;
+    // The running sync, whose news the section "同步" shows; without, it shows the settings.
+    SyncService* sync = nullptr;
 };
 
 // The content of the preferences window: the two history limits, the polling interval, the
@@ -87,6 +91,7 @@ public:
     QCheckBox* primarySelectionSwitch() const { return primaryBox; }
     QCheckBox* startAtLoginSwitch() const;
     QCheckBox* imageTextSwitch() const;
+    SyncSection* syncSection() const { return syncControls; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,6 +128,7 @@ private:
     StartAtLoginSwitch* loginSwitch = nullptr;
     ImageTextSwitch* imageTextBox = nullptr;
     HotkeyControl* hotkey = nullptr;
+    SyncSection* syncControls = nullptr;
     SettingsStore::ObserverId subscription = 0;
 };
 

@@ -8,7 +8,7 @@ namespace snipwell::SyncStatusText {
 namespace {
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("SyncStatusText", text);
+    return QCoreApplication::translate("snipwell::SyncStatusText", text);
 }
 
 } // namespace

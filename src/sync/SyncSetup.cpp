@@ -54,6 +54,18 @@ SyncConfiguration readSyncConfiguration(const SettingsStore& settings) {
 
 SyncSetupOutcome setUpSync(SettingsStore& settings, const std::string& folder,
                            std::string_view passphrase, const std::optional<KeyParameters>& fresh) {
+    const SyncSetupOutcome outcome = deriveSyncKey(folder, passphrase, fresh);
+    if (outcome == SyncSetupOutcome::Done)
+        nameSyncFolder(settings, folder);
+    return outcome;
+}
+
+void nameSyncFolder(SettingsStore& settings, const std::string& folder) {
+    settings.setString(Preferences::syncFolder, std::filesystem::absolute(folder).string());
+}
+
+SyncSetupOutcome deriveSyncKey(const std::string& folder, std::string_view passphrase,
+                               const std::optional<KeyParameters>& fresh) {
     if (!isFolder(folder))
         return SyncSetupOutcome::FolderMissing;
     if (passphrase.empty())
@@ -75,7 +87,6 @@ SyncSetupOutcome setUpSync(SettingsStore& settings, const std::string& folder,
         }
         return SyncSetupOutcome::Failed;
     }
-    settings.setString(Preferences::syncFolder, std::filesystem::absolute(folder).string());
     return SyncSetupOutcome::Done;
 }
 

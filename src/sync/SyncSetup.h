@@ -58,5 +58,11 @@ enum class SyncSetupOutcome {
 SyncSetupOutcome setUpSync(SettingsStore& settings, const std::string& folder,
                            std::string_view passphrase,
                            const std::optional<KeyParameters>& fresh = std::nullopt);
+// The part of it that takes long and touches no setting, for a thread of its own: the key and
+// the device id. setUpSync's outcome without the folder named.
+SyncSetupOutcome deriveSyncKey(const std::string& folder, std::string_view passphrase,
+                               const std::optional<KeyParameters>& fresh = std::nullopt);
+// Names the folder (made absolute) in the settings.
+void nameSyncFolder(SettingsStore& settings, const std::string& folder);
 
 } // namespace snipwell

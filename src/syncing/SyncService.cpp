@@ -71,8 +71,19 @@ void SyncService::reload() {
         return;
     apply(next);
     fileLists = nextFileLists;
-    if (onStatusChanged)
-        onStatusChanged();
+    tellStatus();
+}
+
+void SyncService::observeStatus(QObject* context, std::function<void()> observer) {
+    statusObservers.emplace_back(context, std::move(observer));
+}
+
+void SyncService::tellStatus() {
+    std::erase_if(statusObservers, [](const auto& entry) { return entry.first.isNull(); });
+    const auto observers = statusObservers;
+    for (const auto& [context, observer] : observers)
+        if (context && observer)
+            observer();
 }
 
 void SyncService::apply(const SyncConfiguration& configuration) {
@@ -136,8 +147,8 @@ void SyncService::devicesRead(const std::vector<SyncFolderReader::DeviceStatus>&
         if (onRecordsDoNotOpen)
             onRecordsDoNotOpen();
     }
-    if (changed && onStatusChanged)
-        onStatusChanged();
+    if (changed)
+        tellStatus();
 }
 
 } // namespace snipwell

@@ -5,6 +5,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -49,8 +50,9 @@ public:
 
     // After entries arrived from other devices.
     std::function<void()> onHistoryChanged;
-    // After the configuration or what is known of the other devices changed.
-    std::function<void()> onStatusChanged;
+    // `observer` is called after the configuration or what is known of the other devices
+    // changed, for as long as `context` lives.
+    void observeStatus(QObject* context, std::function<void()> observer);
     // Once per run, when records first keep failing to open.
     std::function<void()> onRecordsDoNotOpen;
 
@@ -61,6 +63,7 @@ private:
     void reload();
     void apply(const SyncConfiguration& configuration);
     void devicesRead(const std::vector<SyncFolderReader::DeviceStatus>& statuses);
+    void tellStatus();
 
     SettingsStore& settings;
     CaptureWorker& worker;
@@ -74,6 +77,7 @@ private:
     std::vector<SyncFolderReader::DeviceStatus> seen;
     bool toldRecordsDoNotOpen = false;
     QFileSystemWatcher configWatcher{this};
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> statusObservers;
 };
 
 } // namespace snipwell
