@@ -21,9 +21,8 @@ namespace {
 
 const Log log("ImageText");
 
-// How long the worker waits before it tries again to store a text that another program's lock
-// kept out.
-constexpr int retryMilliseconds = 5000;
+// Texts that could not be stored in a row before the worker waits for the next wake.
+constexpr int maxFailedStores = 3;
 // More than any image within the size rule holds; the rest is not kept.
 constexpr qint64 largestText = qint64{256} * 1024;
 
@@ -72,7 +71,7 @@ public:
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, this, &ImageTextWorker::timedOut);
         retry->setSingleShot(true);
-        retry->setInterval(retryMilliseconds);
+        retry->setInterval(this->options.retryInterval);
         connect(retry, &QTimer::timeout, this, &ImageTextWorker::next);
     }
 
@@ -168,12 +167,18 @@ private:
             next();
     }
 
-    // True when the image's outcome was stored; else the worker tries again later.
+    // True when the image's outcome was stored; else the worker tries again a little later, and
+    // after a few failures in a row only at the next wake (a history that takes no writes would
+    // otherwise have the same image read again and again).
     bool finish(std::int64_t id, bool stored) {
         if (!stored) {
-            retry->start();
+            if (++failedStores < maxFailedStores)
+                retry->start();
+            else
+                reportIdle();
             return false;
         }
+        failedStores = 0;
         if (imageDone)
             imageDone(id);
         return true;
@@ -218,6 +223,7 @@ private:
     bool enabled = false;
     bool timedOutOnce = false;
     bool readerBroken = false;
+    int failedStores = 0;
 };
 
 ImageTextScheduler::ImageTextScheduler(std::string databaseFile, ImageTextOptions options,

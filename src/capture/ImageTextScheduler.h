@@ -21,6 +21,8 @@ struct ImageTextOptions {
     // In time on the clock: a reader at idle priority waits while others work, and it ends
     // itself after readerProcessorSeconds of its own work.
     std::chrono::milliseconds deadline{5 * 60'000};
+    // How long after a text that could not be stored (another program's lock) it is tried again.
+    std::chrono::milliseconds retryInterval{5'000};
 };
 
 // What keeps the text in images from being read, for the preferences to say.

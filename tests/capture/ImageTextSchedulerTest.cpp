@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,7 +71,7 @@ protected:
         auto scheduler = std::make_unique<ImageTextScheduler>(
             store.databaseFile(),
             ImageTextOptions{reader.isEmpty() ? folder.filePath("reader.sh") : reader,
-                             "chi_sim+eng", deadline});
+                             "chi_sim+eng", deadline, std::chrono::milliseconds(20)});
         scheduler->onImageDone = [this](std::int64_t) { ++done; };
         scheduler->onIdle = [this] { ++idle; };
         return scheduler;
@@ -201,6 +203,31 @@ TEST_F(ImageTextSchedulerTest, AReaderThatHangsCrashesOrFailsIsSkippedOnceWithIt
     again->setEnabled(true);
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(runs(), QStringList({"hang", "crash", "fail", "fine"}));
+}
+
+TEST_F(ImageTextSchedulerTest, AHistoryThatTakesNoTextIsTriedAFewTimesThenAtEachNewCopyOnly) {
+    copyImage("one");
+    const auto refuse = [this](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(store.databaseFile().c_str(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    refuse("CREATE TRIGGER refuse BEFORE UPDATE OF image_text_state ON clipboard_items BEGIN "
+           "SELECT RAISE(ABORT, 'refused'); END");
+    snipwell::testing::LogCapture logs;
+    const auto scheduler = startScheduler();
+    scheduler->setEnabled(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(runs(), QStringList({"one", "one", "one"}));
+    EXPECT_EQ(logs.lines, std::vector<std::string>(
+                              3, "[ClipboardStore] ERROR: Storing the text of an image failed: "
+                                 "refused"));
+    refuse("DROP TRIGGER refuse");
+    scheduler->wake();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(found("words of one"), (std::vector<std::string>{imagePath("one")}));
 }
 
 TEST_F(ImageTextSchedulerTest, AReaderThatCannotRunIsLoggedAndLeavesTheImagesUnread) {
