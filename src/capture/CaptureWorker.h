@@ -24,15 +24,15 @@ struct SavingNotice;
 struct HistoryChange;
 
 // Stores captures one after another, in the order they were copied, on a thread of its own with
-// a store connection of its own, the program's one full open of the history (the schema and its
-// upgrades, the check of the file, the sweep of orphaned pictures), made as the worker starts:
-// decoding, PNG encoding, hashing, thumbnails, file writes and the
-// store's insert-or-update never run on the UI thread. The user's own changes of the history
-// (copy counts, deletes, pins, clears) take the same queue, so they too never wait on the UI
-// thread and keep their order with the captures. While another program holds the database's
-// write lock, captures and changes are kept in memory, in order and bounded (at most 1000
-// captures, and the bytes of one largest text, the newest capture always kept), and stored once
-// it is gone. Created and destroyed on the main thread.
+// a store connection of its own, which makes the program's one full open of the history (the
+// schema and its upgrades, the check of the file, the sweep of orphaned pictures) as the worker
+// starts: that open, decoding, PNG encoding, hashing, thumbnails, file writes and the store's
+// insert-or-update never run on the UI thread. The user's own changes of the history (copy
+// counts, deletes, pins, clears) take the same queue, so they too never wait on the UI thread
+// and keep their order with the captures. While another program holds the database's write
+// lock, captures and changes are kept in memory, in order and bounded (at most 1000 captures,
+// and the bytes of one largest text, the newest capture always kept), and stored once it is
+// gone. Created and destroyed on the main thread.
 class CaptureWorker final : public QObject {
     Q_OBJECT
 
