@@ -46,6 +46,8 @@ SNIPWELL_TEST_PACKAGES=(
     # Real targets of the paste after a pick: a terminal and a GTK editor.
     xterm l3afpad
     sqlite3 python3 openssl
+    # The sync tier: two Syncthing instances on loopback carry the sync folder.
+    syncthing
     # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
     sway xwayland wl-clipboard wtype grim
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal

@@ -44,8 +44,13 @@ class Pair:
 
     def set_up(self):
         """Returns the set-up results of A and B."""
-        return (set_up_sync(self.a.app, self.folders[0]),
-                set_up_sync(self.b.app, self.folders[1], self.passphrase_b))
+        return self.set_up_a(), self.set_up_b()
+
+    def set_up_a(self):
+        return set_up_sync(self.a.app, self.folders[0])
+
+    def set_up_b(self):
+        return set_up_sync(self.b.app, self.folders[1], self.passphrase_b)
 
     def start(self):
         for session in (self.a, self.b):
