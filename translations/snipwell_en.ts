@@ -810,7 +810,7 @@ Press %1 to open the history</translation>
     </message>
     <message>
         <source>同步复制的文件列表（路径指向本机的文件）</source>
-        <translation>Sync copied file lists (their paths name this computer's files)</translation>
+        <translation>Sync copied file lists (their paths name this computer&apos;s files)</translation>
     </message>
     <message>
         <source>其他设备</source>
@@ -894,6 +894,35 @@ Press %1 to open the history</translation>
     <message>
         <source>同步</source>
         <translation>Sync</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::UndoNotice</name>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>撤销 (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message numerus="yes">
+        <source>已删除 %n 条记录</source>
+        <translation>
+            <numerusform>%n entry deleted</numerusform>
+            <numerusform>%n entries deleted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已清空 %n 条记录</source>
+        <translation>
+            <numerusform>%n entry cleared</numerusform>
+            <numerusform>%n entries cleared</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1，%2 秒内可按 Ctrl+Z 撤销</source>
+        <translation>%1. Ctrl+Z undoes it for %2 seconds</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "history/HistoryIcons.h"
 #include "history/HistoryStyle.h"
 #include "history/HistoryViewModel.h"
+#include "history/UndoNotice.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -56,6 +57,16 @@ HistoryView::HistoryView(HistoryViewModel& viewModel, std::size_t pictureCapacit
     status->setFont(HistoryStyle::systemFont(10));
     paintWith([this] { setColour(status, QPalette::WindowText, faded(1)); });
     status->setContentsMargins(HistoryStyle::rowInset, 0, HistoryStyle::rowInset, 0);
+    undo = new UndoNotice(viewModel, this);
+    // A click on the notice's button, which takes no focus, would give it to the window (the
+    // nearest that takes focus by click): the keyboard stays in the field, as with the search
+    // row's clear button.
+    for (QWidget* row : {static_cast<QWidget*>(undo), searchRow}) {
+        row->setFocusPolicy(Qt::ClickFocus);
+        row->setFocusProxy(field);
+    }
+    paintWith([this] { setColour(undo->message(), QPalette::WindowText, faded(1)); });
+    connect(&viewModel, &HistoryViewModel::undoOfferChanged, this, [this] { placeStatusRow(); });
     connectViewModel();
     itemsChanged();
     updateSearchControls();
@@ -348,11 +359,24 @@ void HistoryView::resizeEvent(QResizeEvent* event) {
     searchRow->setGeometry(0, 0, w, HistoryStyle::searchRowHeight);
     topSeparator->setGeometry(0, HistoryStyle::searchRowHeight, w, 1);
     const int statusTop = h - HistoryStyle::statusRowHeight;
-    status->setGeometry(0, statusTop, w, HistoryStyle::statusRowHeight);
+    placeStatusRow();
     bottomSeparator->setGeometry(0, statusTop - 1, w, 1);
     const int room = statusTop - 1 - (HistoryStyle::searchRowHeight + 1);
     const int shelfHeight = std::clamp(room, 0, HistoryStyle::shelfHeight);
     shelfArea->setGeometry(0, statusTop - 1 - shelfHeight, w, shelfHeight);
+}
+
+// The undo notice, when there is one, takes the right end of the status row.
+void HistoryView::placeStatusRow() {
+    const int top = height() - HistoryStyle::statusRowHeight;
+    int statusWidth = width();
+    if (!undo->isHidden()) {
+        const int noticeWidth = std::min(undo->sizeHint().width(), width());
+        const int left = width() - HistoryStyle::rowInset - noticeWidth;
+        undo->setGeometry(left, top, noticeWidth, HistoryStyle::statusRowHeight);
+        statusWidth = std::max(left, 0);
+    }
+    status->setGeometry(0, top, statusWidth, HistoryStyle::statusRowHeight);
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {

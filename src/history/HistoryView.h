@@ -18,6 +18,7 @@ class QToolButton;
 namespace snipwell {
 
 class CardShelf;
+class UndoNotice;
 class HistoryViewModel;
 struct ClipboardItem;
 
@@ -37,6 +38,7 @@ public:
     QToolButton* clearButton() const { return clear; }
     CardShelf* shelf() const { return cardShelf; }
     QLabel* statusLabel() const { return status; }
+    UndoNotice* undoNotice() const { return undo; }
     // Said after the count in the status row: the hotkey, and whether recording is paused.
     void setStatusNote(const QString& note);
     // The history holds nothing (and no search text stands in the field).
@@ -80,6 +82,7 @@ private:
     void selectionChanged();
     void addGeneralItems(QMenu& menu);
     void takeKeyboardBack();
+    void placeStatusRow();
     // Applies a colour now and again whenever the palette changes.
     void paintWith(std::function<void()> apply);
     QLabel* makeLabel(const QString& text, const QFont& font, double opacity, QWidget* parent);
@@ -98,6 +101,7 @@ private:
     QWidget* openingShelf = nullptr;
     QWidget* bottomSeparator = nullptr;
     QLabel* status = nullptr;
+    UndoNotice* undo = nullptr;
     QString statusNote;
     bool hasAppeared = false;
     std::vector<std::function<void()>> recolours;

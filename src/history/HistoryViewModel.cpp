@@ -315,6 +315,7 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
     // Without a search the list is read again once the entry is gone, so that an older entry
     // moves up into view; the matches of a search are kept as they are.
     change([id](ClipboardStore& history) { history.deleteEntry(id); }, Reload::KeepingSelection);
+    offerUndo({UndoOffer::Kind::Delete, 1});
     runWaitingCommands();
 }
 
@@ -344,6 +345,7 @@ void HistoryViewModel::clearAll() {
     const ClearChoice choice = confirmClearAll ? confirmClearAll(pinned) : ClearChoice::KeepPinned;
     if (choice == ClearChoice::Cancel)
         return;
+    const std::int64_t before = keptEntries;
     setKeptCount(choice == ClearChoice::KeepPinned ? pinned : 0);
     std::vector<ClipboardItem> left;
     if (choice == ClearChoice::KeepPinned)
@@ -360,6 +362,7 @@ void HistoryViewModel::clearAll() {
                 history.deleteAllUnpinned();
         },
         Reload::Refresh);
+    offerUndo({UndoOffer::Kind::Clear, std::max<std::int64_t>(before - keptEntries, 0)});
     runWaitingCommands();
 }
 

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
+
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +28,13 @@ class SearchWorker;
 // It holds no user-interface objects, so it runs without a display.
 // What a clear-all does, as the user chose.
 enum class ClearChoice { Cancel, KeepPinned, All };
+
+// A removal the user can still take back: a delete or a clear-all, and how many entries went.
+struct UndoOffer {
+    enum class Kind { Delete, Clear };
+    Kind kind = Kind::Delete;
+    std::int64_t count = 0;
+};
 
 class HistoryViewModel final : public QObject {
     Q_OBJECT
@@ -105,6 +115,16 @@ public:
     // there are; without it, everything but the pinned entries goes.
     void clearAll();
 
+    // After a delete or a clear-all, for the undo window (10 s), what it removed; the removed
+    // entries' rows and picture files are kept until then. The next removal replaces the offer
+    // and makes the one before final; so does the end of the window.
+    const std::optional<UndoOffer>& undoOffer() const { return offer; }
+    static constexpr std::chrono::milliseconds defaultUndoWindow{10'000};
+    void setUndoWindow(std::chrono::milliseconds window) { undoWindow = window; }
+    // Brings back what the offered removal took, with pins and pictures, and reads the list
+    // again; nothing without an offer.
+    void undoRemoval();
+
     std::function<void()> onDismiss;
     std::function<void()> showPreferences;
     std::function<void()> showAbout;
@@ -118,6 +138,7 @@ signals:
     void selectedItemIdChanged();
     void keptCountChanged();
     void historyOpened();
+    void undoOfferChanged();
 
 private:
     void setItems(std::vector<ClipboardItem> items);
@@ -142,6 +163,9 @@ private:
     void change(HistoryChange change, Reload reload);
     void changeMade(Reload reload);
     void reloadKeepingSelection();
+    // In HistoryViewModelUndo.cpp.
+    void offerUndo(UndoOffer removal);
+    void undoExpired();
 
     // The store the changes are made on when none is posted; absent without one.
     ClipboardStore* store = nullptr;
@@ -161,6 +185,10 @@ private:
     // request is made.
     std::uint64_t awaitedRequest = 0;
     std::deque<std::function<void()>> waitingCommands;
+    std::optional<UndoOffer> offer;
+    std::chrono::milliseconds undoWindow = defaultUndoWindow;
+    // Made with the first offer.
+    QTimer* undoTimer = nullptr;
     // Last, so that its thread stops before the rest of the object goes.
     std::unique_ptr<SearchWorker> searchWorker;
 };

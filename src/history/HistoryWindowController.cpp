@@ -292,6 +292,13 @@ bool HistoryWindowController::handleKey(const QKeyEvent& event) {
             return false;
         viewModel.togglePinnedSelected();
         return true;
+    case VirtualKey::Z:
+        // While a removal can be undone Ctrl+Z brings it back; else it undoes the typing in
+        // the search field.
+        if (!command || !viewModel.undoOffer() || (event.modifiers() & Qt::ShiftModifier))
+            return false;
+        viewModel.undoRemoval();
+        return true;
     case VirtualKey::Return:
         if (field != nullptr)
             return false;

@@ -49,6 +49,7 @@ ClipboardStore::ClipboardStore(std::optional<std::string> baseFolder, const Sett
 }
 
 ClipboardStore::~ClipboardStore() {
+    finishRemoval();
     indexBuilder.reset();
     if (db)
         sqlite3_close(db);
@@ -288,18 +289,17 @@ std::int64_t ClipboardStore::entryCount() const {
 
 void ClipboardStore::deleteAll() {
     beginChange();
-    if (!db)
+    if (!db || !keepForUndo({}))
         return;
     unpinned.forget();
     if (auto error = deleteAllEntries(db)) {
-        // Made in full once the lock is gone.
-        if (lockTaken(sqlite3_extended_errcode(db)))
-            return;
-        log.error("deleteAll failed: " + *error);
-    } else {
-        postChange(HistoryChange::clearAll(false));
+        // Made in full once the lock is gone; meanwhile the entries and their pictures stay.
+        if (!lockTaken(sqlite3_extended_errcode(db)))
+            log.error("deleteAll failed: " + *error);
+        dropUndoTable();
+        return;
     }
-    deleteImageDirectories();
+    awaitUndo(HistoryChange::clearAll(false));
 }
 
 } // namespace snipwell

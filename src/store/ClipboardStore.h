@@ -63,13 +63,26 @@ public:
     // there is no such entry.
     std::optional<std::string> fullContent(std::int64_t id) const;
     void incrementCopyCount(std::int64_t id);
-    // Removes one entry; an image entry's files go once its row is gone, and only when they lie
-    // inside the image folders. False when there was no such entry or the delete failed.
+    // The three removals the user makes can be undone, the last of them until the next one, until
+    // finishRemoval() or until the store closes: the rows wait in a table of this connection's
+    // own (so after a restart there is nothing to undo), their picture files stay, and the change
+    // is told (stamped with the time of the removal) once the removal is final.
+    //
+    // Removes one entry; an image entry's files go when the removal is final, and only when they
+    // lie inside the image folders. False when there was no such entry or the delete failed.
     bool deleteEntry(std::int64_t id);
-    // Removes every entry and both image folders.
+    // Removes every entry; their pictures go when the removal is final.
     void deleteAll();
-    // Removes every entry that is not pinned, with its pictures; the pinned ones stay.
+    // Removes every entry that is not pinned; the pinned ones stay.
     void deleteAllUnpinned();
+    // Brings back what the last removal took, with its pins, copy counts, image texts and picture
+    // files; an entry whose content was copied again meanwhile stays as that copy made it. False
+    // when there is nothing to bring back or the insert failed (then it can be tried again).
+    bool undoRemoval();
+    // Makes the last removal final: the picture files that no entry names go, and its changes are
+    // told. Nothing when no removal waits.
+    void finishRemoval();
+    bool hasUndoableRemoval() const { return pendingRemoval.has_value(); }
     // False when there is no such entry or the update failed.
     bool setPinned(std::int64_t id, bool pinned);
     std::int64_t pinnedCount() const;
@@ -131,9 +144,10 @@ private:
     void buildSearchIndex(IndexBuilding how);
 
     std::int64_t currentSeconds() const;
-    // In ClipboardStoreChanges.cpp: onHistoryChange with the time now; the entry's row as it is
-    // for the changes that name it by id.
+    // In ClipboardStoreChanges.cpp: onHistoryChange with the time now; the change with the time
+    // now; the entry's row as it is for the changes that name it by id.
     void postChange(HistoryChange change) const;
+    HistoryChange stamped(HistoryChange change) const;
     std::optional<HistoryChange> describeEntry(std::int64_t id) const;
     // One capture as it is inserted when its hash is new; `thumbnailPath` only for an image.
     struct Capture {
@@ -174,7 +188,21 @@ private:
     void runRetention();
     ImageFiles cleanupByDays();
     ImageFiles cleanupByCount();
-    void deleteImageDirectories();
+    // What a removal that can still be undone took: its pictures and its changes, stamped.
+    struct PendingRemoval {
+        ImageFiles files;
+        std::vector<HistoryChange> changes;
+    };
+    // Finishes the last removal and keeps the rows that `where` (SQL, or all of them) selects in
+    // the table a removal waits in; false when they could not be kept.
+    bool keepForUndo(const std::string& where);
+    // After the rows went: the removal waits with its pictures and its change.
+    void awaitUndo(std::optional<HistoryChange> change);
+    void dropUndoTable();
+    // The DELETE of one row; false when it removed none (logged unless blocked or not found).
+    bool removeRow(std::int64_t id);
+    // The files of the list that no entry names any more.
+    void removeUnnamedImageFiles(const ImageFiles& files);
     // Removes the files in the image folders that no row names and that are older than a
     // minute: what a crash between writing an image and inserting its row leaves behind
     // (younger ones may belong to a capture still on its way). The others are tightened to
@@ -196,6 +224,7 @@ private:
     SavingHealth savingHealth;
     bool blocked = false;
     UnpinnedCount unpinned;
+    std::optional<PendingRemoval> pendingRemoval;
     // Stopped before the connection closes.
     std::unique_ptr<SearchIndexBuilder> indexBuilder;
 };

@@ -10,11 +10,14 @@
 namespace snipwell {
 
 void ClipboardStore::postChange(HistoryChange change) const {
-    if (!onHistoryChange)
-        return;
+    if (onHistoryChange)
+        onHistoryChange(stamped(std::move(change)));
+}
+
+HistoryChange ClipboardStore::stamped(HistoryChange change) const {
     const double now = clock.now();
     change.at = std::isfinite(now) ? static_cast<std::int64_t>(std::llround(now * 1000.0)) : 0;
-    onHistoryChange(change);
+    return change;
 }
 
 std::optional<HistoryChange> ClipboardStore::describeEntry(std::int64_t id) const {

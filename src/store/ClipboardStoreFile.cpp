@@ -160,6 +160,8 @@ bool ClipboardStore::followDatabaseFile() {
 }
 
 bool ClipboardStore::reopenDatabase(DatabaseAtPath found) {
+    // What waits to be undone lives in the old connection.
+    finishRemoval();
     // The builder indexes the old file through a connection of its own.
     indexBuilder.reset();
     // SQLite's last connection to a file deletes its log and shared-memory file by their names

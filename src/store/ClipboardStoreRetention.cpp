@@ -165,12 +165,21 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
     beginChange();
     if (!db)
         return false;
-    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id = ? AND "
-                         "content_type = 'image'");
-    if (select.prepared())
-        select.bindInt64(1, id);
-    const ImageFiles files = collectImageFiles(select);
     auto change = describeEntry(id);
+    if (!keepForUndo("id = " + std::to_string(id)))
+        return false;
+    if (!removeRow(id)) {
+        dropUndoTable();
+        return false;
+    }
+    unpinned.forget();
+    if (change)
+        change->kind = HistoryChange::Kind::Delete;
+    awaitUndo(std::move(change));
+    return true;
+}
+
+bool ClipboardStore::removeRow(std::int64_t id) {
     Statement remove(db, "DELETE FROM clipboard_items WHERE id = ?");
     if (!remove.prepared()) {
         log.error("deleteEntry failed: " + errorMessage(db));
@@ -178,47 +187,109 @@ bool ClipboardStore::deleteEntry(std::int64_t id) {
     }
     remove.bindInt64(1, id);
     const int result = remove.step();
-    if (result != SQLITE_DONE) {
-        // The entry is still there, so its pictures stay as well.
-        if (!lockTaken(result))
-            log.error("deleteEntry failed: " + errorMessage(db));
-        return false;
-    }
-    if (sqlite3_changes(db) < 1)
-        return false;
-    unpinned.forget();
-    removeImageFiles(files, imagesDir(), thumbnailsDir());
-    if (change) {
-        change->kind = HistoryChange::Kind::Delete;
-        postChange(*change);
-    }
-    return true;
+    if (result == SQLITE_DONE)
+        return sqlite3_changes(db) > 0;
+    // The entry is still there, so its pictures stay as well.
+    if (!lockTaken(result))
+        log.error("deleteEntry failed: " + errorMessage(db));
+    return false;
 }
 
 void ClipboardStore::deleteAllUnpinned() {
     beginChange();
-    if (!db)
+    if (!db || !keepForUndo("pinned = 0"))
         return;
-    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE pinned = 0 "
-                         "AND content_type = 'image'");
-    const ImageFiles files = collectImageFiles(select);
     unpinned.forget();
     if (auto error = execute(db, "DELETE FROM clipboard_items WHERE pinned = 0")) {
         // The entries are still there, so their pictures stay as well.
         if (!lockTaken(sqlite3_extended_errcode(db)))
             log.error("deleteAllUnpinned failed: " + *error);
+        dropUndoTable();
         return;
     }
-    removeImageFiles(files, imagesDir(), thumbnailsDir());
-    postChange(HistoryChange::clearAll(true));
+    awaitUndo(HistoryChange::clearAll(true));
 }
 
-void ClipboardStore::deleteImageDirectories() {
-    for (const std::string& folder : {imagesDir(), thumbnailsDir()}) {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
+bool ClipboardStore::keepForUndo(const std::string& where) {
+    finishRemoval();
+    // A table left by a removal that failed while a statement of it was still running.
+    std::string sql = "DROP TABLE IF EXISTS temp.clipboard_undo; CREATE TEMP TABLE clipboard_undo "
+                      "AS SELECT * FROM main.clipboard_items";
+    if (!where.empty())
+        sql += " WHERE " + where;
+    if (auto error = execute(db, sql.c_str())) {
+        if (!lockTaken(sqlite3_extended_errcode(db)))
+            log.error("Keeping the removed entries for an undo failed: " + *error);
+        return false;
     }
+    return true;
+}
+
+void ClipboardStore::awaitUndo(std::optional<HistoryChange> change) {
+    Statement select(db, "SELECT content, thumbnail_path FROM temp.clipboard_undo WHERE "
+                         "content_type = 'image'");
+    pendingRemoval = PendingRemoval{collectImageFiles(select), {}};
+    if (change)
+        pendingRemoval->changes.push_back(stamped(std::move(*change)));
+}
+
+void ClipboardStore::dropUndoTable() {
+    if (db)
+        execute(db, "DROP TABLE IF EXISTS temp.clipboard_undo");
+}
+
+bool ClipboardStore::undoRemoval() {
+    beginChange();
+    if (!db || !pendingRemoval)
+        return false;
+    // The rows come back with their ids: the table's ids only grow, so no other row has one.
+    Statement restore(db, "INSERT OR IGNORE INTO main.clipboard_items SELECT * FROM "
+                          "temp.clipboard_undo");
+    const int result = restore.prepared() ? restore.step() : SQLITE_ERROR;
+    if (result != SQLITE_DONE) {
+        if (!lockTaken(result))
+            log.error("undoRemoval failed: " + errorMessage(db));
+        return false;
+    }
+    unpinned.forget();
+    const ImageFiles files = std::move(pendingRemoval->files);
+    pendingRemoval.reset();
+    dropUndoTable();
+    // Those of an entry copied again meanwhile, under names of its own.
+    removeUnnamedImageFiles(files);
+    return true;
+}
+
+void ClipboardStore::finishRemoval() {
+    if (!pendingRemoval)
+        return;
+    PendingRemoval removal = std::move(*pendingRemoval);
+    pendingRemoval.reset();
+    dropUndoTable();
+    removeUnnamedImageFiles(removal.files);
+    for (const HistoryChange& change : removal.changes) {
+        if (onHistoryChange)
+            onHistoryChange(change);
+    }
+}
+
+void ClipboardStore::removeUnnamedImageFiles(const ImageFiles& files) {
+    if (files.empty() || !db)
+        return;
+    // Without the list of named files none is known to be free; the sweep at the next start
+    // removes what is left.
+    const auto named = namedImageFiles(db);
+    if (!named)
+        return;
+    ImageFiles unnamed;
+    for (const auto& [image, thumbnail] : files) {
+        const auto free = [&named](const std::string& path) {
+            return path.empty() || !named->count(std::filesystem::path(path).filename());
+        };
+        unnamed.emplace_back(free(image) ? image : std::string(),
+                             free(thumbnail) ? thumbnail : std::string());
+    }
+    removeImageFiles(unnamed, imagesDir(), thumbnailsDir());
 }
 
 void ClipboardStore::removeOrphanImageFiles() {

@@ -10,6 +10,10 @@ def png(width=3, height=2):
     return solid_png(width, height, (200, 30, 60))
 
 
+# How long a clear-all can be undone.
+UNDO_SECONDS = 10
+
+
 def files_in(folder):
     return sorted(p.name for p in folder.iterdir()) if folder.exists() else []
 
@@ -56,9 +60,10 @@ class TrayTest(unittest.TestCase):
             desktop.choose_and_answer_alert("清空所有历史", "shift+Tab", "space")
             s.app.wait_for_rows("SELECT count(*) AS n FROM clipboard_items",
                                 lambda rows: rows[0]["n"] == 0)
-            # The pictures go right after the rows.
+            # The pictures stay while the clear can be undone (10 s), then go.
+            self.assertEqual(len(files_in(images)), 1)
             wait_for(lambda: files_in(images) == [] and files_in(thumbnails) == [],
-                     what="the pictures to be deleted")
+                     timeout=UNDO_SECONDS + 10, what="the pictures to be deleted")
             self.assertTrue(s.app.is_running())
 
     def test_a_plain_clear_all_keeps_the_pinned_entry_and_the_second_choice_takes_it_too(self):

@@ -551,5 +551,53 @@ TEST_F(ViewModelTest, TheKeptCountFollowsChangesHandedElsewhereAndCountsBeyondTh
     EXPECT_EQ(viewModel->keptCount(), 0);
 }
 
+// A delete or a clear-all is offered for undo for a while: the undo brings the entries back
+// with their pins and pictures and shows them again; at the end of the window the removal is
+// final and its pictures go. A new removal replaces the offer.
+TEST_F(ViewModelTest, ARemovalCanBeUndoneWithinItsWindowAndIsFinalAfter) {
+    const std::string picture = store->imagesDir() + "/pic.png";
+    std::filesystem::copy_file(writePicture("source.png"), picture);
+    addImage(picture, "", "pic");
+    addText("pinned");
+    addText("plain");
+    store->setPinned(store->fetchRecent(std::nullopt, 10)[1].id, true);
+    viewModel->refresh();
+    QSignalSpy offers(viewModel.get(), &HistoryViewModel::undoOfferChanged);
+
+    viewModel->setSearchText("pinned");
+    viewModel->search();
+    viewModel->deleteSelected();
+    ASSERT_TRUE(viewModel->undoOffer());
+    EXPECT_EQ(viewModel->undoOffer()->kind, UndoOffer::Kind::Delete);
+    EXPECT_EQ(viewModel->undoOffer()->count, 1);
+    EXPECT_TRUE(contents().empty());
+    viewModel->undoRemoval();
+    EXPECT_FALSE(viewModel->undoOffer());
+    EXPECT_THAT(contents(), ElementsAre("pinned")) << "back among the matches";
+    EXPECT_TRUE(itemNamed("pinned").pinned);
+    EXPECT_EQ(offers.count(), 2);
+
+    viewModel->setSearchText({});
+    viewModel->search();
+    viewModel->confirmClearAll = [](std::int64_t) { return ClearChoice::All; };
+    viewModel->clearAll();
+    ASSERT_TRUE(viewModel->undoOffer());
+    EXPECT_EQ(viewModel->undoOffer()->kind, UndoOffer::Kind::Clear);
+    EXPECT_EQ(viewModel->undoOffer()->count, 3);
+    EXPECT_EQ(viewModel->keptCount(), 0);
+    viewModel->undoRemoval();
+    EXPECT_THAT(contents(), ElementsAre("plain", "pinned", picture));
+    EXPECT_EQ(viewModel->keptCount(), 3);
+    EXPECT_EQ(store->pinnedCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+
+    viewModel->setUndoWindow(std::chrono::milliseconds(50));
+    viewModel->clearAll();
+    QTRY_VERIFY(!viewModel->undoOffer());
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "final at the end of the window";
+    viewModel->undoRemoval();
+    EXPECT_TRUE(store->fetchRecent(std::nullopt, 10).empty());
+}
+
 } // namespace
 } // namespace snipwell::testing

@@ -1,4 +1,5 @@
 #include "HistoryFixture.h"
+#include "history/UndoNotice.h"
 
 #include "fakes/FakeScreenProvider.h"
 #include "fakes/FakeWindowHints.h"
@@ -198,6 +199,44 @@ TEST_F(HistoryWindowTest, DeleteRemovesTheSelectedEntryUnlessTheFieldHasACharact
     EXPECT_EQ(field()->text(), "e2") << "at the end of the text the entry goes";
     EXPECT_TRUE(contents().empty());
     EXPECT_EQ(store->fetchRecent(std::nullopt, 10).size(), 3u);
+}
+
+// Deleted under a search, the entry comes back with Ctrl+Z, the search text staying as it is;
+// the notice names the undo window and goes with the offer. Without an offer Ctrl+Z undoes the
+// typing in the field, and the notice's button undoes a clear-all.
+TEST_F(HistoryWindowTest, CtrlZOrTheNoticesButtonBringsBackWhatADeleteOrAClearAllRemoved) {
+    showWithFiveEntries();
+    UndoNotice* notice = controller->view()->undoNotice();
+    EXPECT_FALSE(notice->isVisible());
+    QTest::keyClicks(field(), "e2");
+    ASSERT_EQ(contents(), (std::vector<std::string>{"e2"}));
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(contents().empty());
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->message()->text(),
+              QStringLiteral("已删除 1 条记录，10 秒内可按 Ctrl+Z 撤销"));
+    EXPECT_EQ(notice->undoButton()->text(), QStringLiteral("撤销"));
+    EXPECT_LE(notice->geometry().right(), controller->view()->width());
+    EXPECT_GE(notice->geometry().left(), controller->view()->statusLabel()->geometry().right());
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(contents(), (std::vector<std::string>{"e2"}));
+    EXPECT_EQ(field()->text(), "e2") << "the search text stays";
+    EXPECT_FALSE(notice->isVisible());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), "") << "without an offer the field undoes its typing";
+
+    field()->clear();
+    viewModel->confirmClearAll = [](std::int64_t) { return ClearChoice::All; };
+    viewModel->clearAll();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->message()->text(),
+              QStringLiteral("已清空 5 条记录，10 秒内可按 Ctrl+Z 撤销"));
+    QTest::mouseClick(notice->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(viewModel->items().size(), 5u);
+    EXPECT_EQ(store->entryCount(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), field())
+        << "the button takes no focus: " << QApplication::focusWidget()->metaObject()->className();
 }
 
 TEST_F(HistoryWindowTest, CtrlPPinsAndUnpinsTheSelectedEntry) {

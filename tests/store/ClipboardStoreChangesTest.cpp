@@ -41,6 +41,13 @@ TEST_F(ClipboardStoreChanges, EveryChangeMadeForTheUserIsToldWithItsEntryAndNoOt
     store->incrementCopyCount(9999);
     store->deleteAllUnpinned();
     store->deleteAll();
+    // A removal is told once it is final (at the next removal, or finishRemoval()), with the time
+    // it was made at; one undone is never told.
+    clock.advance(5);
+    store->insertOrUpdate("undone", "editor");
+    store->deleteEntry(idOf("undone"));
+    store->undoRemoval();
+    store->finishRemoval();
 
     struct Expected {
         Kind kind;
@@ -56,6 +63,7 @@ TEST_F(ClipboardStoreChanges, EveryChangeMadeForTheUserIsToldWithItsEntryAndNoOt
         {Kind::Unpin, "alpha", "terminal"},
         {Kind::Delete, "/home/u/a.txt\n/home/u/b.txt", "files"},
         {Kind::ClearAll, "", ""},
+        {Kind::NewEntry, "undone", "editor"},
         {Kind::ClearAll, "", ""},
     };
     ASSERT_EQ(changes.size(), expected.size());
@@ -72,7 +80,9 @@ TEST_F(ClipboardStoreChanges, EveryChangeMadeForTheUserIsToldWithItsEntryAndNoOt
     EXPECT_EQ(changes[1].at, 1'700'000'001'500);
     EXPECT_EQ(changes[2].contentType, ContentType::File);
     EXPECT_TRUE(changes[7].keepPinned);
-    EXPECT_FALSE(changes[8].keepPinned);
+    EXPECT_FALSE(changes[9].keepPinned);
+    EXPECT_EQ(changes[9].at, changes[7].at) << "stamped when made, not when told";
+    EXPECT_EQ(changes[8].at, changes[7].at + 5000);
 }
 
 TEST_F(ClipboardStoreChanges, RetentionRemovesWithoutTellingOfIt) {

@@ -89,6 +89,7 @@ TEST_F(ClipboardStoreLocked,
         change(*store);
         EXPECT_FALSE(store->lastChangeBlocked()) << name;
     }
+    store->finishRemoval();
     EXPECT_TRUE(rows().empty());
     EXPECT_FALSE(fs::exists(image));
 }

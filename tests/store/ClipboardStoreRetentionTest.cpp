@@ -192,30 +192,35 @@ TEST_F(ClipboardStoreRetention, AFailedCleanupKeepsThePicturesOfTheEntriesItCoul
     EXPECT_TRUE(fs::exists(thumbnail));
 }
 
-TEST_F(ClipboardStoreRetention, DeleteAllEmptiesTheHistoryAndRemovesBothImageFolders) {
-    captureImageAt(100, "pic");
+TEST_F(ClipboardStoreRetention, DeleteAllEmptiesTheHistoryAndItsPicturesGoOnceItIsFinal) {
+    const auto [image, thumbnail] = captureImageAt(100, "pic");
     captureAt(200, "text");
     const std::int64_t lastId = store->fetchRecent(std::nullopt, 1).front().id;
     LogCapture logs;
     store->deleteAll();
     EXPECT_TRUE(all().empty());
-    EXPECT_FALSE(fs::exists(store->imagesDir()));
-    EXPECT_FALSE(fs::exists(store->thumbnailsDir()));
+    EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail)) << "kept for an undo";
+    store->finishRemoval();
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_FALSE(fs::exists(thumbnail));
     store->deleteAll();
     EXPECT_TRUE(logs.lines.empty());
     captureAt(300, "after");
     EXPECT_GT(store->fetchRecent(std::nullopt, 1).front().id, lastId);
 }
 
-TEST_F(ClipboardStoreRetention, AFailedDeleteAllIsLoggedAndStillRemovesTheFolders) {
+TEST_F(ClipboardStoreRetention, AFailedDeleteAllIsLoggedAndKeepsTheEntriesAndTheirPictures) {
+    const auto [image, thumbnail] = captureImageAt(50, "pic");
     captureAt(100, "text");
     refuse("DELETE");
     LogCapture logs;
     store->deleteAll();
     EXPECT_EQ(logs.lines,
               (std::vector<std::string>{"[ClipboardStore] ERROR: deleteAll failed: refused"}));
-    EXPECT_FALSE(fs::exists(store->imagesDir()));
-    EXPECT_EQ(all(), (Previews{"text"}));
+    EXPECT_FALSE(store->hasUndoableRemoval());
+    store->finishRemoval();
+    EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail));
+    EXPECT_EQ(all(), (Previews{"text", "Image"}));
 }
 
 TEST_F(ClipboardStoreRetention, CleanupsAndClearingRemoveOnlyFilesInsideTheImageFolders) {
@@ -238,12 +243,13 @@ TEST_F(ClipboardStoreRetention, CleanupsAndClearingRemoveOnlyFilesInsideTheImage
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(base + "/important copy.doc"));
 
-    // An images folder replaced by a link to another folder: clearing takes the link only.
+    // An images folder replaced by a link to another folder: clearing leaves what it links to.
     fs::remove_all(store->imagesDir());
     fs::create_symlink(base + "/outside", store->imagesDir());
+    store->insertOrUpdateImage(store->imagesDir() + "/kept.png", "", "linked", "Image", "Viewer");
     store->deleteAll();
+    store->finishRemoval();
     EXPECT_TRUE(fs::exists(base + "/outside/kept.png"));
-    EXPECT_FALSE(fs::exists(store->imagesDir()));
 }
 
 TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
@@ -287,6 +293,8 @@ TEST_F(ClipboardStoreDeleteEntry, RemovesExactlyThatRowAndItsFiles) {
     LogCapture logs;
     EXPECT_TRUE(store->deleteEntry(std::stoll(imageId)));
     EXPECT_EQ(all(), (Previews{"text", "Image"}));
+    EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail)) << "kept for an undo";
+    store->finishRemoval();
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(thumbnail));
     EXPECT_TRUE(fs::exists(other));
@@ -318,6 +326,7 @@ TEST_F(ClipboardStoreDeleteEntry, AFailedDeleteKeepsTheFilesAndFilesOutsideTheFo
     store->insertOrUpdateImage(outside, outside, "planted", "Image", "Viewer");
     const std::int64_t planted = store->fetchRecent(std::nullopt, 1).front().id;
     EXPECT_TRUE(store->deleteEntry(planted));
+    store->finishRemoval();
     EXPECT_TRUE(fs::exists(outside));
 }
 
@@ -364,6 +373,7 @@ TEST_F(ClipboardStorePins, ClearingKeepsThePinnedEntriesWithTheirPicturesUnlessA
     store->setPinned(store->fetchRecent(std::nullopt, 10).back().id, true);
     LogCapture logs;
     store->deleteAllUnpinned();
+    store->finishRemoval();
     EXPECT_EQ(all(), (Previews{"pinned", "Image"}));
     EXPECT_TRUE(fs::exists(kept) && fs::exists(keptThumbnail));
     EXPECT_FALSE(fs::exists(gone) || fs::exists(goneThumbnail));
@@ -379,6 +389,98 @@ TEST_F(ClipboardStorePins, ClearingKeepsThePinnedEntriesWithTheirPicturesUnlessA
     store->deleteAll();
     EXPECT_TRUE(all().empty());
     EXPECT_EQ(store->pinnedCount(), 0);
+}
+
+// The last removal the user made (a delete, a clear-all of either kind) waits to be undone with
+// its rows and pictures until the next one, until it is made final, or until the store closes.
+class ClipboardStoreUndo : public ClipboardStoreRetention {
+protected:
+    // Every column of every row, so that a restored entry is seen to be the same in all.
+    std::vector<std::vector<std::string>> rows() const {
+        return query("SELECT * FROM clipboard_items ORDER BY id");
+    }
+    std::int64_t idOf(const std::string& preview) {
+        for (const auto& item : store->fetchRecent(std::nullopt, 1000))
+            if (item.preview == preview)
+                return item.id;
+        return -1;
+    }
+};
+
+TEST_F(ClipboardStoreUndo, EachRemovalComesBackWholeWithPinsCountsPicturesAndSearch) {
+    const std::vector<std::pair<const char*, std::function<void(ClipboardStore&)>>> removals = {
+        {"delete", [this](ClipboardStore& s) { s.deleteEntry(idOf("Image")); }},
+        {"clear unpinned", [](ClipboardStore& s) { s.deleteAllUnpinned(); }},
+        {"clear all", [](ClipboardStore& s) { s.deleteAll(); }},
+    };
+    const auto [image, thumbnail] = captureImageAt(100, "pic");
+    captureAt(200, "findable words");
+    captureAt(300, "pinned");
+    store->incrementCopyCount(idOf("Image"));
+    store->setPinned(idOf("pinned"), true);
+    ASSERT_TRUE(store->setPinned(idOf("Image"), false));
+    const auto before = rows();
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        remove(*store);
+        EXPECT_NE(rows(), before);
+        EXPECT_TRUE(store->hasUndoableRemoval());
+        EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail));
+
+        EXPECT_TRUE(store->undoRemoval());
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(store->pinnedCount(), 1);
+        EXPECT_EQ(store->entryCount(), 3);
+        EXPECT_EQ(previewsOf(store->fetchRecent("findable", 10)), Previews{"findable words"});
+        EXPECT_FALSE(store->hasUndoableRemoval());
+        EXPECT_FALSE(store->undoRemoval()) << "nothing is left to bring back";
+        store->finishRemoval();
+        EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail)) << "named again";
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    }
+}
+
+TEST_F(ClipboardStoreUndo, OnlyTheLastRemovalCanBeUndoneAndTheOneBeforeIsFinal) {
+    const auto [first, firstThumbnail] = captureImageAt(100, "first");
+    const auto [second, secondThumbnail] = captureImageAt(200, "second");
+    const std::int64_t firstId = store->fetchRecent(std::nullopt, 10).back().id;
+    const std::int64_t secondId = store->fetchRecent(std::nullopt, 10).front().id;
+    ASSERT_TRUE(store->deleteEntry(firstId));
+    ASSERT_TRUE(store->deleteEntry(secondId));
+    EXPECT_FALSE(fs::exists(first) || fs::exists(firstThumbnail));
+    EXPECT_TRUE(fs::exists(second) && fs::exists(secondThumbnail));
+    ASSERT_TRUE(store->undoRemoval());
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 10).size(), 1u);
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 10).front().id, secondId);
+}
+
+// Copied again while its removal waits, an entry is the new copy's; the undo brings back the
+// rest and leaves it as it is.
+TEST_F(ClipboardStoreUndo, AnEntryCopiedAgainMeanwhileStaysAsTheNewCopyMadeIt) {
+    captureAt(100, "again");
+    captureAt(150, "other");
+    store->incrementCopyCount(idOf("again"));
+    store->deleteAll();
+    captureAt(200, "again");
+    const std::int64_t newId = idOf("again");
+    LogCapture logs;
+    EXPECT_TRUE(store->undoRemoval());
+    EXPECT_EQ(all(), (Previews{"again", "other"}));
+    EXPECT_EQ(idOf("again"), newId);
+    EXPECT_EQ(store->fetchRecent(std::nullopt, 1).front().copyCount, 1);
+    EXPECT_TRUE(logs.lines.empty());
+}
+
+TEST_F(ClipboardStoreUndo, ARemovalIsFinalWhenTheStoreClosesAndNothingIsLeftToUndoAfter) {
+    const auto [image, thumbnail] = captureImageAt(100, "pic");
+    store->deleteAll();
+    closeStore();
+    EXPECT_FALSE(fs::exists(image) || fs::exists(thumbnail));
+    openStore();
+    EXPECT_FALSE(store->hasUndoableRemoval());
+    EXPECT_FALSE(store->undoRemoval());
+    EXPECT_TRUE(all().empty());
 }
 
 } // namespace snipwell::testing
