@@ -56,6 +56,8 @@ struct ClipboardItem {
     long copyCount = 0;
     TimePoint firstCopiedAt;
     TimePoint lastCopiedAt;
+    // Renewed with lastCopiedAt, one above every other entry's: orders the copies of a second.
+    std::int64_t copySequence = 0;
     // A text entry's length in user-perceived characters, counted once; absent when unknown
     // (image and file entries).
     std::optional<std::size_t> characterCount;

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/PrivateFiles.h"
 #include "settings/Preferences.h"
+#include "store/CopySequence.h"
 #include "store/DatabaseFile.h"
 #include "store/EntryCount.h"
 #include "store/EntryPreviews.h"
@@ -26,14 +27,21 @@ namespace {
 
 const Log log("ClipboardStore");
 
-constexpr const char* renewStatement =
-    "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app = ? "
-    "WHERE content_hash = ?";
+std::string renewStatement() {
+    return "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app "
+           "= ?, "
+           "copy_seq = " +
+           std::string(nextCopySequence) + " WHERE content_hash = ?";
+}
 
-constexpr const char* insertStatement =
-    "INSERT INTO clipboard_items (content, content_hash, preview, content_type, thumbnail_path, "
-    "source_app, copy_count, first_copied_at, last_copied_at, character_count) VALUES (?, ?, ?, "
-    "?, ?, ?, 1, ?, ?, ?)";
+std::string insertStatement() {
+    return "INSERT INTO clipboard_items (content, content_hash, preview, content_type, "
+           "thumbnail_path, "
+           "source_app, copy_count, first_copied_at, last_copied_at, character_count, copy_seq) "
+           "VALUES "
+           "(?, ?, ?, ?, ?, ?, 1, ?, ?, ?, " +
+           std::string(nextCopySequence) + ")";
+}
 
 } // namespace
 
@@ -69,7 +77,7 @@ std::int64_t ClipboardStore::currentSeconds() const {
 
 bool ClipboardStore::renewExisting(const std::string& hash, const std::string& sourceApp,
                                    std::int64_t now) {
-    Statement update(db, renewStatement);
+    Statement update(db, renewStatement().c_str());
     if (!update.prepared())
         return false;
     update.bindInt64(1, now);
@@ -88,7 +96,7 @@ bool ClipboardStore::lockTaken(int result) {
 }
 
 bool ClipboardStore::insertRow(const Capture& capture, std::int64_t now) {
-    Statement insert(db, insertStatement);
+    Statement insert(db, insertStatement().c_str());
     if (!insert.prepared()) {
         log.error(capture.prepareFailure + errorMessage(db));
         noteDatabaseFailure();
@@ -232,8 +240,10 @@ void ClipboardStore::incrementCopyCount(std::int64_t id) {
     if (!db)
         return;
     const std::int64_t now = currentSeconds();
-    Statement update(db, "UPDATE clipboard_items SET copy_count = copy_count + 1, "
-                         "last_copied_at = ? WHERE id = ?");
+    const std::string sql = "UPDATE clipboard_items SET copy_count = copy_count + 1, "
+                            "last_copied_at = ?, copy_seq = " +
+                            std::string(nextCopySequence) + " WHERE id = ?";
+    Statement update(db, sql.c_str());
     if (!update.prepared())
         return;
     update.bindInt64(1, now);

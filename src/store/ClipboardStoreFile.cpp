@@ -2,6 +2,7 @@
 
 #include "Utils/Log.h"
 #include "platform/PrivateFiles.h"
+#include "store/CopySequence.h"
 #include "store/DatabaseFile.h"
 #include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
@@ -59,6 +60,7 @@ bool ClipboardStore::openDatabase() {
     migrateAddCharacterCount();
     migrateAddPinned();
     migrateAddImageText(db);
+    migrateAddCopySequence(db);
     registerSearchFunctions(db);
     migrateAddSearchIndex(db);
     migrateEntryCount(db);

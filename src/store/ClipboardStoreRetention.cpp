@@ -142,13 +142,14 @@ ImageFiles ClipboardStore::cleanupByCount() {
         return {};
     Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
                          "SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY "
-                         "last_copied_at ASC, id ASC LIMIT ? ) AND content_type = 'image'");
+                         "last_copied_at ASC, copy_seq ASC LIMIT ? ) AND content_type = 'image'");
     if (select.prepared())
         select.bindInt64(1, excess);
     const ImageFiles files = collectImageFiles(select);
-    Statement remove(db, "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
-                         "clipboard_items WHERE pinned = 0 ORDER BY last_copied_at ASC, id ASC "
-                         "LIMIT ? )");
+    Statement remove(db,
+                     "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
+                     "clipboard_items WHERE pinned = 0 ORDER BY last_copied_at ASC, copy_seq ASC "
+                     "LIMIT ? )");
     if (!remove.prepared())
         return {};
     remove.bindInt64(1, excess);

@@ -2,6 +2,7 @@
 
 #include "Utils/Graphemes.h"
 #include "Utils/Log.h"
+#include "store/CopySequence.h"
 #include "store/EntryPreviews.h"
 #include "store/SearchIndex.h"
 #include "store/SearchTerms.h"
@@ -22,7 +23,7 @@ const Log log("ClipboardStore");
 constexpr const char* columns =
     "SELECT e.id, CASE WHEN e.content_type = 'text' THEN NULL ELSE e.content END, "
     "e.content_hash, e.preview, e.content_type, e.thumbnail_path, e.source_app, e.copy_count, "
-    "e.first_copied_at, e.last_copied_at, e.character_count, e.pinned, e.image_text ";
+    "e.first_copied_at, e.last_copied_at, e.character_count, e.pinned, e.image_text, e.copy_seq ";
 constexpr const char* fromEntries = "FROM clipboard_items AS e ";
 
 // The LIKE of each column decides; the pre-check on the longest literal run (?2) only spares
@@ -36,7 +37,7 @@ constexpr const char* matchCondition =
     "CASE e.content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN "
     "'文件' END LIKE ?1) ";
 
-constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.id DESC LIMIT ?3";
+constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.copy_seq DESC LIMIT ?3";
 
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
@@ -145,6 +146,8 @@ ClipboardItem rowToItem(const Statement& statement) {
         item.characterCount = static_cast<std::size_t>(statement.int64(10));
     item.pinned = statement.int64(11) != 0;
     item.imageText = statement.text(12);
+    // Without a number, as SQL orders it: behind its second.
+    item.copySequence = statement.isNull(13) ? INT64_MIN : statement.int64(13);
     return item;
 }
 
@@ -198,15 +201,10 @@ std::optional<std::vector<ClipboardItem>> run(sqlite3* db, const std::string& sq
 }
 
 std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
-    Statement query(
-        db,
-        (std::string(columns) + fromEntries + "ORDER BY e.last_copied_at DESC LIMIT ?").c_str());
-    if (!query.prepared()) {
-        logFailure(db);
-        return {};
-    }
-    query.bindInt(1, boundedLimit(limit));
-    return collect(db, query);
+    if (auto items = run(db, std::string(columns) + fromEntries + newestFirst, {}, limit))
+        return *items;
+    logFailure(db);
+    return {};
 }
 
 // Every indexed text ends in two U+0001, so each of its characters and pairs of characters
@@ -261,7 +259,7 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
         matching.bindText(1, pattern);
         while (matching.step() == SQLITE_ROW) {
             Statement newest(db, ("SELECT id FROM clipboard_items WHERE " + column +
-                                  " = ? ORDER BY last_copied_at DESC, id DESC LIMIT ?")
+                                  " = ? ORDER BY " + listingOrder + " LIMIT ?")
                                      .c_str());
             newest.bindText(1, matching.text(0));
             newest.bindInt(2, boundedLimit(limit));
@@ -281,26 +279,27 @@ std::optional<std::vector<ClipboardItem>> searchIndexed(sqlite3* db, const std::
         return std::vector<ClipboardItem>();
     const std::string sql =
         std::string(columns) +
-        "FROM clipboard_search CROSS JOIN clipboard_items AS e ON e.id = (clipboard_search.rowid "
-        "& " +
-        std::to_string((std::int64_t{1} << recencyKeyShift) - 1) +
-        ") WHERE clipboard_search MATCH ?4 AND " + matchCondition +
-        "ORDER BY clipboard_search.rowid DESC LIMIT ?3";
+        "FROM clipboard_search CROSS JOIN clipboard_items AS e ON e.copy_seq = "
+        "clipboard_search.rowid WHERE clipboard_search MATCH ?4 AND e.id NOT IN (SELECT id FROM "
+        "clipboard_search_unordered) AND " +
+        matchCondition + "ORDER BY clipboard_search.rowid DESC LIMIT ?3";
     return run(db, sql, {pattern, terms.longestRun, indexQuery}, limit);
 }
 
 // The matches among the entries the index cannot answer for, newest first: those listed apart
-// (too long, or without a recency key), those not indexed yet, and those whose source
-// application or type matches.
+// (too long, without a recency key, or out of the order of the keys), those not indexed yet, and
+// those whose source application or type matches.
 std::optional<std::vector<ClipboardItem>> searchApart(sqlite3* db, const std::string& pattern,
                                                       const SearchTerms& terms, long limit,
                                                       std::optional<std::int64_t> indexedFrom) {
     const std::string notYetIndexed =
         indexedFrom ? "UNION SELECT id FROM clipboard_items WHERE id < ?7 " : "";
-    const std::string sql = std::string(columns) + fromEntries +
-                            "WHERE e.id IN (SELECT id FROM clipboard_search_unindexed UNION "
-                            "SELECT value FROM json_each(?5) " +
-                            notYetIndexed + ") AND " + matchCondition + newestFirst;
+    const std::string sql =
+        std::string(columns) + fromEntries +
+        "WHERE e.id IN (SELECT id FROM clipboard_search_unindexed UNION SELECT id FROM "
+        "clipboard_search_unordered UNION "
+        "SELECT value FROM json_each(?5) " +
+        notYetIndexed + ") AND " + matchCondition + newestFirst;
     return run(db, sql, {pattern, terms.longestRun, "", facetCandidates(db, pattern, limit)}, limit,
                std::nullopt, indexedFrom);
 }
@@ -332,7 +331,8 @@ std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::s
 std::vector<ClipboardItem> merged(std::vector<ClipboardItem> indexed,
                                   std::vector<ClipboardItem> apart, long limit) {
     const auto newer = [](const ClipboardItem& a, const ClipboardItem& b) {
-        return a.lastCopiedAt != b.lastCopiedAt ? a.lastCopiedAt > b.lastCopiedAt : a.id > b.id;
+        return a.lastCopiedAt != b.lastCopiedAt ? a.lastCopiedAt > b.lastCopiedAt
+                                                : a.copySequence > b.copySequence;
     };
     std::vector<ClipboardItem> items;
     items.reserve(indexed.size() + apart.size());

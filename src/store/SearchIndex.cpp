@@ -1,6 +1,7 @@
 #include "store/SearchIndex.h"
 
 #include "Utils/Log.h"
+#include "store/CopySequence.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
 
@@ -20,6 +21,8 @@ constexpr const char* indexSchema =
     "CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, content='', "
     "detail='none', columnsize=0, tokenize='trigram');"
     "CREATE TABLE clipboard_search_unindexed (id INTEGER PRIMARY KEY);"
+    "DROP TABLE IF EXISTS clipboard_search_unordered;"
+    "CREATE TABLE clipboard_search_unordered (id INTEGER PRIMARY KEY);"
     "CREATE INDEX IF NOT EXISTS idx_source_app ON clipboard_items(source_app, last_copied_at);"
     "CREATE INDEX IF NOT EXISTS idx_content_type ON clipboard_items(content_type, "
     "last_copied_at);";
@@ -35,22 +38,34 @@ std::string indexedTexts(const std::string& row) {
            ".preview || char(1, 1) || coalesce(" + row + ".image_text || char(1, 1), '')";
 }
 
-// An entry is indexed under its recency key (see recencyKeyShift), which its id and time must
-// both fit.
+// An entry is indexed under its copy sequence (see SearchIndex.h).
 std::string recencyKey(const std::string& row) {
-    return row + ".last_copied_at * 1073741824 + " + row + ".id";
+    return row + ".copy_seq";
 }
 
-// The "+" keeps SQLite from taking the bounds of the id for the range of ids to read, when the
-// batch of the build gives the range.
+// The "+" keeps SQLite from taking the bounds of the number for the range to read, when the
+// batch of the build gives the range of ids. A time outside the range is one the key cannot
+// follow.
 std::string hasRecencyKey(const std::string& row) {
-    return "+" + row + ".id BETWEEN 1 AND 1073741823 AND typeof(" + row +
-           ".last_copied_at) = 'integer' AND " + row + ".last_copied_at BETWEEN 0 AND 8589934591";
+    return "typeof(+" + row + ".copy_seq) = 'integer' AND +" + row + ".copy_seq >= 1 AND typeof(" +
+           row + ".last_copied_at) = 'integer' AND " + row +
+           ".last_copied_at BETWEEN 0 AND 8589934591";
 }
 
 // The entries the side table lists: too long for the index, or without a recency key.
 std::string listedApart(const std::string& row) {
     return "(length(" + row + ".content) > 1048576 OR NOT (" + hasRecencyKey(row) + "))";
+}
+
+// An entry given a time older than another entry's, or a number below another's (a clock set
+// back, another program's write), is out of the order of the keys: it is listed in
+// clipboard_search_unordered until it is copied again. Every other keyed entry comes in the
+// order of the listings in the order of its key.
+std::string outOfOrder(const std::string& row) {
+    return "(" + hasRecencyKey(row) + ") AND (" + row +
+           ".last_copied_at < (SELECT MAX(last_copied_at) FROM clipboard_items WHERE "
+           "last_copied_at BETWEEN 0 AND 8589934591) OR " +
+           row + ".copy_seq < (SELECT MAX(copy_seq) FROM clipboard_items))";
 }
 
 // While the entries from before the index are indexed, the triggers leave those not yet
@@ -76,15 +91,30 @@ std::string unindexEntry(const std::string& row, IndexState state) {
            ".id; ";
 }
 
-// A new time moves an entry to another key, so a copy back or a renewed copy indexes it anew.
+// A copy moves an entry to another key, so a copy back or a renewed copy indexes it anew. An
+// entry another program adds without a number takes the next one, and is indexed then.
 std::string triggerSchema(IndexState state) {
-    return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN " +
-           indexEntry("new", state) +
-           "END; CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN " +
+    const std::string moved = "(old.id IS NOT new.id OR old.last_copied_at IS NOT "
+                              "new.last_copied_at OR old.copy_seq IS NOT new.copy_seq)";
+    return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN UPDATE "
+           "clipboard_items SET copy_seq = " +
+           std::string(nextCopySequence) + " WHERE id = new.id AND new.copy_seq IS NULL; " +
+           "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey("new") +
+           ", " + indexedTexts("new") + " WHERE " + onlyIndexed("new", state) +
+           hasRecencyKey("new") +
+           "; INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE new.copy_seq IS NOT "
+           "NULL AND " +
+           onlyIndexed("new", state) + listedApart("new") +
+           "; INSERT INTO clipboard_search_unordered(id) SELECT new.id WHERE " + outOfOrder("new") +
+           "; END; CREATE TRIGGER clipboard_search_delete AFTER DELETE ON clipboard_items BEGIN " +
            unindexEntry("old", state) +
-           "END; CREATE TRIGGER clipboard_search_update AFTER UPDATE OF id, content, preview, "
-           "last_copied_at, image_text ON clipboard_items BEGIN " +
-           unindexEntry("old", state) + indexEntry("new", state) + "END;";
+           "DELETE FROM clipboard_search_unordered WHERE id = old.id; END; CREATE TRIGGER "
+           "clipboard_search_update AFTER UPDATE OF id, content, preview, last_copied_at, "
+           "copy_seq, image_text ON clipboard_items BEGIN " +
+           unindexEntry("old", state) + indexEntry("new", state) +
+           "DELETE FROM clipboard_search_unordered WHERE id = old.id AND " + moved +
+           "; INSERT OR IGNORE INTO clipboard_search_unordered(id) SELECT new.id WHERE " + moved +
+           " AND " + outOfOrder("new") + "; END;";
 }
 
 constexpr const char* dropTriggers = "DROP TRIGGER clipboard_search_insert;"
@@ -92,7 +122,6 @@ constexpr const char* dropTriggers = "DROP TRIGGER clipboard_search_insert;"
                                      "DROP TRIGGER clipboard_search_update;";
 
 static_assert(indexedContentCharacters == 1048576, "the triggers spell the prefix out");
-static_assert(recencyKeyShift == 30, "the triggers spell the key out");
 
 void containsFunction(sqlite3_context* context, int, sqlite3_value** values) {
     const auto view = [](sqlite3_value* value) {
@@ -119,10 +148,11 @@ bool hasIndex(sqlite3* db) {
     return Statement(db, "SELECT rowid FROM clipboard_search LIMIT 0").prepared();
 }
 
-// An index made before entries were kept under their recency key holds them under their ids.
+// An index made before entries were kept under their copy sequence holds them under their
+// ids, or their time and id.
 bool hasRecencyKeys(sqlite3* db) {
     return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
-                            "'clipboard_search_insert' AND sql LIKE '%1073741824%'")
+                            "'clipboard_search_insert' AND sql LIKE '%copy_seq%'")
                .value_or(0) > 0;
 }
 
@@ -133,27 +163,18 @@ bool indexesImageText(sqlite3* db) {
                .value_or(0) > 0;
 }
 
-// The triggers made again to index the text read in images, in the state the build is in. The
-// index stays: every entry in it has no such text yet, and is indexed as the new triggers
-// unindex it.
-std::optional<std::string> indexImageText(sqlite3* db) {
-    const bool building = Statement(db, "SELECT lowest FROM clipboard_search_progress").prepared();
-    const std::string sql = std::string(dropTriggers) +
-                            triggerSchema(building ? IndexState::Building : IndexState::Built);
-    return execute(db, sql.c_str());
-}
-
 constexpr const char* dropIndex =
     "DROP TRIGGER IF EXISTS clipboard_search_insert; DROP TRIGGER IF EXISTS "
     "clipboard_search_delete; DROP TRIGGER IF EXISTS clipboard_search_update; DROP TABLE "
     "clipboard_search; DROP TABLE IF EXISTS clipboard_search_unindexed; DROP TABLE IF EXISTS "
-    "clipboard_search_progress;";
+    "clipboard_search_unordered; DROP TABLE IF EXISTS clipboard_search_progress;";
 
 // The index, empty, with the triggers that keep it; for a table that holds entries, with the
 // progress of the build that indexes them, none indexed yet.
 std::optional<std::string> createIndex(sqlite3* db) {
     const auto lastId = singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
-    std::string sql = indexSchema;
+    // Numbered in the order of the listings, every entry is in the order of the keys.
+    std::string sql = renumberCopySequences() + indexSchema;
     // While the build adds a segment to the index with each batch, the index merges its
     // segments sixteen at a time instead of four: the build takes half as long.
     if (lastId)
@@ -257,9 +278,8 @@ void registerSearchFunctions(sqlite3* db) {
 }
 
 void migrateAddSearchIndex(sqlite3* db) {
-    const bool outdated = hasIndex(db) && !hasRecencyKeys(db);
-    const bool withoutImageText = hasIndex(db) && !outdated && !indexesImageText(db);
-    if (hasIndex(db) && !outdated && !withoutImageText)
+    const bool outdated = hasIndex(db) && (!hasRecencyKeys(db) || !indexesImageText(db));
+    if (hasIndex(db) && !outdated)
         return;
     if (auto error = execute(db, "BEGIN IMMEDIATE")) {
         log.info("Migration add search index: " + *error);
@@ -268,7 +288,7 @@ void migrateAddSearchIndex(sqlite3* db) {
     // An outdated index is made again, by the same build in the background.
     auto error = outdated ? execute(db, dropIndex) : std::nullopt;
     if (!error)
-        error = withoutImageText ? indexImageText(db) : createIndex(db);
+        error = createIndex(db);
     if (!error)
         error = execute(db, "COMMIT");
     if (!error)
@@ -319,6 +339,7 @@ std::optional<std::string> deleteAllEntries(sqlite3* db) {
                             "DELETE FROM clipboard_items;"
                             "INSERT INTO clipboard_search(clipboard_search) VALUES ('delete-all');"
                             "DELETE FROM clipboard_search_unindexed;"
+                            "DELETE FROM clipboard_search_unordered;"
                             "DROP TABLE IF EXISTS clipboard_search_progress;"
                             "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
                             "('automerge', 4);" +

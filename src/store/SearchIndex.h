@@ -16,12 +16,13 @@ namespace snipwell {
 // listed in clipboard_search_unindexed, so a search still looks at the whole of it.
 constexpr int indexedContentCharacters = 1 << 20;
 
-// Each entry is indexed under its recency key, last_copied_at * 2^30 + id, so that the index
-// gives its candidates in the order of the search's result (newest first, ties newest id first)
-// and a search stops after as many matches as it shows. Entries whose id or time does not fit
-// the key (ids from 1 below 2^30, integer times from 0 below 2^33) are listed in
-// clipboard_search_unindexed instead.
-constexpr int recencyKeyShift = 30;
+// Each entry is indexed under its copy sequence (CopySequence.h), so that the index gives its
+// candidates in the order of the search's result (newest first, ties the latest copy first)
+// and a search stops after as many matches as it shows; the numbers of the entries that hold a
+// trigram lie close together, so the index stays small. Entries without a number, or with a
+// time the key cannot follow (integer times from 0 below 2^33), are listed in
+// clipboard_search_unindexed instead; those out of the order of the keys in
+// clipboard_search_unordered.
 
 // The SQL function the search statements use for a quick pre-check:
 // snipwell_contains(text, needle), true when `needle` occurs with ASCII letters in either case.

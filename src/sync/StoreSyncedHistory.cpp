@@ -2,6 +2,7 @@
 
 #include "Utils/Graphemes.h"
 #include "Utils/Log.h"
+#include "store/CopySequence.h"
 #include "store/EntryPreviews.h"
 #include "sync/HistoryMerge.h"
 #include "sync/StoreSyncedHistorySql.h"
@@ -200,8 +201,12 @@ void StoreSyncedHistory::show(const EntryState& state, const std::optional<Row>&
     const std::int64_t last = seconds(state.lastCopiedAt.value_or(0));
     const std::int64_t first = seconds(state.firstCopiedAt.value_or(0));
     if (held) {
-        Statement update(db, "UPDATE clipboard_items SET copy_count = ?, first_copied_at = ?, "
-                             "last_copied_at = ?, source_app = ?, pinned = ? WHERE id = ?");
+        // A newer copy from another device takes the next copy sequence, as one made here.
+        const std::string sql = "UPDATE clipboard_items SET copy_count = ?1, first_copied_at = "
+                                "?2, last_copied_at = ?3, source_app = ?4, pinned = ?5, copy_seq "
+                                "= CASE WHEN last_copied_at IS ?3 THEN copy_seq ELSE " +
+                                std::string(nextCopySequence) + " END WHERE id = ?6";
+        Statement update(db, sql.c_str());
         if (!update.prepared())
             return;
         update.bindInt64(1, std::max<std::int64_t>(state.copyCount(), 1));

@@ -108,9 +108,11 @@ TEST_F(CaptureWorkerTest, CopiesAndChangesMadeWhileTheDatabaseIsLockedAreKeptAnd
     lock.release();
     waitFor([&] { return entries().size() == 3 && doneOn; });
     worker.waitUntilIdle();
+    // Oldest first, in the order of the copies within their second: "first" was copied again
+    // last.
     EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{"before", 2},
-                                       std::pair<std::string, int>{"first", 2},
-                                       std::pair<std::string, int>{"second", 1}));
+                                       std::pair<std::string, int>{"second", 1},
+                                       std::pair<std::string, int>{"first", 2}));
     EXPECT_EQ(doneOn, QThread::currentThreadId())
         << "a change's answer comes on the owner's thread";
     EXPECT_THAT(logs.lines,

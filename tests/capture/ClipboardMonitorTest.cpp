@@ -341,12 +341,18 @@ TEST_F(ClipboardMonitorTest, ABurstIsStoredInCopyOrderAndARepeatRaisesTheCopyCou
     copyText("copy 3");
     const auto recorded = entries();
     ASSERT_THAT(recorded, SizeIs(30));
-    // Newest first: the ids fall in copy order.
-    for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(recorded[static_cast<std::size_t>(29 - i)].content, "copy " + std::to_string(i));
-    const auto repeated = std::find_if(recorded.cbegin(), recorded.cend(),
-                                       [](const auto& item) { return item.content == "copy 3"; });
-    EXPECT_EQ(repeated->copyCount, 2);
+    // Newest first, in copy order within the second: the repeat, then the burst backwards.
+    EXPECT_EQ(recorded[0].content, "copy 3");
+    EXPECT_EQ(recorded[0].copyCount, 2);
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < recorded.size(); ++i)
+        rest.push_back(recorded[i].content);
+    std::vector<std::string> burst;
+    for (int i = 29; i >= 0; --i) {
+        if (i != 3)
+            burst.push_back("copy " + std::to_string(i));
+    }
+    EXPECT_EQ(rest, burst);
 }
 
 TEST_F(ClipboardMonitorTest, AnOwnerThatStopsAnsweringRecordsNothingAndTheNextCopyIsRecorded) {

@@ -195,6 +195,9 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
 
     cardMenu->actions().front()->trigger();
     EXPECT_EQ(pasteboard.current().text, "one");
+    // The copy back lists "one" first, though made in the same second.
+    viewModel->refresh();
+    ASSERT_EQ(viewModel->items().front().content, "one");
     shelfMenu->actions()[2]->trigger();
     EXPECT_TRUE(preferencesShown);
     // Without a callback the item does nothing.
@@ -210,7 +213,7 @@ TEST_F(HistoryViewTest, ContextMenuOnACardOffersCopyFirstAndElsewhereThreeItems)
     EXPECT_FALSE(viewModel->items().front().pinned);
     view->createContextMenu(centreOfCard(0))->actions()[2]->trigger();
     EXPECT_EQ(viewModel->items().size(), 1u);
-    EXPECT_EQ(viewModel->items().front().content, "one");
+    EXPECT_EQ(viewModel->items().front().content, "two");
     EXPECT_EQ(viewModel->selectedItemId(), selected);
 }
 

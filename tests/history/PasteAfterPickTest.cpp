@@ -116,12 +116,13 @@ TEST_F(PasteAfterPickTest, NothingIsPastedWhenOffOrWhenNothingWasPicked) {
         bool on;
         std::function<void(PasteAfterPickTest&)> act;
     };
+    // The picture first: the copy of the case "off" lists its entry first.
     const Case cases[] = {
+        {"a picture whose file is gone", true,
+         [](auto& t) { t.press(Qt::Key_1, Qt::ControlModifier); }},
         {"off", false, [](auto& t) { t.press(Qt::Key_Return); }},
         {"Escape", true, [](auto& t) { t.press(Qt::Key_Escape); }},
         {"Ctrl+9 beyond the list", true, [](auto& t) { t.press(Qt::Key_9, Qt::ControlModifier); }},
-        {"a picture whose file is gone", true,
-         [](auto& t) { t.press(Qt::Key_1, Qt::ControlModifier); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

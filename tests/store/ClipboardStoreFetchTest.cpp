@@ -118,6 +118,25 @@ TEST_F(ClipboardStoreFetch, CopyBackMovesTheEntryToTheFront) {
     EXPECT_EQ(after.front().firstCopiedAt, oldest.firstCopiedAt);
 }
 
+// Times are whole seconds: what was copied last within a second still lists first, in the
+// history and in every search, whether it was a copy back, a re-copy or a new copy.
+TEST_F(ClipboardStoreFetch, TheLastCopyWithinASecondListsFirst) {
+    openStore();
+    clock.set(1000);
+    captureInOrder({{"alpha one", "A"}, {"alpha two", "A"}});
+    const std::int64_t first = store->fetchRecent(std::nullopt, 100).back().id;
+    clock.advance(0.2);
+    store->insertOrUpdate("alpha three", "A");
+    clock.advance(0.2);
+    store->incrementCopyCount(first);
+    for (const std::optional<std::string> query : {std::optional<std::string>(), {"alpha"}, {"al"}})
+        EXPECT_EQ(search(query), (Previews{"alpha one", "alpha three", "alpha two"}));
+    clock.advance(0.2);
+    store->insertOrUpdate("alpha two", "B");
+    for (const std::optional<std::string> query : {std::optional<std::string>(), {"alpha"}, {"al"}})
+        EXPECT_EQ(search(query), (Previews{"alpha two", "alpha one", "alpha three"}));
+}
+
 TEST_F(ClipboardStoreFetch, AFailedCopyBackIsLoggedAndChangesNothing) {
     openStore();
     captureInOrder({{"entry", "A"}});

@@ -107,4 +107,46 @@ TEST_F(ClipboardStoreIndexBuild, AnIndexByIdFromAnEarlierVersionIsMadeAgain) {
     EXPECT_EQ(scalar("SELECT doc FROM index_terms WHERE term = 'ent'"), "1200");
 }
 
+// The previous version keyed each entry by its time and id. Its history takes copy numbers in
+// the order it listed (time, then id), and its index is made again in the background under
+// them, with every answer exact meanwhile and after a restart.
+TEST_F(ClipboardStoreIndexBuild,
+       AnIndexByTimeAndIdFromTheVersionBeforeIsMadeAgainUnderCopyNumbers) {
+    execute("CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, content='', "
+            "detail='none', columnsize=0, tokenize='trigram'); CREATE TABLE "
+            "clipboard_search_unindexed (id INTEGER PRIMARY KEY); INSERT INTO "
+            "clipboard_search(rowid, content, preview) SELECT last_copied_at * 1073741824 + id, "
+            "content, preview FROM clipboard_items; CREATE TRIGGER clipboard_search_insert AFTER "
+            "INSERT ON clipboard_items BEGIN INSERT INTO clipboard_search(rowid, content, preview) "
+            "VALUES (new.last_copied_at * 1073741824 + new.id, new.content, new.preview); END;"
+            // Copied back within the second of the newest.
+            "UPDATE clipboard_items SET last_copied_at = 1600001199 WHERE id IN (3, 7);");
+    openStore(IndexBuilding::ByCaller);
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM clipboard_items ORDER BY "
+                     "copy_seq DESC LIMIT 3)"),
+              "1200,7,3");
+    const std::vector<std::string> newest{"entry 1199.", "entry 6.", "entry 2."};
+    EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)), newest);
+    // A copy back in that same second lists first.
+    clock.set(1'600'001'199.5);
+    store->incrementCopyCount(1);
+    const std::vector<std::string> renewed{"entry 0.", "entry 1199.", "entry 6."};
+    EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)), renewed);
+    EXPECT_EQ(previewsOf(store->fetchRecent("ntry 0.", 3)), std::vector<std::string>{"entry 0."});
+    sqlite3* db = nullptr;
+    sqlite3_open(databaseFile().c_str(), &db);
+    EXPECT_EQ(indexEntriesFromBefore(db, 500).status, IndexBatch::Status::More);
+    sqlite3_close(db);
+    EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)), renewed);
+    closeStore();
+
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)), renewed);
+    EXPECT_EQ(previewsOf(store->fetchRecent("ntry 6.", 3)), std::vector<std::string>{"entry 6."});
+    execute("CREATE VIRTUAL TABLE index_terms USING fts5vocab(clipboard_search, row)");
+    EXPECT_EQ(scalar("SELECT doc FROM index_terms WHERE term = 'ent'"), "1200");
+    EXPECT_EQ(scalar("SELECT MAX(copy_seq) FROM clipboard_items"), "1201");
+}
+
 } // namespace snipwell::testing

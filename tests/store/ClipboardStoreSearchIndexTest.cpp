@@ -18,10 +18,10 @@ constexpr const char* plainStatement =
     "COLLATE NOCASE OR source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE "
     "OR image_text LIKE ?1 COLLATE NOCASE OR CASE content_type WHEN 'text' THEN '文本' WHEN "
     "'image' THEN '图片' WHEN 'file' THEN '文件' "
-    "END LIKE ?1 ORDER BY last_copied_at DESC LIMIT ?2";
+    "END LIKE ?1 ORDER BY last_copied_at DESC, copy_seq DESC LIMIT ?2";
 
 constexpr const char* recentStatement =
-    "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC LIMIT ?";
+    "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC, copy_seq DESC LIMIT ?";
 
 const char* const words[] = {
     "the",   "The",   "THE",      "meeting", "notes",    "Hello",      "hello world", "quarterly",
@@ -143,6 +143,12 @@ protected:
                 "UPDATE clipboard_items SET image_text = 'read again' WHERE id = 1010;"
                 "UPDATE clipboard_items SET image_text = NULL WHERE id = 2010;");
         store->incrementCopyCount(1510);
+        // A copy back within the second of the newest, and copies from a clock set back.
+        store->incrementCopyCount(2222);
+        clock.set(1'600'000'000 + 700);
+        store->incrementCopyCount(1700);
+        store->insertOrUpdate("zebra from a clock set back", "GIMP");
+        clock.set(1'700'000'000);
         // Times the index cannot order by, from a clock gone wrong: far ahead, before 1970.
         execute("UPDATE clipboard_items SET last_copied_at = 8700000000 WHERE id IN (10, 3998);"
                 "UPDATE clipboard_items SET last_copied_at = -1 WHERE id = 20;");
