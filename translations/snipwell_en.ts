@@ -662,16 +662,8 @@ Press %1 to open the history</translation>
         <translation>After you pick an entry, the history window hides, the previous window comes back to the front and receives the paste key. Shift+Insert works in terminals and most applications; choose Ctrl+V for applications that know only Ctrl+V.</translation>
     </message>
     <message>
-        <source>记录鼠标选中的文本</source>
-        <translation>Record text selected with the mouse</translation>
-    </message>
-    <message>
         <source>鼠标选中</source>
         <translation>Selection</translation>
-    </message>
-    <message>
-        <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
-        <translation>Also records text selected with the mouse (the PRIMARY selection), once the selection stops changing and the button is released.</translation>
     </message>
     <message>
         <source>点击修改打开历史记录窗口的快捷键。</source>
@@ -731,6 +723,21 @@ Press %1 to open the history</translation>
     <message>
         <source>Snipwell 偏好设置</source>
         <translation>Snipwell Preferences</translation>
+    </message>
+</context>
+<context>
+    <name>snipwell::PrimarySelectionSwitch</name>
+    <message>
+        <source>记录鼠标选中的文本</source>
+        <translation>Record text selected with the mouse</translation>
+    </message>
+    <message>
+        <source>这个桌面不提供鼠标选中的文本（它的 data control 没有 PRIMARY 选区），没有可记录的内容。</source>
+        <translation>This desktop offers no text selected with the mouse (its data control has no PRIMARY selection), so there is nothing to record.</translation>
+    </message>
+    <message>
+        <source>同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。</source>
+        <translation>Also records text selected with the mouse (the PRIMARY selection), once the selection stops changing and the button is released.</translation>
     </message>
 </context>
 <context>

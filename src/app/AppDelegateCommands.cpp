@@ -128,7 +128,10 @@ void AppDelegate::openPreferences() {
                                                                   : ClipboardWatch::Polled,
                                LoginAutostart::forUser(),
                                imageTextSupport(imageTextOptions(settings), installedTessdata()),
-                               syncService.get()});
+                               syncService.get(),
+                               clipboard.source->offersPrimarySelection()
+                                   ? MouseSelection::Offered
+                                   : MouseSelection::NotOffered});
     preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }

@@ -88,6 +88,8 @@ public:
     // From any thread: whether the mouse selection (PRIMARY) is watched too; not at first. A
     // backend that cannot watch it does nothing. Takes effect on the capture thread at once.
     virtual void watchPrimarySelection(bool watch) { static_cast<void>(watch); }
+    // Whether the desktop offers a mouse selection that this backend can watch.
+    virtual bool offersPrimarySelection() const { return true; }
 
     // From any thread: whether one of the program's own windows is active. A backend that cannot
     // tell a mouse selection's owner takes one made meanwhile for the program's own (its search

@@ -28,8 +28,8 @@ void DataControlPrimarySelection::follow(bool wanted, std::uint32_t managerVersi
         discardHeld();
         log.info("No longer watching the mouse selection.");
     } else if (managerVersion < 2) {
-        log.info("The compositor's data control has no primary selection; the mouse selection "
-                 "is not recorded.");
+        log.info("The desktop offers no mouse selection to record: its data control has no "
+                 "primary selection.");
     } else {
         log.info("Watching the mouse selection through data control.");
     }

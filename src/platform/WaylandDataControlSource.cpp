@@ -32,15 +32,15 @@ constexpr std::uint32_t seatVersion = 1;
 
 } // namespace
 
-// Everything that belongs to the Wayland connection: the globals, the offers being introduced,
-// the changes not yet reported and the offers of our own. Used on the capture thread only,
-// after the constructor's first round trip.
+// The Wayland connection's globals, the offers being introduced, the changes not yet reported and
+// our own offers. On the capture thread only, after the constructor's first round trip.
 class WaylandDataControlSource::Session final : public ClipboardReader {
 public:
     Session(wl_display* display, std::size_t largestRead, const std::atomic<bool>& ownActive);
     ~Session() override;
 
     bool isAvailable() const { return manager && seat; }
+    bool offersPrimary() const { return zwlr_data_control_manager_v1_get_version(manager) >= 2; }
     void bindDevice(ChangeHandler changeHandler);
     bool dispatchAndReport(int wake, bool watchPrimary,
                            const std::function<std::vector<OfferedTypes>()>& takeOffers);
@@ -288,9 +288,8 @@ void WaylandDataControlSource::Session::cancelled(void* data, zwlr_data_control_
     std::erase_if(own->session->ownSources, [own](const auto& kept) { return kept.get() == own; });
 }
 
-// One turn of the capture thread: waits for Wayland events or a wake-up, dispatches them, sets
-// the offers queued by other threads, and reports the new selections. False once the
-// connection or the device has ended.
+// One turn of the capture thread: waits for Wayland events or a wake-up, dispatches them, sets the
+// offers other threads queued, reports new selections. False once connection or device ended.
 bool WaylandDataControlSource::Session::dispatchAndReport(
     int wake, bool watchPrimary, const std::function<std::vector<OfferedTypes>()>& takeOffers) {
     primary.follow(watchPrimary, zwlr_data_control_manager_v1_get_version(manager));
@@ -334,6 +333,7 @@ WaylandDataControlSource::WaylandDataControlSource(std::size_t largestRead) {
     }
     session = std::make_unique<Session>(display, largestRead, ownWindowActive);
     available = session->isAvailable();
+    primaryOffered = available && session->offersPrimary();
     if (!available)
         log.info("The compositor offers no data control; the clipboard is read through X11.");
 }

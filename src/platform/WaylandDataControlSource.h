@@ -55,6 +55,8 @@ public:
     bool reportsChanges() const override { return true; }
     void checkForChange() override {}
     void watchPrimarySelection(bool watch) override;
+    // Data control has a primary selection from version 2 on.
+    bool offersPrimarySelection() const override { return primaryOffered; }
     void setOwnWindowActive(bool active) override { ownWindowActive = active; }
 
     // From any thread: the clipboard holds exactly these types from now on (none: empty). Needs
@@ -69,6 +71,7 @@ private:
     wl_display* display = nullptr;
     std::unique_ptr<Session> session;
     bool available = false;
+    bool primaryOffered = false;
     int wakeFd = -1;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> primaryWanted = false;

@@ -6,6 +6,7 @@
 #include "preferences/ImageTextSwitch.h"
 #include "preferences/LimitField.h"
 #include "preferences/PasteAfterPickControl.h"
+#include "preferences/PrimarySelectionSwitch.h"
 #include "preferences/StartAtLoginSwitch.h"
 #include "preferences/SyncSection.h"
 #include "settings/Preferences.h"
@@ -64,7 +65,8 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     // The sections in three pages, so that the window fits a small laptop screen: what every
     // user sets, what is recorded, and the rest.
     tabs->addTab(page({historySection(), hotkeySection(), languageSection()}), tr("通用"));
-    tabs->addTab(page({pollingSection(session.clipboard), searchSection(session.imageText)}),
+    tabs->addTab(page({pollingSection(session.clipboard, session.mouseSelection),
+                       searchSection(session.imageText)}),
                  tr("记录"));
     tabs->addTab(page({pasteSection(session.paste), startupSection(std::move(session.autostart)),
                        updateSection()}),
@@ -136,8 +138,7 @@ void PreferencesView::showEvent(QShowEvent* event) {
     pasteControl->showStored();
     loginSwitch->showStored();
     imageTextBox->showStored();
-    const QSignalBlocker quietSwitch(primaryBox);
-    primaryBox->setChecked(recordsPrimarySelection(settings));
+    primaryBox->showStored();
 }
 
 QLayout* PreferencesView::historySection() {
@@ -171,7 +172,7 @@ QLayout* PreferencesView::searchSection(ImageTextSupport imageText) {
 
 // Where the session reports every change, the interval is shown greyed with a note that says
 // so.
-QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
+QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mouseSelection) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
@@ -204,19 +205,13 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch) {
                  "。"),
         control));
     layout->addLayout(excludedApplicationsRow());
-    layout->addLayout(primarySelectionRow());
+    layout->addLayout(primarySelectionRow(mouseSelection));
     return layout;
 }
 
-QLayout* PreferencesView::primarySelectionRow() {
-    primaryBox = new QCheckBox(tr("记录鼠标选中的文本"), this);
-    primaryBox->setChecked(recordsPrimarySelection(settings));
-    connect(primaryBox, &QCheckBox::toggled, this,
-            [this](bool on) { setRecordsPrimarySelection(settings, on); });
-    return settingRow(
-        tr("鼠标选中"),
-        tr("同时记录用鼠标选中的文本（PRIMARY 选区），在选择停止变化、松开鼠标后记录。"),
-        primaryBox);
+QLayout* PreferencesView::primarySelectionRow(MouseSelection offered) {
+    primaryBox = new PrimarySelectionSwitch(settings, offered, this);
+    return settingRow(tr("鼠标选中"), PrimarySelectionSwitch::note(offered), primaryBox);
 }
 
 QLayout* PreferencesView::excludedApplicationsRow() {

@@ -4,6 +4,7 @@
 #include "platform/LoginAutostart.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
+#include "preferences/PrimarySelectionSwitch.h"
 
 #include <QWidget>
 
@@ -49,6 +50,8 @@ struct PreferencesSession {
     ImageTextSupport imageText = ImageTextSupport::Available;
     // The running sync, whose news the section "同步" shows; without, it shows the settings.
     SyncService* sync = nullptr;
+    // Whether the desktop offers a mouse selection to record; where not, its switch is greyed.
+    MouseSelection mouseSelection = MouseSelection::Offered;
 };
 
 // The content of the preferences window: the two history limits, the polling interval, the
@@ -99,11 +102,11 @@ protected:
 private:
     QLayout* historySection();
     QLayout* excludedApplicationsRow();
-    QLayout* primarySelectionRow();
+    QLayout* primarySelectionRow(MouseSelection offered);
     QLayout* hotkeySection();
     QLayout* pasteSection(PasteSupport support);
     QLayout* startupSection(std::optional<LoginAutostart> autostart);
-    QLayout* pollingSection(ClipboardWatch watch);
+    QLayout* pollingSection(ClipboardWatch watch, MouseSelection mouseSelection);
     QLayout* updateSection();
     QLayout* languageSection();
     QLayout* searchSection(ImageTextSupport imageText);
@@ -124,7 +127,7 @@ private:
     QComboBox* languageBox = nullptr;
     QPlainTextEdit* excludedText = nullptr;
     PasteAfterPickControl* pasteControl = nullptr;
-    QCheckBox* primaryBox = nullptr;
+    PrimarySelectionSwitch* primaryBox = nullptr;
     StartAtLoginSwitch* loginSwitch = nullptr;
     ImageTextSwitch* imageTextBox = nullptr;
     HotkeyControl* hotkey = nullptr;

@@ -348,6 +348,26 @@ TEST_F(PreferencesViewTest, RecordingTheMouseSelectionIsOffByDefaultAndStoredAtE
     EXPECT_EQ(settings.writeCount(), before);
 }
 
+TEST(PrimarySelectionSwitchTest, WhereTheDesktopOffersNoMouseSelectionTheSwitchIsGreyedAndOff) {
+    testing::InMemorySettingsStore settings;
+    settings.setInteger(Preferences::recordPrimarySelection, 1);
+    PreferencesSession session;
+    session.mouseSelection = MouseSelection::NotOffered;
+    PreferencesView view(settings, nullptr, session);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCheckBox* box = view.primarySelectionSwitch();
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    const auto labels = view.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("这个桌面不提供鼠标选中的文本（它的 data control "
+                                               "没有 PRIMARY 选区），没有可记录的内容。");
+    }));
+    EXPECT_EQ(settings.integer(Preferences::recordPrimarySelection), 1)
+        << "the choice stays for a desktop that offers it";
+}
+
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
