@@ -244,6 +244,9 @@ bool ClipboardStore::undoRemoval() {
     if (!db || !pendingRemoval)
         return false;
     // The rows come back with their ids: the table's ids only grow, so no other row has one.
+    // A copy number a copy took meanwhile is that copy's: the row takes the next one.
+    execute(db, "UPDATE temp.clipboard_undo SET copy_seq = NULL WHERE copy_seq IN (SELECT "
+                "copy_seq FROM main.clipboard_items)");
     Statement restore(db, "INSERT OR IGNORE INTO main.clipboard_items SELECT * FROM "
                           "temp.clipboard_undo");
     const int result = restore.prepared() ? restore.step() : SQLITE_ERROR;

@@ -472,6 +472,18 @@ TEST_F(ClipboardStoreUndo, AnEntryCopiedAgainMeanwhileStaysAsTheNewCopyMadeIt) {
     EXPECT_TRUE(logs.lines.empty());
 }
 
+// A copy made while the newest entry's removal waits takes the number that entry had; the undo
+// still brings it back, in the place of its time.
+TEST_F(ClipboardStoreUndo, TheNewestComesBackAfterACopyMadeMeanwhile) {
+    captureAt(100, "older");
+    captureAt(200, "newest");
+    ASSERT_TRUE(store->deleteEntry(idOf("newest")));
+    captureAt(300, "meanwhile");
+    EXPECT_TRUE(store->undoRemoval());
+    EXPECT_EQ(all(), (Previews{"meanwhile", "newest", "older"}));
+    EXPECT_EQ(previewsOf(store->fetchRecent("e", 10)), (Previews{"meanwhile", "newest", "older"}));
+}
+
 TEST_F(ClipboardStoreUndo, ARemovalIsFinalWhenTheStoreClosesAndNothingIsLeftToUndoAfter) {
     const auto [image, thumbnail] = captureImageAt(100, "pic");
     store->deleteAll();
