@@ -6,7 +6,10 @@
 // store opens the copy, indexes it in the background, and the figures are taken once it is
 // built.
 //
+// Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest.
+//
 //     build/bench/HistorySizeBenchmark [--entries N] [--searches N] [--keystrokes N]
+//                                      [--captures N] [--huge MB]
 #include "GeneratedHistory.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/TickingClock.h"
@@ -161,6 +164,39 @@ void timeKeystrokes(ClipboardStore& store, const std::string& phrase, int runs) 
     printTimes(("keystroke completing \"" + phrase + "\"").c_str(), times, found);
 }
 
+// New texts captured into the history, each the newest; then one text of `megabytes` MB and
+// the listing and a search over it: the columns stored after such a content lie at the end of
+// its chain of pages.
+void timeCaptures(ClipboardStore& store, int captures, int megabytes) {
+    std::mt19937 random(5);
+    std::vector<double> times;
+    for (int i = 0; i < captures; ++i) {
+        const std::string text = loremText(random, 50'000'000 + i);
+        const auto start = Steady::now();
+        store.insertOrUpdate(text, "Editor");
+        times.push_back(milliseconds(Steady::now() - start));
+    }
+    printTimes("capture of a new 200-character text", times, 1);
+    std::string huge;
+    while (huge.size() < static_cast<std::size_t>(megabytes) << 20)
+        huge += loremText(random, huge.size()) + "\n";
+    store.insertOrUpdate(huge, "Editor");
+    for (const char* query : {"", "ipsum dolor sit amet"}) {
+        times.clear();
+        std::size_t found = 0;
+        for (int i = 0; i < 10; ++i) {
+            const auto start = Steady::now();
+            found = *query ? store.fetchRecent(query, 100).size()
+                           : store.fetchRecent(std::nullopt, 100).size();
+            times.push_back(milliseconds(Steady::now() - start));
+        }
+        printTimes((std::string(*query ? "search" : "listing") + " with a text of " +
+                    std::to_string(megabytes) + " MB newest")
+                       .c_str(),
+                   times, found);
+    }
+}
+
 int option(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0)
@@ -202,6 +238,8 @@ int main(int argc, char** argv) {
         timeKeystrokes(store, "ipsum dolor sit amet", keystrokes);
         timeKeystrokes(store, "dolor sit amet consectetur", keystrokes);
         printMemory("after the keystrokes");
+        timeCaptures(store, option(argc, argv, "--captures", 50), option(argc, argv, "--huge", 50));
+        printMemory("after the captures");
     }
     fs::remove_all(base);
     return 0;

@@ -14,10 +14,11 @@ struct sqlite3;
 
 namespace snipwell {
 
-// Maps the database file into memory for reading. A listing reads the columns stored after a
-// content, which for a text of many megabytes means following its whole chain of overflow
-// pages; mapped, that takes a few milliseconds instead of reading every page.
-constexpr const char* mapDatabaseStatement = "PRAGMA mmap_size = 1073741824";
+// Reads the database file through SQLite's own page cache, not a map of it: every mapped page a
+// search touches counts as the program's resident memory for as long as it stays mapped
+// (hundreds of MiB over a large history). Unmapped, a listing whose newest text has many
+// megabytes follows that text's chain of pages by reads, about 10 ms for 50 MB.
+constexpr const char* mapDatabaseStatement = "PRAGMA mmap_size = 0";
 
 // Bytes of a text entry's content that a listing loads: more than a card ever draws.
 constexpr std::size_t listedContentBytes = std::size_t{32} * 1024;
