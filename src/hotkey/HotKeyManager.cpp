@@ -19,9 +19,20 @@ constexpr Log hotKeyLog("HotKeyManager");
 } // namespace
 
 HotKeyManager::HotKeyManager(HotKeyRegistrar& registrar, const SettingsStore& settings)
-    : registrar(registrar), settings(settings) {}
+    : registrar(registrar), settings(settings) {
+    registrar.onRefusedLater = [this](HotKeyRegistrar::Handle hotKey,
+                                      HotKeyRegistrar::Status status) {
+        if (!hotKeyRef || *hotKeyRef != hotKey)
+            return;
+        hotKeyRef.reset();
+        logRefusal(status);
+        if (onRegistered)
+            onRegistered();
+    };
+}
 
 HotKeyManager::~HotKeyManager() {
+    registrar.onRefusedLater = nullptr;
     unregister();
     onHotKeyPressed = nullptr;
 }
@@ -64,16 +75,19 @@ void HotKeyManager::tryRegistration(std::uint32_t keyCode, std::uint32_t modifie
     handlerRef = handler;
 
     HotKeyRegistrar::Handle hotKey = 0;
+    registering = HotKeyCombination{keyCode, modifiers};
     const auto registered = registrar.registerEventHotKey(keyCode, modifiers, hotKey);
-    if (registered != HotKeyRegistrar::noErr) {
-        hotKeyLog.error("RegisterEventHotKey failed with status " + std::to_string(registered));
-        if (registered == HotKeyRegistrar::statusTaken) {
-            taken = shortcutString(static_cast<std::int32_t>(keyCode), modifiers);
-            hotKeyLog.error(*taken + " is already taken by another program");
-        }
-        return;
-    }
+    if (registered != HotKeyRegistrar::noErr)
+        return logRefusal(registered);
     hotKeyRef = hotKey;
+}
+
+void HotKeyManager::logRefusal(HotKeyRegistrar::Status status) {
+    hotKeyLog.error("RegisterEventHotKey failed with status " + std::to_string(status));
+    if (status != HotKeyRegistrar::statusTaken)
+        return;
+    taken = shortcutString(static_cast<std::int32_t>(registering.keyCode), registering.modifiers);
+    hotKeyLog.error(*taken + " is already taken by another program");
 }
 
 void HotKeyManager::handlePress() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hotkey/HotKeyCombination.h"
 #include "platform/HotKeyRegistrar.h"
 #include "platform/SettingsStore.h"
 
@@ -42,6 +43,9 @@ public:
 private:
     void registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers);
     void tryRegistration(std::uint32_t keyCode, std::uint32_t modifiers);
+    // Logs a refusal of the combination being registered, and names it when another program
+    // holds it.
+    void logRefusal(HotKeyRegistrar::Status status);
     void handlePress();
 
     HotKeyRegistrar& registrar;
@@ -49,6 +53,8 @@ private:
     std::optional<HotKeyRegistrar::Handle> hotKeyRef;
     std::optional<HotKeyRegistrar::Handle> handlerRef;
     std::optional<std::string> taken;
+    // The combination of the last registration asked for.
+    HotKeyCombination registering;
 };
 
 } // namespace snipwell

@@ -11,7 +11,8 @@ namespace snipwell {
 // combinations, and the registrations themselves. Every call happens on the main thread, and
 // the handler is called there too. A status of 0 means success; any other value is the
 // backend's error code, which the caller only logs. A backend that registers through another
-// program (the desktop portal) answers 0 at once and logs a later failure itself.
+// program (the desktop portal) answers 0 at once and reports a later refusal through
+// onRefusedLater.
 class HotKeyRegistrar {
 public:
     using Status = std::int32_t;
@@ -24,6 +25,9 @@ public:
     static constexpr Status statusTaken = 10;
 
     virtual ~HotKeyRegistrar() = default;
+
+    // Called when a registration answered with noErr is refused later; it is then gone.
+    std::function<void(Handle hotKey, Status status)> onRefusedLater;
 
     // On success stores the handler's handle in `handler`.
     virtual Status installEventHandler(PressHandler onPress, Handle& handler) = 0;

@@ -134,8 +134,10 @@ void PortalHotKeyRegistrar::useFallback() {
     if (!registration)
         return;
     if (const Status status = registerWithFallback(*registration); status != noErr) {
-        hotKeyLog.error("RegisterEventHotKey failed with status " + std::to_string(status));
+        const Handle refused = registration->handle;
         registration.reset();
+        if (onRefusedLater)
+            onRefusedLater(refused, status);
     }
 }
 

@@ -176,6 +176,21 @@ class PortalHotkey(unittest.TestCase):
             desktop.wait_history_visible(False)
             self.assertEqual(len([l for l in s.app.output() if "[GlobalShortcuts]" in l]), 1)
 
+    def test_without_the_portal_a_grab_another_client_holds_is_told_as_in_an_x11_session(self):
+        with Session(bus=True, tray=True) as s:
+            holder = subprocess.Popen([str(GRAB_TOOL), str(V_KEYCODE), str(SUPER_SHIFT)],
+                                      env=s.x.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      text=True)
+            s.x.processes.append(holder)
+            self.assertEqual(holder.stdout.readline().strip(), "grabbed")
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            s.app.wait_for_line(
+                "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program")
+            desktop = Desktop(s)
+            wait_for(lambda: any("_NET_WM_WINDOW_TYPE_TOOLTIP" in desktop.window_type(w)
+                                 for w in desktop.windows()), what="the tray's message")
+            self.assertEqual(len([line for line in s.app.output() if "status 10" in line]), 1)
+
     def test_an_x11_session_keeps_the_x11_grab_beside_a_portal(self):
         with Session(bus=True) as s:
             portal = self.start_portal(s)

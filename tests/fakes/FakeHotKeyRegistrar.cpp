@@ -1,6 +1,7 @@
 #include "fakes/FakeHotKeyRegistrar.h"
 
 #include <string>
+#include <utility>
 
 namespace snipwell::testing {
 
@@ -39,6 +40,14 @@ void FakeHotKeyRegistrar::press() {
     const auto current = handlers;
     for (const auto& [handle, handler] : current)
         handler();
+}
+
+void FakeHotKeyRegistrar::refuseLater(Status status) {
+    const auto refused = std::exchange(hotKeys, {});
+    for (const auto& [handle, registration] : refused) {
+        if (onRefusedLater)
+            onRefusedLater(handle, status);
+    }
 }
 
 std::vector<FakeHotKeyRegistrar::Registration> FakeHotKeyRegistrar::active() const {

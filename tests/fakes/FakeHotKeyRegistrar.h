@@ -27,6 +27,9 @@ public:
 
     // Calls every installed handler, as a press of a registered combination does.
     void press();
+    // Drops every registration and reports each refused, as a backend that registers through
+    // another program does when that program's answer comes.
+    void refuseLater(Status status);
 
     Status installStatus = noErr;
     Status registerStatus = noErr;

@@ -128,6 +128,28 @@ TEST_F(HotKeyManagerTest, ACombinationTakenByAnotherProgramIsNamedUntilAFreeOneI
     EXPECT_TRUE(manager->isRegistered());
 }
 
+TEST_F(HotKeyManagerTest, ARegistrationRefusedLaterIsLoggedAndNamedAsAnImmediateOneIs) {
+    int told = 0;
+    manager->onRegistered = [&] { ++told; };
+    manager->registerStored();
+    testing::LogCapture log;
+    registrar.refuseLater(HotKeyRegistrar::statusTaken);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10",
+                  "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program"}));
+    EXPECT_FALSE(manager->isRegistered());
+    EXPECT_EQ(manager->takenHotKey(), "Super+Shift+V");
+    EXPECT_EQ(told, 2);
+
+    // Termination then releases only the handler; the manager gone, nothing calls it back.
+    registrar.calls.clear();
+    manager->unregister();
+    EXPECT_EQ(registrar.calls, std::vector<std::string>{"remove"});
+    manager.reset();
+    EXPECT_FALSE(registrar.onRefusedLater);
+}
+
 TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {
     registrar.installStatus = -1;
     testing::LogCapture log;
