@@ -8,7 +8,9 @@ FloatingPanel::FloatingPanel(QWidget* content)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus by a click only: Tab moves between the controls inside, never to the window itself,
+    // which shows no sign of having it.
+    setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Snipwell"));
     // No layout: a layout would impose the content's minimum on the window, whose height
     // follows the screen.

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -283,7 +284,7 @@ void HistoryView::addGeneralItems(QMenu& menu) {
         takeKeyboardBack();
     });
     menu.addSeparator();
-    menu.addAction(tr("偏好设置..."), this, [this] {
+    addWithKey(menu, tr("偏好设置..."), QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
         if (viewModel.showPreferences)
             viewModel.showPreferences();
     });
@@ -313,17 +314,47 @@ std::unique_ptr<QMenu> HistoryView::createContextMenu(QPoint point) {
     const bool onShelf = isShowingCards() && cardShelf->viewport()->rect().contains(inShelf);
     if (const auto row = onShelf ? cardShelf->rowAt(inShelf) : std::nullopt) {
         const ClipboardItem item = itemAt(*row);
-        menu->addAction(tr("复制到剪贴板"), this, [this, item] { viewModel.copyItem(item); });
+        // The keys are those of the selected card; the menu shows them beside its entries.
+        const bool selected = viewModel.selectedItemId() == item.id;
+        addWithKey(*menu, tr("复制到剪贴板"),
+                   selected ? QKeySequence(Qt::Key_Return) : QKeySequence(),
+                   [this, item] { viewModel.copyItem(item); });
         if (!item.imageText.empty())
             menu->addAction(tr("复制识别的文字"), this,
                             [this, item] { viewModel.copyImageText(item); });
-        menu->addAction(item.pinned ? tr("取消固定") : tr("固定"), this,
-                        [this, id = item.id] { viewModel.togglePinned(id); });
-        menu->addAction(tr("删除"), this, [this, id = item.id] { viewModel.deleteItem(id); });
+        addWithKey(*menu, item.pinned ? tr("取消固定") : tr("固定"),
+                   selected ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(),
+                   [this, id = item.id] { viewModel.togglePinned(id); });
+        addWithKey(*menu, tr("删除"), selected ? QKeySequence(Qt::Key_Delete) : QKeySequence(),
+                   [this, id = item.id] { viewModel.deleteItem(id); });
         menu->addSeparator();
     }
     addGeneralItems(*menu);
     return menu;
+}
+
+// The key is shown only: the strip's own key handling acts on it, and the menu takes it while
+// it is open.
+void HistoryView::addWithKey(QMenu& menu, const QString& text, const QKeySequence& key,
+                             std::function<void()> act) {
+    QAction* action = menu.addAction(text, this, std::move(act));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+}
+
+void HistoryView::showSelectedCardMenu() {
+    // Without a selected card on show, the general menu opens over the middle of the shelf.
+    QPoint point = shelfArea->geometry().center();
+    const auto selected = viewModel.selectedItemId();
+    const auto row = selected && isShowingCards() ? cardShelf->rowOfId(*selected) : std::nullopt;
+    if (row) {
+        revealSelection();
+        const QRect card = cardShelf->cardRect(*row);
+        point = cardShelf->viewport()->mapTo(this, card.center());
+    }
+    keyboardMenu = createContextMenu(point);
+    keyboardMenu->popup(mapToGlobal(point));
 }
 
 bool HistoryView::eventFilter(QObject* watched, QEvent* event) {

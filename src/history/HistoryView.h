@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QKeySequence;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -52,6 +53,10 @@ public:
     // menu followed by the general one over the search field, else the general one. The caller
     // owns it.
     std::unique_ptr<QMenu> createContextMenu(QPoint point);
+    // Opens the menu of the selected card beside it (the general one without a selection), as
+    // the Menu key and Shift+F10 do; it stays open without waiting here.
+    void showSelectedCardMenu();
+    QMenu* openKeyboardMenu() const { return keyboardMenu.get(); }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -82,6 +87,8 @@ private:
     void selectionChanged();
     void addGeneralItems(QMenu& menu);
     void takeKeyboardBack();
+    void addWithKey(QMenu& menu, const QString& text, const QKeySequence& key,
+                    std::function<void()> act);
     void placeStatusRow();
     // Applies a colour now and again whenever the palette changes.
     void paintWith(std::function<void()> apply);
@@ -105,6 +112,7 @@ private:
     QString statusNote;
     bool hasAppeared = false;
     std::vector<std::function<void()>> recolours;
+    std::unique_ptr<QMenu> keyboardMenu;
 };
 
 } // namespace snipwell

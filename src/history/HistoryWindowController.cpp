@@ -266,6 +266,13 @@ bool HistoryWindowController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool HistoryWindowController::handleKey(const QKeyEvent& event) {
+    // The menu keys open the selected card's menu, also from the search field, whose own menu
+    // stays a right click away.
+    if (event.key() == Qt::Key_Menu ||
+        (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier)) {
+        historyView->showSelectedCardMenu();
+        return true;
+    }
     const auto keyCode = virtualKeyCode(event);
     if (!keyCode)
         return false;

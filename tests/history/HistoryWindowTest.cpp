@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +239,66 @@ TEST_F(HistoryWindowTest, CtrlZOrTheNoticesButtonBringsBackWhatADeleteOrAClearAl
     EXPECT_EQ(store->entryCount(), 5);
     EXPECT_EQ(QApplication::focusWidget(), field())
         << "the button takes no focus: " << QApplication::focusWidget()->metaObject()->className();
+}
+
+// The Menu key, and Shift+F10, open the selected card's menu beside the card (also from the
+// search field, whose edit menu would open otherwise), with the keys of its entries shown.
+TEST_F(HistoryWindowTest, TheMenuKeysOpenTheSelectedCardsMenuWithItsKeys) {
+    showWithFiveEntries();
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        press(key, modifiers);
+        QMenu* menu = controller->view()->openKeyboardMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        std::vector<QString> shown;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                shown.push_back(action->text() + "\t" +
+                                action->shortcut().toString(QKeySequence::PortableText));
+        EXPECT_EQ(shown, (std::vector<QString>{"复制到剪贴板\tReturn", "固定\tCtrl+P", "删除\tDel",
+                                               "清空所有历史\t", "偏好设置...\tCtrl+,", "关于\t"}));
+        for (const QAction* action : menu->actions())
+            EXPECT_TRUE(action->isShortcutVisibleInContextMenu() || action->shortcut().isEmpty());
+        CardShelf* shelf = controller->view()->shelf();
+        const QRect card = shelf->cardRect(*shelf->rowOfId(*viewModel->selectedItemId()));
+        const QRect onScreen(shelf->viewport()->mapToGlobal(card.topLeft()), card.size());
+        EXPECT_TRUE(onScreen.contains(menu->geometry().topLeft())) << "beside the card";
+        menu->close();
+        // The offscreen platform gives the window no focus back after a popup; X11 does.
+        controller->panel()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+        QTest::keyClicks(field(), "e");
+    }
+    // Chosen from the keyboard menu, the entry acts on the selected card.
+    field()->clear();
+    press(Qt::Key_Menu);
+    QMenu* menu = controller->view()->openKeyboardMenu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(contents(), (std::vector<std::string>{"e5", "e3", "e2", "e1"}));
+}
+
+// Tab moves only between controls that show; the window itself, which shows no sign of the
+// focus, takes none. The search field's clear button leaves the keyboard in the field.
+TEST_F(HistoryWindowTest, TheKeyboardStaysOnVisibleControlsAndTheClearButtonKeepsItInTheField) {
+    showWithFiveEntries();
+    for (int step = 0; step < 4; ++step) {
+        press(Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(focused, controller->panel()) << "step " << step;
+        EXPECT_TRUE(focused->isVisible()) << focused->metaObject()->className();
+    }
+    QTest::keyClicks(field(), "e2");
+    ASSERT_TRUE(controller->view()->clearButton()->isVisible());
+    QTest::mouseClick(controller->view()->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    press(Qt::Key_3);
+    EXPECT_EQ(field()->text(), "3") << "typing goes on in the field";
 }
 
 TEST_F(HistoryWindowTest, CtrlPPinsAndUnpinsTheSelectedEntry) {
