@@ -11,6 +11,7 @@
 #include <QDBusPendingCallWatcher>
 
 #include <string>
+#include <string_view>
 
 namespace snipwell {
 
@@ -109,7 +110,7 @@ void PortalHotKeyRegistrar::askForPortal() {
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 if (finished->isError())
-                    useFallback();
+                    useFallback(FallbackReason::noPortal);
                 else
                     usePortal();
             });
@@ -124,11 +125,15 @@ void PortalHotKeyRegistrar::usePortal() {
         bind(*registration);
 }
 
-void PortalHotKeyRegistrar::useFallback() {
+void PortalHotKeyRegistrar::useFallback(FallbackReason reason) {
     backend = Backend::fallback;
-    portalLog.info("This Wayland session offers no global shortcuts portal; to open the history "
-                   "from any window, bind the command \"snipwell --toggle\" to a key in the "
-                   "desktop's keyboard settings.");
+    closeSession();
+    const std::string_view why = reason == FallbackReason::noPortal
+                                     ? "This Wayland session offers no global shortcuts portal"
+                                     : "The desktop portal's global shortcuts do not work here";
+    portalLog.info(std::string(why) +
+                   "; to open the history from any window, bind the command \"snipwell "
+                   "--toggle\" to a key in the desktop's keyboard settings.");
     if (!handlers.empty())
         installFallbackHandler();
     if (!registration)
@@ -214,6 +219,8 @@ void PortalHotKeyRegistrar::bind(const Registration& wanted) {
             if (response != PortalRequest::success) {
                 portalLog.error("The desktop portal opened no shortcut session (response " +
                                 std::to_string(response) + ")");
+                if (current == generation)
+                    useFallback(FallbackReason::portalFailed);
                 return;
             }
             const QString created = sessionHandle(results);
@@ -250,6 +257,7 @@ void PortalHotKeyRegistrar::bindInSession(const QString& sessionPath, const Regi
             if (response != PortalRequest::success) {
                 portalLog.error("The desktop portal bound no hotkey (response " +
                                 std::to_string(response) + ")");
+                useFallback(FallbackReason::portalFailed);
                 return;
             }
             const std::string bound = triggerDescription(results);

@@ -19,7 +19,8 @@ namespace snipwell {
 // its preferred trigger; the desktop may ask the user first, and decides the trigger in the end.
 // Each new registration binds in a new session, since a session binds only once. When the
 // portal turns out not to offer global shortcuts, one log line says how to bind
-// `snipwell --toggle` instead, and the fallback (the X11 grab) takes every registration.
+// `snipwell --toggle` instead, and the fallback (the X11 grab) takes every registration; so too
+// when the portal opens no session or binds nothing (a portal of another desktop answers so).
 //
 // Whether the portal offers them is asked once, without waiting; registrations made before the
 // answer are carried out when it comes, and their failures are logged here.
@@ -42,6 +43,7 @@ private slots:
 
 private:
     enum class Backend { unknown, portal, fallback };
+    enum class FallbackReason { noPortal, portalFailed };
 
     struct Registration {
         Handle handle = 0;
@@ -51,7 +53,7 @@ private:
 
     void askForPortal();
     void usePortal();
-    void useFallback();
+    void useFallback(FallbackReason reason);
     void installFallbackHandler();
     Status registerWithFallback(const Registration& wanted);
     void bind(const Registration& wanted);

@@ -8,7 +8,9 @@ one of two forms:
   org.freedesktop.impl.portal.desktop.snipwelltest with org.freedesktop.impl.portal.GlobalShortcuts,
   which answers directly and whose sessions close through org.freedesktop.impl.portal.Session.
 
-Both offer a test interface to press a shortcut of a session. Every call is reported on
+Both offer a test interface to press a shortcut of a session. With --refuse create (or
+--refuse bind), that call is answered with response 2, as a portal without a shortcut session
+to offer answers (KDE's portal under another desktop). Every call is reported on
 standard output as one JSON line ({"event": "bind", ...}), and "portal: ready" once the name
 is owned. Run with Debian's Python (python3-dbus, python3-gi).
 """
@@ -85,10 +87,11 @@ class Session(dbus.service.Object):
 
 
 class Portal(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, refused=None):
         super().__init__(bus, PORTAL_PATH)
         self.bus = bus
         self.sessions = {}
+        self.refused = refused
 
     def request(self, sender, options):
         token = str(options.get("handle_token", "t"))
@@ -101,8 +104,11 @@ class Portal(dbus.service.Object):
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s"))
         path = f"{PORTAL_PATH}/session/{sender_part(sender)}/{token}"
-        self.sessions[path] = Session(self, self.bus, path)
         report("create", session=path)
+        if self.refused == "create":
+            request.answer(2, {})
+            return request.__dbus_object_path__
+        self.sessions[path] = Session(self, self.bus, path)
         request.answer(0, {"session_handle": dbus.ObjectPath(path)})
         return request.__dbus_object_path__
 
@@ -113,7 +119,7 @@ class Portal(dbus.service.Object):
         session = self.sessions.get(str(session_path))
         report("bind", session=str(session_path), shortcuts=plain(shortcuts),
                known=session is not None)
-        if session is None or session.shortcuts is not None:
+        if session is None or session.shortcuts is not None or self.refused == "bind":
             request.answer(2, {})
         else:
             session.shortcuts = plain(shortcuts)
@@ -212,7 +218,8 @@ def main():
         portal = Backend(bus)
         name = dbus.service.BusName(BACKEND_NAME, bus, do_not_queue=True)
     else:
-        portal = Portal(bus)
+        refused = sys.argv[sys.argv.index("--refuse") + 1] if "--refuse" in sys.argv else None
+        portal = Portal(bus, refused)
         name = dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)
     print("portal: ready", flush=True)
     loop = GLib.MainLoop()
