@@ -57,6 +57,7 @@ struct ClipboardItem {
     TimePoint firstCopiedAt;
     TimePoint lastCopiedAt;
     // Renewed with lastCopiedAt, one above every other entry's: orders the copies of a second.
+    // INT64_MIN when the entry has none, which SQL orders behind every number.
     std::int64_t copySequence = 0;
     // A text entry's length in user-perceived characters, counted once; absent when unknown
     // (image and file entries).

@@ -4,6 +4,7 @@
 #include "Utils/Log.h"
 #include "store/CopySequence.h"
 #include "store/EntryPreviews.h"
+#include "store/RareTrigrams.h"
 #include "store/SearchIndex.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
@@ -146,7 +147,6 @@ ClipboardItem rowToItem(const Statement& statement) {
         item.characterCount = static_cast<std::size_t>(statement.int64(10));
     item.pinned = statement.int64(11) != 0;
     item.imageText = statement.text(12);
-    // Without a number, as SQL orders it: behind its second.
     item.copySequence = statement.isNull(13) ? INT64_MIN : statement.int64(13);
     return item;
 }
@@ -356,7 +356,7 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     // While the index is built, the entries below the lowest indexed id are candidates too.
     // Read before the index: a build that goes on meanwhile only indexes more of them.
     const std::optional<std::int64_t> indexedFrom = unindexedBelow(db);
-    std::optional<std::string> indexQuery = terms.indexQuery;
+    std::optional<std::string> indexQuery = rarestTrigramsQuery(db, terms);
     if (terms.indexQuery.empty()) {
         if (auto items = searchNewest(db, pattern, terms, limit))
             return *items;

@@ -48,7 +48,7 @@ std::string quoted(std::string_view trigram) {
     return result + "\"";
 }
 
-std::vector<std::string_view> trigramsOf(const std::vector<std::string_view>& runs) {
+std::vector<std::string_view> allTrigramsOf(const std::vector<std::string_view>& runs) {
     std::vector<std::string_view> trigrams;
     for (std::string_view run : runs) {
         const auto starts = characterStarts(run);
@@ -58,6 +58,10 @@ std::vector<std::string_view> trigramsOf(const std::vector<std::string_view>& ru
                 trigrams.push_back(trigram);
         }
     }
+    return trigrams;
+}
+
+std::vector<std::string_view> spreadTrigrams(std::vector<std::string_view> trigrams) {
     if (trigrams.size() <= maxTrigrams)
         return trigrams;
     // Spread over the whole text, the last one included.
@@ -88,7 +92,10 @@ SearchTerms searchTermsOf(std::string_view query) {
         if (run.size() > terms.longestRun.size())
             terms.longestRun = std::string(run);
     }
-    for (std::string_view trigram : trigramsOf(runs)) {
+    const auto trigrams = allTrigramsOf(runs);
+    for (std::size_t i = 0; i < trigrams.size() && i < maxQueryTrigrams; ++i)
+        terms.trigrams.push_back(quoted(trigrams[i]));
+    for (std::string_view trigram : spreadTrigrams(trigrams)) {
         if (!terms.indexQuery.empty())
             terms.indexQuery += " AND ";
         terms.indexQuery += quoted(trigram);

@@ -9,11 +9,17 @@ namespace snipwell {
 
 // What a search text asks of every entry it finds, in terms the index and a quick pre-check
 // can test. Both are necessary conditions only: the LIKE of the search statement decides.
+// How many trigrams of a search text are kept for choosing among them.
+constexpr std::size_t maxQueryTrigrams = 32;
+
 struct SearchTerms {
     // An FTS5 query over the trigram index that every match satisfies: each trigram of each run
     // of at least three characters between LIKE wildcards, joined by AND. Empty when no run is
     // that long, so the index cannot narrow.
     std::string indexQuery;
+    // Every distinct trigram of those runs, each as an FTS5 string (in double quotes), in the
+    // order of the text; at most maxQueryTrigrams of them.
+    std::vector<std::string> trigrams;
     // The longest run of the text between LIKE wildcards (in bytes); empty when the text is
     // nothing but wildcards.
     std::string longestRun;

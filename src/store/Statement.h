@@ -48,6 +48,8 @@ public:
     void bindInt(int index, int value) { sqlite3_bind_int(handle.get(), index, value); }
     void bindNull(int index) { sqlite3_bind_null(handle.get(), index); }
     int step() { return sqlite3_step(handle.get()); }
+    // Ready to run again; the bound values stay.
+    void reset() { sqlite3_reset(handle.get()); }
 
     std::string text(int column) const {
         const auto* bytes = sqlite3_column_text(handle.get(), column);

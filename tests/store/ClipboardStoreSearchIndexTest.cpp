@@ -259,6 +259,13 @@ protected:
             "#1%fin",
             "fin%#1",
             "#2_%fin.",
+            // Phrases of common words, whose rarest trigrams the index is asked for.
+            "the meeting notes",
+            "hello world fin.",
+            "THE the The fin.",
+            "notes fin.",
+            "会议明天 the",
+            "e m%s fin",
             // The text read in images.
             "zebra.yaml",
             "BUILD FAILED",
