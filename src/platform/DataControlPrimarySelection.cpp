@@ -35,12 +35,10 @@ void DataControlPrimarySelection::follow(bool wanted, std::uint32_t managerVersi
     }
 }
 
-void DataControlPrimarySelection::offered(Offer newest) {
-    const bool isFirst = !sawFirst;
-    sawFirst = true;
+void DataControlPrimarySelection::offered(Offer newest, bool isSelection) {
     // Each step of a drag may replace the offer: only the newest counts.
     discardHeld();
-    if (isFirst || !newest.offer || !settling.isEnabled()) {
+    if (!isSelection || !newest.offer || !settling.isEnabled()) {
         if (newest.offer)
             zwlr_data_control_offer_v1_destroy(newest.offer);
         settling.cancel();

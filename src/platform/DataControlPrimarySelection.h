@@ -37,9 +37,9 @@ public:
     // Follows the wish and logs each change of it; a manager below version 2 has no primary
     // selection.
     void follow(bool wanted, std::uint32_t managerVersion);
-    // A primary_selection event, its offer (null: cleared) now this object's. The first one
-    // after binding is what the selection held then, not a selection of the user's.
-    void offered(Offer newest);
+    // A primary_selection event, its offer (null: cleared) now this object's. One that is not
+    // `isSelection` (what the selection held at binding, DataControlStartState) is not read.
+    void offered(Offer newest, bool isSelection);
 
     // The poll() timeout until the next look in milliseconds; -1 while nothing waits.
     int pollTimeout() const;
@@ -52,7 +52,6 @@ private:
     const std::atomic<bool>& ownWindowActive;
     SelectionSettling settling;
     Offer held;
-    bool sawFirst = false;
 };
 
 } // namespace snipwell

@@ -1,9 +1,8 @@
 #include "platform/WaylandDataControlSource.h"
 
 #include "Utils/Log.h"
-#include "platform/DataControlPrimarySelection.h"
+#include "platform/DataControlSession.h"
 #include "platform/DataControlTransfer.h"
-#include "platform/OfferWriter.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -16,9 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <map>
 
 namespace snipwell {
 
@@ -31,72 +27,6 @@ constexpr std::uint32_t managerVersion = 2;
 constexpr std::uint32_t seatVersion = 1;
 
 } // namespace
-
-// The Wayland connection's globals, the offers being introduced, the changes not yet reported and
-// our own offers. On the capture thread only, after the constructor's first round trip.
-class WaylandDataControlSource::Session final : public ClipboardReader {
-public:
-    Session(wl_display* display, std::size_t largestRead, const std::atomic<bool>& ownActive);
-    ~Session() override;
-
-    bool isAvailable() const { return manager && seat; }
-    bool offersPrimary() const { return zwlr_data_control_manager_v1_get_version(manager) >= 2; }
-    void bindDevice(ChangeHandler changeHandler);
-    bool dispatchAndReport(int wake, bool watchPrimary,
-                           const std::function<std::vector<OfferedTypes>()>& takeOffers);
-    void setSelection(OfferedTypes types);
-    std::optional<QByteArray> read(const std::string& target) override;
-
-private:
-    struct PendingChange {
-        zwlr_data_control_offer_v1* offer = nullptr;
-        std::vector<std::string> targets;
-    };
-    struct OwnSource {
-        Session* session = nullptr;
-        zwlr_data_control_source_v1* source = nullptr;
-        OfferedTypes types;
-    };
-
-    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version);
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-    static void dataOffer(void* data, zwlr_data_control_device_v1*,
-                          zwlr_data_control_offer_v1* offer);
-    static void selection(void* data, zwlr_data_control_device_v1*,
-                          zwlr_data_control_offer_v1* offer);
-    static void finished(void* data, zwlr_data_control_device_v1*);
-    static void primarySelection(void* data, zwlr_data_control_device_v1*,
-                                 zwlr_data_control_offer_v1* offer);
-    static void offerType(void* data, zwlr_data_control_offer_v1* offer, const char* mimeType);
-    static void send(void* data, zwlr_data_control_source_v1*, const char* mimeType, int fd);
-    static void cancelled(void* data, zwlr_data_control_source_v1* source);
-
-    void reportPending();
-    void report(PendingChange change, Selection selection);
-    std::vector<std::string> takeTargets(zwlr_data_control_offer_v1* offer);
-    void discardOffer(zwlr_data_control_offer_v1* offer);
-
-    wl_display* display;
-    std::size_t largestRead;
-    wl_registry* registry = nullptr;
-    wl_seat* seat = nullptr;
-    zwlr_data_control_manager_v1* manager = nullptr;
-    zwlr_data_control_device_v1* device = nullptr;
-    ChangeHandler handler;
-    std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> introducedOffers;
-    std::deque<PendingChange> pending;
-    std::vector<std::unique_ptr<OwnSource>> ownSources;
-    OfferWriter writer;
-    bool sawFirstSelection = false;
-    DataControlPrimarySelection primary;
-    bool deviceFinished = false;
-    std::uint64_t sequence = 0;
-    // The change being reported.
-    zwlr_data_control_offer_v1* current = nullptr;
-    Selection currentSelection = Selection::Clipboard;
-    bool abandoned = false;
-};
 
 WaylandDataControlSource::Session::Session(wl_display* display, std::size_t largestRead,
                                            const std::atomic<bool>& ownActive)
@@ -114,6 +44,8 @@ WaylandDataControlSource::Session::~Session() {
         zwlr_data_control_offer_v1_destroy(offer);
     for (auto& own : ownSources)
         zwlr_data_control_source_v1_destroy(own->source);
+    if (startSync)
+        wl_callback_destroy(startSync);
     if (device)
         zwlr_data_control_device_v1_destroy(device);
     if (manager)
@@ -144,10 +76,22 @@ void WaylandDataControlSource::Session::global(void* data, wl_registry* registry
 void WaylandDataControlSource::Session::bindDevice(ChangeHandler changeHandler) {
     static const zwlr_data_control_device_v1_listener deviceListener{
         &Session::dataOffer, &Session::selection, &Session::finished, &Session::primarySelection};
+    static const wl_callback_listener syncListener{&Session::startAnswered};
     handler = std::move(changeHandler);
     device = zwlr_data_control_manager_v1_get_data_device(manager, seat);
     zwlr_data_control_device_v1_add_listener(device, &deviceListener, this);
+    // What the selections held at binding comes before the answer, if the compositor sends it.
+    startSync = wl_display_sync(display);
+    wl_callback_add_listener(startSync, &syncListener, this);
     wl_display_flush(display);
+}
+
+void WaylandDataControlSource::Session::startAnswered(void* data, wl_callback* callback,
+                                                      std::uint32_t) {
+    auto* self = static_cast<Session*>(data);
+    wl_callback_destroy(callback);
+    self->startSync = nullptr;
+    self->startState.roundTripAnswered();
 }
 
 void WaylandDataControlSource::Session::dataOffer(void* data, zwlr_data_control_device_v1*,
@@ -169,9 +113,7 @@ void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_
     auto* self = static_cast<Session*>(data);
     std::vector<std::string> targets = self->takeTargets(offer);
     // What the clipboard held when we bound is not a copy; an emptied clipboard is none either.
-    const bool isFirst = !self->sawFirstSelection;
-    self->sawFirstSelection = true;
-    if (isFirst || !offer) {
+    if (!self->startState.isCopy(offer != nullptr)) {
         self->discardOffer(offer);
         return;
     }
@@ -181,7 +123,8 @@ void WaylandDataControlSource::Session::selection(void* data, zwlr_data_control_
 void WaylandDataControlSource::Session::primarySelection(void* data, zwlr_data_control_device_v1*,
                                                          zwlr_data_control_offer_v1* offer) {
     auto* self = static_cast<Session*>(data);
-    self->primary.offered({offer, self->takeTargets(offer)});
+    self->primary.offered({offer, self->takeTargets(offer)},
+                          self->startState.isCopy(offer != nullptr));
 }
 
 // The types an offer's events listed, which now leave the offers being introduced.
