@@ -76,11 +76,11 @@ class HistoryWindow(unittest.TestCase):
             self.wait_hidden(s)
             self.assertEqual(wait_for(s.clipboard.paste, what="the clipboard"), b"oldest")
 
-            # The copy back moved "oldest" to the front, unless it fell in the same second as
-            # the capture of "newest": the first card is the store's first row, by its order.
+            # The copy back moved "oldest" to the front, even within the second of the capture
+            # of "newest".
             first = s.app.query("SELECT content FROM clipboard_items "
-                                "ORDER BY last_copied_at DESC LIMIT 1")[0]["content"]
-            self.assertIn(first, ("oldest", "newest"))
+                                "ORDER BY last_copied_at DESC, copy_seq DESC LIMIT 1")[0]["content"]
+            self.assertEqual(first, "oldest")
             s.restart().wait_ready()
             self.wait_active(s)
             s.x.run(["xdotool", "key", "super+1"])

@@ -81,10 +81,10 @@ class PasteAfterPick(unittest.TestCase):
 
     def card(self, s, position):
         """The entry on the card at position (0 first), once the last pick is stored: the
-        pick moves its entry to the front, unless it fell in the second of the newest one."""
+        pick moves its entry to the front."""
         s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE copy_count > 1")
         return s.app.query("SELECT content FROM clipboard_items WHERE content NOT LIKE "
-                           f"'{s.app.SENTINEL_PREFIX}%' ORDER BY last_copied_at DESC, id DESC "
+                           f"'{s.app.SENTINEL_PREFIX}%' ORDER BY last_copied_at DESC, copy_seq DESC "
                            f"LIMIT 1 OFFSET {position}")[0]["content"]
 
     def open_strip(self, s):

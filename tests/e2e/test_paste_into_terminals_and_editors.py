@@ -7,7 +7,6 @@ recorded, its own offering is not recorded."""
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -76,13 +75,6 @@ class RealTargets(unittest.TestCase):
                                  f"stty raw -echo; touch '{ready}'; exec cat > '{received}'"],
                              "XTerm")
             wait_for(ready.exists, what="the terminal's shell")
-
-            # Times are kept in whole seconds, and entries of one second are listed newest
-            # recorded first: the copy back below comes before the decoy once its second is
-            # later than the decoy's.
-            decoy_time = s.app.query("SELECT last_copied_at FROM clipboard_items WHERE "
-                                     f"content = '{DECOY}'")[0]["last_copied_at"]
-            wait_for(lambda: time.time() >= decoy_time + 1, what="the next second")
 
             # The newest entries are the decoy and NEWER: the pick is the third card.
             self.pick(s, ["Right", "Return"])
