@@ -89,6 +89,10 @@ public:
     // How many entries the history keeps, pinned or not; 0 when the database is unavailable.
     std::int64_t entryCount() const;
 
+    // Applies the count and age limits now, as after a capture: for entries another connection
+    // added (the sync's). Nothing of it is told to onHistoryChange.
+    void applyRetention();
+
     // True when the last change (a capture, a copy count, a delete, a pin, a clear) was not
     // made because another program held the database's write lock longer than the store waits
     // for it. Nothing of it was written, and it is not logged as a failure: it can be made

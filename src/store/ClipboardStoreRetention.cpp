@@ -84,6 +84,14 @@ std::optional<std::set<std::string>> namedImageFiles(sqlite3* db) {
 
 } // namespace
 
+void ClipboardStore::applyRetention() {
+    beginChange();
+    if (!db)
+        return;
+    unpinned.forget();
+    runRetention();
+}
+
 void ClipboardStore::runRetention() {
     // One transaction: the count the limit reads holds until its deletion is made. When another
     // program keeps the lock, the next capture trims instead.

@@ -4,6 +4,7 @@
 #include "capture/CaptureWorker.h"
 #include "platform/SettingsStore.h"
 #include "settings/Preferences.h"
+#include "store/ClipboardStore.h"
 #include "sync/SyncJournal.h"
 #include "syncing/SyncReaderThread.h"
 
@@ -114,8 +115,14 @@ void SyncService::apply(const SyncConfiguration& configuration) {
                                 files.databaseFile, files.imagesDir, files.thumbnailsDir});
     const QPointer<SyncService> self(this);
     reader->onHistoryChanged = [self] {
-        if (self && self->onHistoryChanged)
-            self->onHistoryChanged();
+        if (!self)
+            return;
+        // Each machine keeps its own limits, applied once the others' entries are in.
+        self->worker.enqueueChange([](ClipboardStore& store) { store.applyRetention(); },
+                                   [self] {
+                                       if (self && self->onHistoryChanged)
+                                           self->onHistoryChanged();
+                                   });
     };
     reader->onDevices = [self](const std::vector<SyncFolderReader::DeviceStatus>& statuses) {
         if (self)

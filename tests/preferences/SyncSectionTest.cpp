@@ -8,6 +8,7 @@
 #include <sodium.h>
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +55,11 @@ protected:
         QTest::mouseClick(section.chooseButton(), Qt::LeftButton);
         section.passphraseField()->setText(passphrase);
         QTest::mouseClick(section.passphraseButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(section.passphraseButton()->isEnabled(), 10000);
+        // The key is derived on a thread of its own; the button comes back when it is done.
+        QDeadlineTimer deadline(10000);
+        while (!section.passphraseButton()->isEnabled() && !deadline.hasExpired())
+            QTest::qWait(10);
+        ASSERT_TRUE(section.passphraseButton()->isEnabled());
     }
 
     fs::path root;
