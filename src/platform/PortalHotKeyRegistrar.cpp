@@ -5,6 +5,7 @@
 #include "platform/PortalRequest.h"
 #include "platform/PortalShortcutTrigger.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -66,11 +67,14 @@ QString sessionHandle(const QVariantMap& results) {
     return handle.toString();
 }
 
-// What the desktop says the trigger is, for the log ("Shift+Meta+V"); empty when it says nothing.
-std::string triggerDescription(const QVariantMap& results) {
+// What the desktop says the trigger of the program's shortcut is, for the log ("Meta+Shift+V",
+// empty when it says nothing); nothing when its answer does not list the shortcut, which a
+// desktop that registered it would (KDE's portal answers every call, listing only the shortcuts
+// it registered).
+std::optional<std::string> boundTrigger(const QVariantMap& results) {
     const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
     if (!shortcuts.canConvert<QDBusArgument>())
-        return {};
+        return std::nullopt;
     const auto bound = qdbus_cast<QList<PortalShortcut>>(shortcuts.value<QDBusArgument>());
     for (const PortalShortcut& shortcut : bound) {
         if (shortcut.id == shortcutId)
@@ -78,7 +82,17 @@ std::string triggerDescription(const QVariantMap& results) {
                 .toString()
                 .toStdString();
     }
-    return {};
+    return std::nullopt;
+}
+
+// The program's one shortcut, the combination as its preferred trigger when it has one.
+QList<PortalShortcut> wantedShortcuts(const std::optional<std::string>& trigger) {
+    QVariantMap properties{
+        {QStringLiteral("description"),
+         QCoreApplication::translate("snipwell::PortalHotKeyRegistrar", "显示剪贴板历史")}};
+    if (trigger)
+        properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(*trigger));
+    return {{shortcutId, properties}};
 }
 
 } // namespace
@@ -128,13 +142,15 @@ void PortalHotKeyRegistrar::usePortal() {
 void PortalHotKeyRegistrar::useFallback(FallbackReason reason) {
     backend = Backend::fallback;
     closeSession();
-    const std::string_view why = reason == FallbackReason::noPortal
-                                     ? "This Wayland session offers no global shortcuts portal"
-                                     : "The desktop portal's global shortcuts do not work here";
-    portalLog.info(std::string(why) +
-                   "; to open the history from any window, bind the command \"snipwell "
-                   "--toggle\" to a key in the desktop's keyboard settings.");
-    if (!handlers.empty())
+    std::string why = "This Wayland session offers no global shortcuts portal";
+    if (reason == FallbackReason::portalFailed)
+        why = "The desktop portal's global shortcuts do not work here";
+    if (reason == FallbackReason::shortcutNotListed)
+        why = "The desktop portal did not bind the hotkey (its answer lists no shortcut \"" +
+              shortcutId.toStdString() + "\")";
+    portalLog.info(why + "; to open the history from any window, bind the command \"snipwell "
+                         "--toggle\" to a key in the desktop's keyboard settings.");
+    if (!handlers.empty() && !fallbackHandler)
         installFallbackHandler();
     if (!registration)
         return;
@@ -208,11 +224,15 @@ void PortalHotKeyRegistrar::removeEventHandler(Handle handler) {
     }
 }
 
+// The shortcut goes with CreateSession too: KDE's portal registers only the shortcuts passed
+// there, and answers BindShortcuts without registering what it names.
 void PortalHotKeyRegistrar::bind(const Registration& wanted) {
     const int current = ++generation;
+    const auto shortcuts = wantedShortcuts(portalShortcutTrigger(wanted.keyCode, wanted.modifiers));
     QDBusMessage create = QDBusMessage::createMethodCall(
         portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
-    create << QVariantMap{{QStringLiteral("session_handle_token"), portalHandleToken()}};
+    create << QVariantMap{{QStringLiteral("session_handle_token"), portalHandleToken()},
+                          {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
     PortalRequest::start(
         bus, create,
         [this, wanted, current](uint response, const QVariantMap& results) {
@@ -239,15 +259,11 @@ void PortalHotKeyRegistrar::bind(const Registration& wanted) {
 
 void PortalHotKeyRegistrar::bindInSession(const QString& sessionPath, const Registration& wanted,
                                           int current) {
-    QVariantMap properties{{QStringLiteral("description"), tr("显示剪贴板历史")}};
     const auto trigger = portalShortcutTrigger(wanted.keyCode, wanted.modifiers);
-    if (trigger)
-        properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(*trigger));
     QDBusMessage bindCall = QDBusMessage::createMethodCall(
         portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
     bindCall << QVariant::fromValue(QDBusObjectPath(sessionPath))
-             << QVariant::fromValue(QList<PortalShortcut>{{shortcutId, properties}}) << QString()
-             << QVariantMap();
+             << QVariant::fromValue(wantedShortcuts(trigger)) << QString() << QVariantMap();
     const std::string preferred = trigger.value_or("none");
     PortalRequest::start(
         bus, bindCall,
@@ -260,9 +276,13 @@ void PortalHotKeyRegistrar::bindInSession(const QString& sessionPath, const Regi
                 useFallback(FallbackReason::portalFailed);
                 return;
             }
-            const std::string bound = triggerDescription(results);
+            const auto bound = boundTrigger(results);
+            if (!bound) {
+                useFallback(FallbackReason::shortcutNotListed);
+                return;
+            }
             portalLog.info("The hotkey is bound through the desktop portal (preferred trigger " +
-                           preferred + (bound.empty() ? "" : ", trigger " + bound) + ").");
+                           preferred + (bound->empty() ? "" : ", trigger " + *bound) + ").");
         },
         this);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace snipwell {
 
@@ -43,7 +44,7 @@ private slots:
 
 private:
     enum class Backend { unknown, portal, fallback };
-    enum class FallbackReason { noPortal, portalFailed };
+    enum class FallbackReason { noPortal, portalFailed, shortcutNotListed };
 
     struct Registration {
         Handle handle = 0;
@@ -53,6 +54,7 @@ private:
 
     void askForPortal();
     void usePortal();
+    // Hands every registration to the fallback for good, with one line: why, then the hint.
     void useFallback(FallbackReason reason);
     void installFallbackHandler();
     Status registerWithFallback(const Registration& wanted);

@@ -1,8 +1,9 @@
 """The hotkey in a Wayland session through the desktop portal's global shortcuts, against a
 portal on a private session bus (tools/fake_portal.py, alone and as a backend behind Debian's
 xdg-desktop-portal): the stored combination is bound as the preferred trigger, an activation
-toggles the window, a changed hotkey is bound again in a new session; without the portal, or
-in an X11 session, the X11 grab stays."""
+toggles the window, a changed hotkey is bound again in a new session, also with a portal that
+registers only the shortcuts CreateSession names (as KDE's); without the portal, with one whose
+answer does not list the shortcut, or in an X11 session, the X11 grab stays."""
 
 import json
 import subprocess
@@ -29,10 +30,11 @@ class FakePortal:
     """tools/fake_portal.py on the session's bus: the portal itself, or (through_frontend) a
     backend behind Debian's own frontend, which the program then talks to."""
 
-    def __init__(self, session, through_frontend=False):
+    def __init__(self, session, through_frontend=False, registers="bind"):
         self.env = session.x.env
         self.destination = BACKEND_NAME if through_frontend else "org.freedesktop.portal.Desktop"
-        args = [SYSTEM_PYTHON, str(FAKE_PORTAL)] + (["--backend"] if through_frontend else [])
+        args = [SYSTEM_PYTHON, str(FAKE_PORTAL), "--registers", registers]
+        args += ["--backend"] if through_frontend else []
         self.process = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, bufsize=1)
@@ -104,9 +106,12 @@ def change_hotkey_to_super_shift_b(session, desktop):
 
 class PortalHotkey(unittest.TestCase):
     through_frontend = False
+    # What the portal registers: the shortcuts BindShortcuts names ("bind"), or only those
+    # CreateSession names ("create", as KDE's portal).
+    registers = "bind"
 
-    def start_portal(self, session):
-        return FakePortal(session, self.through_frontend)
+    def start_portal(self, session, registers=None):
+        return FakePortal(session, self.through_frontend, registers or self.registers)
 
     def test_the_hotkey_is_bound_through_the_portal_and_toggles_the_window(self):
         with Session(bus=True) as s:
@@ -114,9 +119,11 @@ class PortalHotkey(unittest.TestCase):
             s.app.start(extra_env=WAYLAND).wait_ready()
             desktop = Desktop(s)
             [bind] = portal.wait_binds(1)
-            self.assertEqual(bind["shortcuts"], [["toggle-history", {
-                "description": "显示剪贴板历史", "preferred_trigger": "SHIFT+LOGO+v"}]])
+            wanted = [["toggle-history", {
+                "description": "显示剪贴板历史", "preferred_trigger": "SHIFT+LOGO+v"}]]
+            self.assertEqual(bind["shortcuts"], wanted)
             self.assertTrue(bind["known"])
+            self.assertEqual([create["shortcuts"] for create in portal.events("create")], [wanted])
             s.app.wait_for_line("[GlobalShortcuts] The hotkey is bound through the desktop "
                                 "portal (preferred trigger SHIFT+LOGO+v, trigger SHIFT+LOGO+v).")
             # The portal has the hotkey alone: no X11 grab doubles it.
@@ -191,6 +198,24 @@ class PortalHotkey(unittest.TestCase):
                                  for w in desktop.windows()), what="the tray's message")
             self.assertEqual(len([line for line in s.app.output() if "status 10" in line]), 1)
 
+    def test_a_portal_answer_without_the_shortcut_leaves_the_hint_and_the_x11_grab(self):
+        with Session(bus=True) as s:
+            portal = self.start_portal(s, registers="nothing")
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            [bind] = portal.wait_binds(1)
+            line = s.app.wait_for_line("[GlobalShortcuts]")
+            self.assertIn('The desktop portal did not bind the hotkey (its answer lists no '
+                          'shortcut "toggle-history"); to open the history from any window, '
+                          'bind the command "snipwell --toggle" to a key', line)
+            wait_for(lambda: not grab_is_free(s), what="the X11 grab")
+            wait_for(lambda: [close["session"] for close in portal.events("close")]
+                     == [bind["session"]], what="the portal's session closed")
+            desktop.wait_history_visible(True)
+            desktop.key("super+shift+v")
+            desktop.wait_history_visible(False)
+            self.assertNotIn("bound through the desktop portal", "".join(s.app.output()))
+
     def test_an_x11_session_keeps_the_x11_grab_beside_a_portal(self):
         with Session(bus=True) as s:
             portal = self.start_portal(s)
@@ -206,6 +231,14 @@ class PortalHotkey(unittest.TestCase):
 class PortalHotkeyThroughDebiansFrontend(PortalHotkey):
     """The same, with Debian's xdg-desktop-portal between the program and the portal."""
     through_frontend = True
+
+
+@unittest.skipUnless(FRONTEND.exists(), "xdg-desktop-portal is not installed")
+class PortalHotkeyAsKdesPortal(PortalHotkeyThroughDebiansFrontend):
+    """The same through a portal that registers only the shortcuts CreateSession names."""
+    registers = "create"
+    # A portal that registers nothing behaves alike whatever it registers.
+    test_a_portal_answer_without_the_shortcut_leaves_the_hint_and_the_x11_grab = None
 
 
 if __name__ == "__main__":

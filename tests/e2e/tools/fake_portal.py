@@ -8,9 +8,14 @@ one of two forms:
   org.freedesktop.impl.portal.desktop.snipwelltest with org.freedesktop.impl.portal.GlobalShortcuts,
   which answers directly and whose sessions close through org.freedesktop.impl.portal.Session.
 
-Both offer a test interface to press a shortcut of a session. With --refuse create (or
---refuse bind), that call is answered with response 2, as a portal without a shortcut session
-to offer answers (KDE's portal under another desktop). Every call is reported on
+What a session registers, and so what BindShortcuts answers and which presses are delivered,
+depends on --registers: "bind" (by default) the shortcuts BindShortcuts names; "create" only
+those CreateSession's options name, as KDE Plasma 5.27's portal does, which answers
+BindShortcuts without registering anything more; "nothing" none, answering success with an
+empty list. Both offer a test interface to press a shortcut of a session (delivered only when
+registered). With --refuse create (or --refuse bind), that call is answered with response 2,
+as a portal without a shortcut session to offer answers (KDE's portal under another desktop).
+Every call is reported on
 standard output as one JSON line ({"event": "bind", ...}), and "portal: ready" once the name
 is owned. Run with Debian's Python (python3-dbus, python3-gi).
 """
@@ -32,6 +37,7 @@ IMPL_SESSION = "org.freedesktop.impl.portal.Session"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 TEST = "app.snipwell.test.FakePortal"
+REGISTERS = "bind"
 
 
 def report(event, **fields):
@@ -78,6 +84,7 @@ class Session(dbus.service.Object):
     def __init__(self, portal, bus, path):
         super().__init__(bus, path)
         self.portal, self.path, self.shortcuts = portal, path, None
+        self.registered = []
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
@@ -104,12 +111,17 @@ class Portal(dbus.service.Object):
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s"))
         path = f"{PORTAL_PATH}/session/{sender_part(sender)}/{token}"
-        report("create", session=path)
         if self.refused == "create":
+            report("create", session=path, shortcuts=None)
             request.answer(2, {})
             return request.__dbus_object_path__
-        self.sessions[path] = Session(self, self.bus, path)
-        request.answer(0, {"session_handle": dbus.ObjectPath(path)})
+        session = self.sessions[path] = Session(self, self.bus, path)
+        created = created_shortcuts(session, options)
+        report("create", session=path, shortcuts=created)
+        results = {"session_handle": dbus.ObjectPath(path)}
+        if created is not None:
+            results["shortcuts"] = bound_shortcuts(session.registered)
+        request.answer(0, results)
         return request.__dbus_object_path__
 
     @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
@@ -122,8 +134,8 @@ class Portal(dbus.service.Object):
         if session is None or session.shortcuts is not None or self.refused == "bind":
             request.answer(2, {})
         else:
-            session.shortcuts = plain(shortcuts)
-            request.answer(0, {"shortcuts": bound_shortcuts(session.shortcuts)})
+            bind_in(session, shortcuts)
+            request.answer(0, {"shortcuts": bound_shortcuts(session.registered)})
         return request.__dbus_object_path__
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
@@ -139,10 +151,35 @@ class Portal(dbus.service.Object):
 
     @dbus.service.method(TEST, in_signature="os", out_signature="")
     def Activate(self, session_path, shortcut_id):
-        """Presses a shortcut of a session, bound or not, as the desktop would report it."""
+        """Presses a shortcut of a session as the desktop would report it: delivered when the
+        session registered it."""
         report("activate", session=str(session_path), id=shortcut_id)
+        if not is_registered(self.sessions.get(str(session_path)), shortcut_id):
+            return
         self.Activated(dbus.ObjectPath(session_path), shortcut_id, dbus.UInt64(0),
                        dbus.Dictionary({}, signature="sv"))
+
+
+def created_shortcuts(session, options):
+    """Registers what CreateSession's options name where the portal registers there; returns
+    them (None when the options name none)."""
+    session.registered = []
+    if "shortcuts" not in options:
+        return None
+    created = plain(options["shortcuts"])
+    if REGISTERS == "create":
+        session.registered = created
+    return created
+
+
+def bind_in(session, shortcuts):
+    session.shortcuts = plain(shortcuts)
+    if REGISTERS == "bind":
+        session.registered = session.shortcuts
+
+
+def is_registered(session, shortcut_id):
+    return session is not None and any(id_ == shortcut_id for id_, _ in session.registered)
 
 
 def bound_shortcuts(shortcuts):
@@ -157,6 +194,7 @@ class BackendSession(dbus.service.Object):
     def __init__(self, backend, bus, path):
         super().__init__(bus, path)
         self.backend, self.path, self.shortcuts = backend, path, None
+        self.registered = []
 
     @dbus.service.method(IMPL_SESSION, in_signature="", out_signature="")
     def Close(self):
@@ -174,9 +212,11 @@ class Backend(dbus.service.Object):
     @dbus.service.method(IMPL_SHORTCUTS, in_signature="oosa{sv}", out_signature="ua{sv}")
     def CreateSession(self, handle, session_handle, app_id, options):
         path = str(session_handle)
-        self.sessions[path] = BackendSession(self, self.bus, path)
-        report("create", session=path)
-        return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
+        session = self.sessions[path] = BackendSession(self, self.bus, path)
+        created = created_shortcuts(session, options)
+        report("create", session=path, shortcuts=created)
+        results = {} if created is None else {"shortcuts": bound_shortcuts(session.registered)}
+        return dbus.UInt32(0), dbus.Dictionary(results, signature="sv")
 
     @dbus.service.method(IMPL_SHORTCUTS, in_signature="ooa(sa{sv})sa{sv}", out_signature="ua{sv}")
     def BindShortcuts(self, handle, session_handle, shortcuts, parent_window, options):
@@ -185,14 +225,14 @@ class Backend(dbus.service.Object):
                known=session is not None)
         if session is None or session.shortcuts is not None:
             return dbus.UInt32(2), dbus.Dictionary({}, signature="sv")
-        session.shortcuts = plain(shortcuts)
-        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(session.shortcuts)},
+        bind_in(session, shortcuts)
+        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(session.registered)},
                                                signature="sv")
 
     @dbus.service.method(IMPL_SHORTCUTS, in_signature="oo", out_signature="ua{sv}")
     def ListShortcuts(self, handle, session_handle):
         session = self.sessions.get(str(session_handle))
-        shortcuts = session.shortcuts if session and session.shortcuts else []
+        shortcuts = session.registered if session else []
         return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(shortcuts)},
                                                signature="sv")
 
@@ -207,18 +247,24 @@ class Backend(dbus.service.Object):
     @dbus.service.method(TEST, in_signature="os", out_signature="")
     def Activate(self, session_path, shortcut_id):
         report("activate", session=str(session_path), id=shortcut_id)
+        if not is_registered(self.sessions.get(str(session_path)), shortcut_id):
+            return
         self.Activated(dbus.ObjectPath(session_path), shortcut_id, dbus.UInt64(0),
                        dbus.Dictionary({}, signature="sv"))
 
 
 def main():
+    global REGISTERS
+    arguments = sys.argv[1:]
+    if "--registers" in arguments:
+        REGISTERS = arguments[arguments.index("--registers") + 1]
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    if "--backend" in sys.argv[1:]:
+    if "--backend" in arguments:
         portal = Backend(bus)
         name = dbus.service.BusName(BACKEND_NAME, bus, do_not_queue=True)
     else:
-        refused = sys.argv[sys.argv.index("--refuse") + 1] if "--refuse" in sys.argv else None
+        refused = arguments[arguments.index("--refuse") + 1] if "--refuse" in arguments else None
         portal = Portal(bus, refused)
         name = dbus.service.BusName(PORTAL_NAME, bus, do_not_queue=True)
     print("portal: ready", flush=True)
