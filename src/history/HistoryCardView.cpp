@@ -132,7 +132,7 @@ void HistoryCardView::paint(QPainter& painter, QPointF origin, TimePoint now,
 
 void HistoryCardView::paintOutline(QPainter& painter, const QRectF& card) const {
     const double width = isSelected ? 3 : 1;
-    const QColor color = isSelected ? HistoryStyle::accent()
+    const QColor color = isSelected ? HistoryStyle::selectionRing()
                                     : HistoryStyle::withOpacity(QColor(0x8E, 0x8E, 0x93), 0.2);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(color, width));
@@ -171,14 +171,15 @@ void HistoryCardView::paintHeader(QPainter& painter, const QRectF& band) const {
 
     double left = badge.right() + 8;
     if (item.pinned) {
-        // A pin: a round head on a short needle, beside the badge.
-        const QPointF head(left + 4, band.center().y() - 2);
-        painter.setPen(QPen(HistoryStyle::secondary(), 1.5));
-        painter.drawLine(head, head + QPointF(0, 7));
+        // A pin: a round head on a short needle, beside the badge, in the text's colour, which
+        // stands out from the card whatever the badge's colour.
+        const QPointF head(left + 5, band.center().y() - 2);
+        painter.setPen(QPen(HistoryStyle::pinMark(), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(head, head + QPointF(0, 9));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(HistoryStyle::named(type.color));
-        painter.drawEllipse(head, 3.5, 3.5);
-        left += 14;
+        painter.setBrush(HistoryStyle::pinMark());
+        painter.drawEllipse(head, 4.5, 4.5);
+        left += 16;
     }
     if (item.sourceApp.empty())
         return;

@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace snipwell::HistoryStyle {
 
 namespace {
@@ -52,6 +55,42 @@ QColor secondary() {
 
 QColor accent() {
     return QGuiApplication::palette().color(QPalette::Highlight);
+}
+
+double contrastRatio(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor selectionRing() {
+    constexpr double wanted = 3.0;
+    const QColor card = cardBackground();
+    const QColor behind = backdrop();
+    // Away from the two backgrounds: towards white on a dark scheme, towards black on a light one.
+    const QColor away = isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    QColor ring = accent();
+    ring.setAlphaF(1);
+    for (int step = 1; step <= 20; ++step) {
+        if (contrastRatio(ring, card) >= wanted && contrastRatio(ring, behind) >= wanted)
+            break;
+        // In whole 8-bit steps, as the ring is painted.
+        ring = QColor(blend(accent(), away, step / 20.0).rgb());
+    }
+    return ring;
+}
+
+QColor pinMark() {
+    QColor mark = primary();
+    mark.setAlphaF(1);
+    return mark;
 }
 
 QColor named(CardColor color) {

@@ -44,6 +44,14 @@ QColor separator();
 QColor primary();
 QColor secondary();
 QColor accent();
+// The ring around the selected card: the accent, made darker (light scheme) or lighter (dark
+// scheme) as far as needed to stand out 3:1 from both the card and the backdrop.
+QColor selectionRing();
+// The pin mark on a pinned card: the text colour, which every card colour's card background
+// sets off as it does the text.
+QColor pinMark();
+// The contrast ratio of two opaque colours as the WCAG defines it, from 1 to 21.
+double contrastRatio(const QColor& one, const QColor& other);
 QColor named(CardColor color);
 inline QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(color.alphaF() * opacity);

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
+
+#include <cmath>
 
 namespace snipwell::testing {
 namespace {
@@ -84,8 +88,45 @@ TEST_F(CardViewTest, SelectedCardHasAThickAccentBorder) {
     viewModel->refresh();
     const ClipboardItem& item = viewModel->items().front();
     // Two pixels in from the left edge, half-way down: inside a 3-wide border only.
-    EXPECT_EQ(paintCard(item, true).pixelColor(12, 170), HistoryStyle::accent());
+    EXPECT_EQ(paintCard(item, true).pixelColor(12, 170), HistoryStyle::selectionRing());
     EXPECT_EQ(paintCard(item, false).pixelColor(12, 170), QColor(Qt::white));
+}
+
+// Whatever accent the scheme has (a dim one on a dark scheme, a pale one on a light one), the
+// ring stands out 3:1 from the card and from the backdrop, keeping the accent's hue where it can.
+TEST_F(CardViewTest, TheSelectionRingStandsOutFromCardAndBackdropUnderEveryScheme) {
+    struct Scheme {
+        const char* name;
+        QColor window, text, highlight;
+    };
+    const Scheme schemes[] = {
+        {"light", QColor(0xef, 0xef, 0xef), Qt::black, QColor(0x30, 0x8c, 0xc6)},
+        {"light, pale accent", QColor(0xef, 0xef, 0xef), Qt::black, QColor(0xa0, 0xc8, 0xf0)},
+        {"dark", QColor(0x20, 0x20, 0x20), QColor(0xe0, 0xe0, 0xe0), QColor(0x30, 0x5a, 0x80)},
+        {"dark, dim accent", QColor(0x30, 0x30, 0x30), Qt::white, QColor(0x3a, 0x3a, 0x48)},
+    };
+    addText("hello");
+    viewModel->refresh();
+    const ClipboardItem item = viewModel->items().front();
+    const QPalette before = QGuiApplication::palette();
+    for (const auto& [name, window, text, highlight] : schemes) {
+        SCOPED_TRACE(name);
+        QPalette palette = before;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Highlight, highlight);
+        QGuiApplication::setPalette(palette);
+        const QColor ring = paintCard(item, true).pixelColor(12, 170);
+        EXPECT_GE(HistoryStyle::contrastRatio(ring, HistoryStyle::cardBackground()), 3.0);
+        EXPECT_GE(HistoryStyle::contrastRatio(ring, HistoryStyle::backdrop()), 3.0);
+        EXPECT_LT(std::abs(ring.hslHueF() - highlight.hslHueF()), 0.05) << "the accent's hue";
+        EXPECT_GE(
+            HistoryStyle::contrastRatio(HistoryStyle::pinMark(), HistoryStyle::cardBackground()),
+            4.5);
+    }
+    QGuiApplication::setPalette(before);
+    EXPECT_DOUBLE_EQ(HistoryStyle::contrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(HistoryStyle::contrastRatio(Qt::red, Qt::red), 1.0);
 }
 
 TEST_F(CardViewTest, ImageCardShowsItsThumbnailOrThePlaceholderWhenTheThumbnailIsGone) {
