@@ -72,6 +72,19 @@ class PlainFolderSync(unittest.TestCase):
             self.assertIn("状态：同步已开启。", status.stdout)
             self.assertRegex(status.stdout, r"设备：\S+（[0-9a-f]{32}），最后记录：\d{4}-")
 
+    def test_the_same_text_copied_on_both_at_once_is_one_entry_on_each(self):
+        with Pair(self.folder, self.folder) as pair:
+            pair.set_up()
+            pair.start()
+            for side in (pair.a, pair.b):
+                side.clipboard.copy("copied on both")
+            for side in (pair.a, pair.b):
+                wait_row(side.app, "copied on both",
+                         lambda found: found and found["copy_count"] == 2,
+                         "both copies counted in one entry")
+                self.assertEqual(len(side.app.query(
+                    "SELECT id FROM clipboard_items WHERE content = 'copied on both'")), 1)
+
     def test_another_passphrase_is_refused_and_nothing_is_taken_in(self):
         with Pair(self.folder, self.folder, passphrase_b="a different one") as pair:
             result_a, result_b = pair.set_up()
