@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -124,6 +125,29 @@ TEST_F(SyncServiceTest, AnotherDevicesRecordsAreTakenInWhenItsJournalChanges) {
     }));
     ASSERT_TRUE(eventually([&] { return service->devices().size() == 1; }));
     EXPECT_EQ(service->devices()[0].device, otherDevice());
+}
+
+TEST_F(SyncServiceTest, RecordsSealedWithAnotherPassphraseAreToldOnceAndTakeInNothing) {
+    int told = 0;
+    service->onRecordsDoNotOpen = [&told] { ++told; };
+    DeviceId stranger;
+    stranger.bytes.fill(0xc3);
+    const auto otherKey = SyncKey::derive("battery staple", *readKeyParameters(folder().string()));
+    auto writer = JournalWriter::open(folder().string(), stranger, *otherKey, {});
+    for (int n = 0; n < 5; ++n) {
+        const std::string text = "sealed otherwise " + std::to_string(n);
+        ASSERT_TRUE(writer->appendCopy(RecordKind::NewEntry, sha256(text),
+                                       {ContentType::Text, text}, "editor", 1000 + n));
+    }
+    EXPECT_TRUE(eventually([&] { return service->recordsDoNotOpen(); }));
+    copyOnOther("after them", 1'700'000'003'000);
+    EXPECT_TRUE(eventually([&] { return history() == std::vector<std::string>{"after them"}; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(
+        std::count(log.lines.begin(), log.lines.end(),
+                   "[Sync] ERROR: Records of other devices in the sync folder keep failing to "
+                   "open; their passphrase probably differs"),
+        1);
 }
 
 TEST_F(SyncServiceTest, ThisMachinesLimitsApplyToTheEntriesThatArrive) {
