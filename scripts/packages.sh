@@ -51,6 +51,8 @@ SNIPWELL_TEST_PACKAGES=(
     # The Wayland tier: a headless sway with XWayland, its clipboard clients and screenshots.
     sway xwayland wl-clipboard wtype grim
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
+    # The KDE tier: KWin nested in an Xvfb, and KDE's desktop portal (a Qt program on Wayland).
+    kwin-wayland xdg-desktop-portal-kde qtwayland5 qt6-wayland
     # The package test: Debian's checks of the package, and the validators of its files.
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" lintian appstream desktop-file-utils man-db
 )
