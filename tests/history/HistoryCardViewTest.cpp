@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace snipwell::testing {
 namespace {
@@ -127,6 +129,58 @@ TEST_F(CardViewTest, TheSelectionRingStandsOutFromCardAndBackdropUnderEverySchem
     QGuiApplication::setPalette(before);
     EXPECT_DOUBLE_EQ(HistoryStyle::contrastRatio(Qt::black, Qt::white), 21.0);
     EXPECT_DOUBLE_EQ(HistoryStyle::contrastRatio(Qt::red, Qt::red), 1.0);
+}
+
+// The pin is told by the pixels a pinned card has and the same card unpinned has not: on the
+// badge of every colour, in a light and a dark scheme, it is a mark at least 7 pixels wide that
+// stands out 3:1 from the card.
+TEST_F(CardViewTest, ThePinStandsOutOnEveryCardColourInBothSchemes) {
+    ClipboardItem text;
+    text.content = "words";
+    text.preview = "words";
+    ClipboardItem image = text;
+    image.contentType = ContentType::Image;
+    image.preview = "Image 40×30";
+    ClipboardItem files = text;
+    files.contentType = ContentType::File;
+    files.content = "/tmp/a.txt\n/tmp/b.txt";
+    ClipboardItem other = text;
+    other.contentType = ContentType::Other;
+    other.unknownContentType = "rich";
+    const QPalette before = QGuiApplication::palette();
+    for (const bool dark : {false, true}) {
+        QPalette palette = before;
+        if (dark) {
+            palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+            palette.setColor(QPalette::Highlight, QColor(0x30, 0x5a, 0x80));
+        }
+        QGuiApplication::setPalette(palette);
+        for (ClipboardItem item : {text, image, files, other}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") +
+                         std::to_string(int(item.contentType)));
+            const QImage plain = paintCard(item, false);
+            item.pinned = true;
+            const QImage pinned = paintCard(item, false);
+            const QColor card = HistoryStyle::cardBackground();
+            int left = pinned.width();
+            int right = -1;
+            double strongest = 1;
+            for (int y = 10; y < 10 + HistoryStyle::cardHeaderHeight; ++y) {
+                for (int x = 0; x < pinned.width(); ++x) {
+                    if (pinned.pixel(x, y) == plain.pixel(x, y))
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    strongest = std::max(
+                        strongest, HistoryStyle::contrastRatio(pinned.pixelColor(x, y), card));
+                }
+            }
+            EXPECT_GE(right - left + 1, 7);
+            EXPECT_GE(strongest, 3.0);
+        }
+    }
+    QGuiApplication::setPalette(before);
 }
 
 TEST_F(CardViewTest, ImageCardShowsItsThumbnailOrThePlaceholderWhenTheThumbnailIsGone) {
