@@ -9,7 +9,7 @@
 #include "history/HistoryView.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
-#include "platform/X11WindowHints.h"
+#include "platform/x11/X11WindowHints.h"
 #include "store/ClipboardStore.h"
 
 #include <QApplication>

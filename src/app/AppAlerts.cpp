@@ -1,6 +1,6 @@
 #include "app/AppAlerts.h"
 
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 #include <QCoreApplication>
 

@@ -14,7 +14,7 @@
 #include "hotkey/HotkeySettingsObserver.h"
 #include "ocr/ImageTextRules.h"
 #include "platform/CopySizeLimit.h"
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"

@@ -10,7 +10,7 @@
 #include "hotkey/HotKeyCombination.h"
 #include "hotkey/HotKeyManager.h"
 #include "platform/ClipboardSource.h"
-#include "platform/LoginAutostart.h"
+#include "platform/system/LoginAutostart.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
 

@@ -2,8 +2,8 @@
 
 #include "capture/CaptureWorker.h"
 #include "history/HistoryViewModel.h"
-#include "platform/Environment.h"
-#include "platform/QtSettingsStore.h"
+#include "platform/system/Environment.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "preferences/SyncStatusText.h"
 #include "settings/Preferences.h"
 #include "store/ClipboardStore.h"

@@ -3,13 +3,13 @@
 #include "app/CommandLine.h"
 #include "app/SyncCommands.h"
 #include "language/Translations.h"
-#include "platform/DBusRemoteControl.h"
-#include "platform/DisplayConnectionLoss.h"
-#include "platform/Environment.h"
-#include "platform/InstanceLock.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/SessionBusAddress.h"
-#include "platform/TerminationSignals.h"
+#include "platform/dbus/DBusRemoteControl.h"
+#include "platform/qt/DisplayConnectionLoss.h"
+#include "platform/system/Environment.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/system/SessionBusAddress.h"
+#include "platform/qt/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/SyncCommands.h"
 
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 #include "platform/SettingsStore.h"
 #include "preferences/SyncStatusText.h"
 #include "settings/Preferences.h"

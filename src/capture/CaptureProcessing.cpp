@@ -2,7 +2,7 @@
 
 #include "Utils/SHA256Helper.h"
 #include "capture/ImageStorage.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "store/ClipboardStore.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "capture/ImageStorage.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/ImageTextScheduler.h"
-#include "platform/LoginAutostart.h"
+#include "platform/system/LoginAutostart.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
 #include "preferences/PrimarySelectionSwitch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LoginAutostart.h"
+#include "platform/system/LoginAutostart.h"
 
 #include <QCheckBox>
 

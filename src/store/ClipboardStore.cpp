@@ -5,7 +5,7 @@
 #include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "platform/Clock.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "settings/Preferences.h"
 #include "store/CopySequence.h"
 #include "store/DatabaseFile.h"

@@ -1,7 +1,7 @@
 #include "store/ClipboardStore.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "store/CopySequence.h"
 #include "store/DatabaseFile.h"
 #include "store/DatabaseFileWatch.h"

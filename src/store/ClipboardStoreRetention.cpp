@@ -5,7 +5,7 @@
 
 #include "Utils/Log.h"
 #include "Utils/TimeUnits.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "settings/Preferences.h"
 #include "store/Statement.h"
 

@@ -1,7 +1,7 @@
 #include "store/DatabaseFile.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "store/Statement.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "sync/DeviceId.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "sync/SodiumInit.h"
 
 #include <sodium.h>

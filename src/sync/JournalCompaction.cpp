@@ -1,5 +1,5 @@
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "sync/JournalFiles.h"
 #include "sync/JournalWriter.h"
 #include "sync/RecordCodec.h"

@@ -1,7 +1,7 @@
 #include "sync/JournalReader.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "sync/RecordCodec.h"
 #include "sync/Sealing.h"
 

@@ -1,7 +1,7 @@
 #include "sync/JournalWriter.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "sync/JournalFiles.h"
 #include "sync/JournalReader.h"
 #include "sync/RecordCodec.h"

@@ -1,7 +1,7 @@
 #include "sync/KeySetup.h"
 
 #include "Utils/Log.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 
 #include <fstream>
 #include <iterator>

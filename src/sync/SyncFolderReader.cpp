@@ -1,6 +1,6 @@
 #include "sync/SyncFolderReader.h"
 
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "sync/HistoryMerge.h"
 
 namespace snipwell {

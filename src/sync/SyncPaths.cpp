@@ -1,6 +1,6 @@
 #include "sync/SyncPaths.h"
 
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 namespace snipwell {
 

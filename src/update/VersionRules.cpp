@@ -1,7 +1,7 @@
 #include "update/VersionRules.h"
 
 #include "Utils/IntegerParse.h"
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 #include <algorithm>
 #include <cstdint>

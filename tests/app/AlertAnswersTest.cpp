@@ -2,7 +2,7 @@
 // does: Return, Escape and the window manager's close request.
 
 #include "app/AppAlerts.h"
-#include "platform/QtAlertPresenter.h"
+#include "platform/qt/QtAlertPresenter.h"
 #include "update/UpdateAlerts.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "capture/ImageStorage.h"
 #include "Utils/SHA256Helper.h"
 #include "capture/CaptureProcessing.h"
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "support/LogCapture.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/RecordingUpdateChecker.h"
 #include "hotkey/ShortcutRecorderView.h"
-#include "platform/LoginAutostart.h"
+#include "platform/system/LoginAutostart.h"
 #include "preferences/ImageTextSwitch.h"
 #include "preferences/PasteAfterPickControl.h"
 #include "preferences/PreferencesWindow.h"

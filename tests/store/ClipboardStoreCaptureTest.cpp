@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 
 #include <cerrno>
 

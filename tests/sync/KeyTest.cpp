@@ -1,6 +1,6 @@
 #include "SyncTestSupport.h"
 
-#include "platform/PrivateFiles.h"
+#include "platform/system/PrivateFiles.h"
 #include "support/LogCapture.h"
 #include "support/ScopedVariable.h"
 #include "sync/KeySetup.h"

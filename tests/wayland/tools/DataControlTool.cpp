@@ -3,7 +3,7 @@
 //                                            and serves it for SECONDS (wl-copy offers one type)
 //   watch COUNT                              prints the targets and the text of the next COUNT
 //                                            changes, one line each, then ends
-#include "platform/WaylandDataControlSource.h"
+#include "platform/wayland/WaylandDataControlSource.h"
 
 #include <QByteArray>
 

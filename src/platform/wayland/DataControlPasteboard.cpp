@@ -1,0 +1,44 @@
+#include "platform/wayland/DataControlPasteboard.h"
+
+#include "platform/ClipboardSource.h"
+#include "platform/UriList.h"
+#include "platform/wayland/WaylandDataControlSource.h"
+
+namespace snipwell {
+
+namespace {
+
+// Every offer of ours carries the mark by which the capture knows it as the program's own.
+OfferedTypes marked(OfferedTypes types) {
+    types.emplace_back(std::string(ownOfferTarget), QByteArray("1"));
+    return types;
+}
+
+} // namespace
+
+DataControlPasteboard::DataControlPasteboard(WaylandDataControlSource& dataControl)
+    : dataControl(dataControl) {}
+
+void DataControlPasteboard::clearContents() {
+    dataControl.offer({});
+}
+
+void DataControlPasteboard::setString(const std::string& text) {
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    dataControl.offer(marked({{"text/plain;charset=utf-8", bytes},
+                              {"text/plain", bytes},
+                              {"UTF8_STRING", bytes},
+                              {"TEXT", bytes},
+                              {"STRING", bytes}}));
+}
+
+void DataControlPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
+    dataControl.offer(marked({{"text/uri-list", uriListFromPaths(paths)},
+                              {"x-special/gnome-copied-files", gnomeCopiedFilesFromPaths(paths)}}));
+}
+
+void DataControlPasteboard::writeImage(const QImage& image) {
+    dataControl.offer(marked({{"image/png", image}}));
+}
+
+} // namespace snipwell

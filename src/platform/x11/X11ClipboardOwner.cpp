@@ -1,0 +1,109 @@
+#include "platform/x11/X11ClipboardOwner.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace snipwell {
+
+namespace {
+
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply> ReplyPointer<Reply> owned(Reply* reply) {
+    return ReplyPointer<Reply>(reply, &std::free);
+}
+
+} // namespace
+
+X11ClipboardOwner::X11ClipboardOwner(xcb_connection_t* connection, std::uint32_t root,
+                                     DesktopEntryNames names)
+    : connection(connection), root(root), names(std::move(names)) {}
+
+std::uint32_t X11ClipboardOwner::atom(const char* name) {
+    auto reply = owned(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::optional<std::uint32_t> X11ClipboardOwner::cardinalProperty(std::uint32_t window,
+                                                                 std::uint32_t property,
+                                                                 std::uint32_t type) {
+    auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    const auto value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    if (value == 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint32_t> X11ClipboardOwner::processOf(std::uint32_t window) {
+    if (auto pid = cardinalProperty(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL))
+        return pid;
+    // The server knows the process of every local client, whatever properties its windows have.
+    return X11ActiveWindow::clientProcess(connection, window);
+}
+
+std::optional<X11ClipboardOwner::WindowClass>
+X11ClipboardOwner::topLevelClassOf(std::uint32_t pid) {
+    constexpr std::uint32_t maxWindows = 4096;
+    auto list =
+        owned(xcb_get_property_reply(connection,
+                                     xcb_get_property(connection, 0, root, atom("_NET_CLIENT_LIST"),
+                                                      XCB_ATOM_WINDOW, 0, maxWindows),
+                                     nullptr));
+    if (!list || list->format != 32)
+        return std::nullopt;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    const std::uint32_t pidAtom = atom("_NET_WM_PID");
+    // All requests first, then the replies: one round trip for the whole list.
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (int i = 0; i < count; ++i)
+        cookies.push_back(
+            xcb_get_property(connection, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+    std::optional<xcb_window_t> match;
+    for (int i = 0; i < count; ++i) {
+        auto reply = owned(
+            xcb_get_property_reply(connection, cookies[static_cast<std::size_t>(i)], nullptr));
+        if (match || !reply || reply->format != 32 ||
+            xcb_get_property_value_length(reply.get()) < 4)
+            continue;
+        if (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == pid)
+            match = windows[i];
+    }
+    if (!match)
+        return std::nullopt;
+    return X11ActiveWindow::windowClass(connection, *match);
+}
+
+std::string X11ClipboardOwner::nameOf(const WindowClass& windowClass) {
+    if (auto name = names.nameForWindowClass(windowClass.instanceName, windowClass.className))
+        return *name;
+    return windowClass.className;
+}
+
+std::string X11ClipboardOwner::applicationName(std::uint32_t ownerWindow) {
+    if (auto ownClass = X11ActiveWindow::windowClass(connection, ownerWindow))
+        return nameOf(*ownClass);
+    if (auto pid = processOf(ownerWindow)) {
+        if (auto topLevel = topLevelClassOf(*pid))
+            return nameOf(*topLevel);
+        // A process without a window of its own, such as a script's xclip.
+        return {};
+    }
+    // Without the owner's process, the active window is the best guess.
+    auto active = cardinalProperty(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (!active)
+        return {};
+    if (auto activeClass = X11ActiveWindow::windowClass(connection, *active))
+        return nameOf(*activeClass);
+    return {};
+}
+
+} // namespace snipwell
