@@ -1,22 +1,11 @@
 #include "platform/x11/X11ActiveWindow.h"
 
+#include "platform/x11/XcbHelpers.h"
+
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
-
 namespace snipwell::X11ActiveWindow {
-
-std::uint32_t internAtom(xcb_connection_t* connection, std::string_view name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
-}
 
 std::uint32_t rootWindow(xcb_connection_t* connection) {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -27,12 +16,9 @@ std::optional<std::uint32_t> read(xcb_connection_t* connection, std::uint32_t ac
     const xcb_window_t root = rootWindow(connection);
     if (activeWindowAtom == XCB_ATOM_NONE || root == XCB_WINDOW_NONE)
         return std::nullopt;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, root, activeWindowAtom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr),
-        &std::free);
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, activeWindowAtom, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
     const auto window = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -43,12 +29,10 @@ std::optional<std::uint32_t> read(xcb_connection_t* connection, std::uint32_t ac
 
 std::optional<WindowClass> windowClass(xcb_connection_t* connection, std::uint32_t window) {
     constexpr std::uint32_t maxLongs = 256;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS,
-                                                XCB_ATOM_STRING, 0, maxLongs),
-                               nullptr),
-        &std::free);
+    const auto reply = owned(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, maxLongs),
+        nullptr));
     if (!reply || reply->format != 8)
         return std::nullopt;
     // Two NUL-terminated texts: the instance name, then the class name.
@@ -70,10 +54,8 @@ std::optional<std::uint32_t> clientProcess(xcb_connection_t* connection, std::ui
     if (!extension || !extension->present)
         return std::nullopt;
     xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> reply(
-        xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &wanted),
-                                       nullptr),
-        &std::free);
+    const auto reply = owned(xcb_res_query_client_ids_reply(
+        connection, xcb_res_query_client_ids(connection, 1, &wanted), nullptr));
     if (!reply)
         return std::nullopt;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;

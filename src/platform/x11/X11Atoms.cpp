@@ -1,18 +1,14 @@
 #include "platform/x11/X11Atoms.h"
 
+#include "platform/x11/XcbHelpers.h"
+
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace snipwell {
 
 namespace {
-
-template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-}
 
 std::string nameOf(const xcb_get_atom_name_reply_t& reply) {
     // The reply's accessors take a non-const pointer but do not change it.
@@ -26,9 +22,7 @@ std::string nameOf(const xcb_get_atom_name_reply_t& reply) {
 xcb_atom_t X11Atoms::atom(const std::string& name) {
     if (auto known = byName.find(name); known != byName.end())
         return known->second;
-    auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr));
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    const xcb_atom_t value = internAtom(connection, name);
     remember(value, name);
     return value;
 }

@@ -1,32 +1,19 @@
 #include "platform/x11/X11ClipboardOwner.h"
 
+#include "platform/x11/XcbHelpers.h"
+
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace snipwell {
-
-namespace {
-
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPointer<Reply> owned(Reply* reply) {
-    return ReplyPointer<Reply>(reply, &std::free);
-}
-
-} // namespace
 
 X11ClipboardOwner::X11ClipboardOwner(xcb_connection_t* connection, std::uint32_t root,
                                      DesktopEntryNames names)
     : connection(connection), root(root), names(std::move(names)) {}
 
 std::uint32_t X11ClipboardOwner::atom(const char* name) {
-    auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return internAtom(connection, name);
 }
 
 std::optional<std::uint32_t> X11ClipboardOwner::cardinalProperty(std::uint32_t window,

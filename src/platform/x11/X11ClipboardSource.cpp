@@ -14,7 +14,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -27,10 +26,6 @@ const Log log("X11ClipboardSource");
 using Clock = std::chrono::steady_clock;
 using EventPointer = X11SelectionTransfer::EventPointer;
 using Outcome = X11SelectionTransfer::Outcome;
-
-template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-}
 
 } // namespace
 
@@ -140,19 +135,19 @@ EventPointer X11ClipboardSource::Session::nextEvent(std::optional<Clock::time_po
                                                     Waiting waiting) {
     while (!requests.stop && !xcb_connection_has_error(connection)) {
         if (auto* event = xcb_poll_for_event(connection))
-            return EventPointer(event, &std::free);
+            return EventPointer(event);
         if (requests.check.exchange(false))
             lookForNewOwner();
         if (requests.primary != primary->isWatched())
             primary->follow(requests.primary);
         if (!pending.empty() && waiting == Waiting::ForChanges)
-            return EventPointer(nullptr, &std::free);
+            return EventPointer();
         int timeout = -1;
         if (deadline) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0)
-                return EventPointer(nullptr, &std::free);
+                return EventPointer();
             timeout = static_cast<int>(left.count());
         }
         pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -161,7 +156,7 @@ EventPointer X11ClipboardSource::Session::nextEvent(std::optional<Clock::time_po
             [[maybe_unused]] auto ignored = ::read(wakeFd, &count, sizeof count);
         }
     }
-    return EventPointer(nullptr, &std::free);
+    return EventPointer();
 }
 
 void X11ClipboardSource::Session::handleEvent(const xcb_generic_event_t& event) {

@@ -1,25 +1,11 @@
 #include "platform/x11/X11FrontmostApplication.h"
 
 #include "platform/x11/X11ActiveWindow.h"
-
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "platform/x11/XcbHelpers.h"
 
 #include <xcb/xcb.h>
 
 namespace snipwell {
-
-namespace {
-
-xcb_connection_t* x11Connection() {
-    auto* application = qGuiApp;
-    if (!application)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 X11FrontmostApplication::X11FrontmostApplication() : names(DesktopEntryNames::fromEnvironment()) {}
 
@@ -27,7 +13,7 @@ X11FrontmostApplication::X11FrontmostApplication(DesktopEntryNames names)
     : names(std::move(names)) {}
 
 std::string X11FrontmostApplication::frontmostApplicationName() const {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = qtX11Connection();
     if (!connection)
         return {};
     const auto window = activeWindow(connection);
@@ -45,7 +31,7 @@ std::string X11FrontmostApplication::frontmostApplicationName() const {
 std::optional<std::uint32_t>
 X11FrontmostApplication::activeWindow(xcb_connection_t* connection) const {
     if (activeWindowAtom == XCB_ATOM_NONE)
-        activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
+        activeWindowAtom = internAtom(connection, "_NET_ACTIVE_WINDOW", AtomLookup::OnlyIfExists);
     return X11ActiveWindow::read(connection, activeWindowAtom);
 }
 

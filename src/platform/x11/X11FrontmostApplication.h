@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/DesktopEntryNames.h"
 #include "platform/FrontmostApplication.h"
+#include "platform/system/DesktopEntryNames.h"
 
 #include <cstdint>
 #include <optional>

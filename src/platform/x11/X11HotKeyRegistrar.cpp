@@ -1,11 +1,10 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "platform/KeyTable.h"
+#include "platform/x11/XcbHelpers.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
-#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
@@ -41,10 +40,6 @@ std::uint16_t x11Modifiers(std::uint32_t carbon) {
     return mask;
 }
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-
 xcb_window_t firstRoot(xcb_connection_t* connection) {
     const xcb_window_t none = XCB_WINDOW_NONE;
     if (!connection)
@@ -53,16 +48,10 @@ xcb_window_t firstRoot(xcb_connection_t* connection) {
     return screens.rem > 0 ? screens.data->root : none;
 }
 
-xcb_connection_t* applicationConnection() {
-    auto* application =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return application ? application->connection() : nullptr;
-}
-
 } // namespace
 
 X11HotKeyRegistrar::X11HotKeyRegistrar()
-    : X11HotKeyRegistrar(applicationConnection(), firstRoot(applicationConnection())) {}
+    : X11HotKeyRegistrar(qtX11Connection(), firstRoot(qtX11Connection())) {}
 
 X11HotKeyRegistrar::X11HotKeyRegistrar(xcb_connection_t* connection, std::uint32_t root)
     : connection(connection), root(root) {}
@@ -108,8 +97,7 @@ HotKeyRegistrar::Status X11HotKeyRegistrar::registerEventHotKey(std::uint32_t ke
     }
     Status status = noErr;
     for (const auto& cookie : cookies) {
-        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(
-            xcb_request_check(connection, cookie));
+        const auto error = owned(xcb_request_check(connection, cookie));
         if (error && status == noErr)
             status = error->error_code;
     }

@@ -4,11 +4,11 @@
 #include "platform/system/WaylandSession.h"
 #include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/X11PasteSender.h"
+#include "platform/x11/XcbHelpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -17,7 +17,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -27,14 +26,6 @@ namespace snipwell {
 namespace {
 
 constexpr Log logger("PasteAfterPick");
-
-xcb_connection_t* qtConnection() {
-    auto* application = qGuiApp;
-    if (!application)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 PasteSupport sessionSupport(xcb_connection_t* connection) {
     if (inWaylandSession())
@@ -145,17 +136,17 @@ private:
     std::thread thread;
 };
 
-X11PasteKeystroke::X11PasteKeystroke() : supportValue(sessionSupport(qtConnection())) {}
+X11PasteKeystroke::X11PasteKeystroke() : supportValue(sessionSupport(qtX11Connection())) {}
 
 X11PasteKeystroke::~X11PasteKeystroke() = default;
 
 void X11PasteKeystroke::rememberActiveWindow() {
     rememberedWindow.reset();
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtX11Connection();
     if (supportValue != PasteSupport::Available || !connection)
         return;
     if (activeWindowAtom == 0)
-        activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
+        activeWindowAtom = internAtom(connection, "_NET_ACTIVE_WINDOW", AtomLookup::OnlyIfExists);
     if (const auto window = X11ActiveWindow::read(connection, activeWindowAtom))
         rememberedWindow = X11ActiveWindow::identify(connection, *window);
 }

@@ -2,11 +2,11 @@
 
 #include "Utils/Log.h"
 #include "platform/x11/X11ActiveWindow.h"
+#include "platform/x11/XcbHelpers.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,12 +27,6 @@ constexpr std::uint32_t keysymLowerV = 0x0076;
 constexpr std::uint32_t sourceIndicationPager = 2;
 
 constexpr auto pollInterval = std::chrono::milliseconds(10);
-
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> Owned<Reply> owned(Reply* reply) {
-    return Owned<Reply>(reply, &std::free);
-}
 
 } // namespace
 
@@ -112,7 +106,7 @@ bool X11PasteSender::connect() {
     if (xcb_connection_has_error(connection) != 0)
         return false;
     root = X11ActiveWindow::rootWindow(connection);
-    activeWindowAtom = X11ActiveWindow::internAtom(connection, "_NET_ACTIVE_WINDOW");
+    activeWindowAtom = internAtom(connection, "_NET_ACTIVE_WINDOW", AtomLookup::OnlyIfExists);
     return root != XCB_WINDOW_NONE;
 }
 
@@ -228,7 +222,8 @@ bool X11PasteSender::waitUntil(std::chrono::milliseconds deadline,
 
 // Every request sent so far has reached the server once a round trip comes back.
 void X11PasteSender::sync() {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto reply =
+        owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace snipwell

@@ -8,7 +8,7 @@ namespace snipwell {
 
 namespace {
 
-using PropertyPointer = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+using PropertyPointer = XcbPointer<xcb_get_property_reply_t>;
 
 // The largest property read at once, in 32-bit units; owners send more through INCR.
 constexpr std::uint32_t maxPropertyLongs = 0x1FFFFFFF;
@@ -23,7 +23,7 @@ std::size_t announcedSize(xcb_get_property_reply_t& reply) {
 } // namespace
 
 struct X11SelectionTransfer::Property {
-    PropertyPointer reply{nullptr, &std::free};
+    PropertyPointer reply;
     // The property held more bytes than the read could take.
     bool isLarger = false;
 
@@ -38,13 +38,7 @@ X11SelectionTransfer::X11SelectionTransfer(xcb_connection_t* connection, xcb_win
                                            std::size_t largestRead, Loop loop)
     : connection(connection), window(window), property(property), deadline(deadline),
       largestRead(largestRead), loop(std::move(loop)) {
-    constexpr const char* incr = "INCR";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(incr), incr),
-                              nullptr),
-        &std::free);
-    if (reply)
-        incrAtom = reply->atom;
+    incrAtom = internAtom(connection, "INCR");
 }
 
 X11SelectionTransfer::Result X11SelectionTransfer::convert(xcb_atom_t selection, xcb_atom_t target,

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/x11/XcbHelpers.h"
+
 #include <QByteArray>
 
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace snipwell {
@@ -21,7 +21,7 @@ namespace snipwell {
 class X11SelectionTransfer final {
 public:
     using Clock = std::chrono::steady_clock;
-    using EventPointer = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+    using EventPointer = XcbPointer<xcb_generic_event_t>;
 
     enum class Outcome {
         Read,
