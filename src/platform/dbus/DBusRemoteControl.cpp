@@ -1,14 +1,13 @@
 #include "platform/dbus/DBusRemoteControl.h"
 
 #include "Utils/Log.h"
+#include "platform/dbus/DBusRemoteObject.h"
 #include "platform/dbus/DBusServiceStart.h"
 
-#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusVirtualObject>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -66,29 +65,6 @@ RemoteCallResult errorResult(const QDBusMessage& reply, std::string* detail) {
 }
 
 } // namespace
-
-// The remote's object on the bus.
-class DBusRemoteObject final : public QDBusVirtualObject {
-    Q_OBJECT
-
-public:
-    using Command = RemoteControl::Command;
-
-    DBusRemoteObject() : bus(QDBusConnection::sessionBus()) {}
-    ~DBusRemoteObject() override;
-
-    bool publish(std::vector<Command> offered);
-
-private:
-    QString introspect(const QString& path) const override;
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
-    void checkCallerThenRun(const QDBusMessage& call);
-    void run(const QDBusMessage& call);
-
-    QDBusConnection bus;
-    std::vector<Command> commands;
-    bool published = false;
-};
 
 DBusRemoteControl::DBusRemoteControl() : object(std::make_unique<DBusRemoteObject>()) {}
 
@@ -219,5 +195,3 @@ RemoteCallResult callRemoteCommand(const std::string& name, RemoteStart start,
 }
 
 } // namespace snipwell
-
-#include "DBusRemoteControl.moc"
