@@ -2,13 +2,13 @@
 
 #include "Utils/Log.h"
 #include "platform/x11/X11ActiveWindow.h"
+#include "platform/x11/XcbHelpers.h"
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,10 +24,6 @@ constexpr char transferProperty[] = "SNIPWELL_PRIMARY";
 constexpr char timeProperty[] = "SNIPWELL_TIME";
 constexpr char textTargets[][32] = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT", "STRING",
                                     "text/plain"};
-
-template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-}
 
 // STRING is Latin-1: a character beyond it reads as "?".
 std::string latin1FromUtf8(const std::string& text) {
@@ -110,10 +106,8 @@ void X11PrimaryOffer::giveBack() {
 }
 
 void X11PrimaryOffer::serve() {
-    while (auto* event = xcb_poll_for_event(connection)) {
+    while (const auto event = owned(xcb_poll_for_event(connection)))
         handle(*event);
-        std::free(event);
-    }
     xcb_flush(connection);
 }
 
@@ -248,9 +242,7 @@ std::optional<xcb_generic_event_t>
 X11PrimaryOffer::waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
     const auto end = std::chrono::steady_clock::now() + readDeadline;
     while (!stopping() && xcb_connection_has_error(connection) == 0) {
-        while (auto* event = xcb_poll_for_event(connection)) {
-            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> held(event,
-                                                                                  &std::free);
+        while (const auto event = owned(xcb_poll_for_event(connection))) {
             if (wanted(*event))
                 return *event;
             handle(*event);

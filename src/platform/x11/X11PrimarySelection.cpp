@@ -2,14 +2,12 @@
 
 #include "Utils/Log.h"
 #include "platform/x11/X11ActiveWindow.h"
+#include "platform/x11/XcbHelpers.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 #include <unistd.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace snipwell {
 
@@ -18,10 +16,6 @@ namespace {
 const Log log("X11ClipboardSource");
 
 using Clock = SelectionSettling::TimePoint::clock;
-
-template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-}
 
 } // namespace
 
