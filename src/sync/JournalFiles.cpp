@@ -59,10 +59,11 @@ std::string blobFolder(const std::string& deviceFolder) {
 }
 
 Name inDeviceFolder(std::string_view name, bool isFolder) {
-    if (name.find(".sync-conflict-") != std::string_view::npos)
-        return {Kind::Conflict};
+    // A hidden name first: Syncthing's temporary file of a conflict copy is no copy yet.
     if (isSyncEngineName(name))
         return {Kind::SyncEngine};
+    if (name.find(".sync-conflict-") != std::string_view::npos)
+        return {Kind::Conflict};
     if (isFolder)
         return {name == blobFolderName ? Kind::BlobFolder : Kind::Unknown};
     if (const auto number = numberOf(name, ".seg"))
@@ -73,10 +74,11 @@ Name inDeviceFolder(std::string_view name, bool isFolder) {
 }
 
 Name inSyncFolder(std::string_view name, bool isFolder) {
-    if (name.find(".sync-conflict-") != std::string_view::npos)
-        return {Kind::Conflict};
+    // A hidden name first: Syncthing's temporary file of a conflict copy is no copy yet.
     if (isSyncEngineName(name))
         return {Kind::SyncEngine};
+    if (name.find(".sync-conflict-") != std::string_view::npos)
+        return {Kind::Conflict};
     if (isFolder && name.size() == 2 * DeviceId::size && isLowerHex(name))
         return {Kind::Device};
     if (!isFolder && name == "snipwell.kdf")
@@ -85,10 +87,11 @@ Name inSyncFolder(std::string_view name, bool isFolder) {
 }
 
 Name inBlobFolder(std::string_view name) {
-    if (name.find(".sync-conflict-") != std::string_view::npos)
-        return {Kind::Conflict};
+    // A hidden name first: Syncthing's temporary file of a conflict copy is no copy yet.
     if (isSyncEngineName(name))
         return {Kind::SyncEngine};
+    if (name.find(".sync-conflict-") != std::string_view::npos)
+        return {Kind::Conflict};
     if (name.size() == blobNameDigits && isLowerHex(name))
         return {Kind::Blob};
     return {Kind::Unknown};

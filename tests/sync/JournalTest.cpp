@@ -179,6 +179,8 @@ TEST_F(JournalTest, ConflictCopiesAndUnknownFilesAreIgnoredWithOneLineEach) {
                   folder / "0000000000000001.sync-conflict-20270104-101010-ABCDEFG.seg");
     writeBytes(folder / "notes.txt", "hello");
     writeBytes(folder / ".syncthing.0000000000000002.seg.tmp", "partial");
+    writeBytes(folder / ".syncthing.0000000000000002.sync-conflict-20270104-101010-ABCDEFG.seg.tmp",
+               "partial");
     LogCapture log;
     JournalReader reader = readerOf(deviceA);
     EXPECT_EQ(readAll(reader).records.size(), 1u);
