@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the capture worker takes to store a 3840 × 2160 screenshot (decoding, PNG encoding,
 // thumbnail, hash, two file writes, store) or a 10 MB text, from the bytes the capture thread
 // read. The worker runs on its own thread: this is the capture's cost, not a stall of the

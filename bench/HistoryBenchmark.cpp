@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for the history window. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
 // otherwise (QT_QPA_PLATFORM=xcb under Xvfb measures a real X server's map and expose).
 #include "fakes/FakeClock.h"

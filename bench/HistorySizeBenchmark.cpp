@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a history's size costs: the bytes on disk per short text (by dbstat, per table and
 // index), the resident memory of a store over it idle and after searches, and the search
 // function's time for one keystroke completing a phrase of common words. The history is

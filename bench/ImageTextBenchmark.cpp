@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text read in images, as the program does it: a 1920 × 1080 screenshot of text is captured
 // by the capture worker, read by the scheduler through the real snipwell-read-text, and found by
 // a word of it. Prints, in this order:

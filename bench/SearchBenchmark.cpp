@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search of the history store at 10,000, 100,000 and 1,000,000 entries of realistic text:
 // queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss; a capture at 0,
 // 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made

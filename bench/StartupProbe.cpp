@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times whole-process starts of the program: from just before the process is started to the
 // moment the history window (a window of that process as wide as the screen) is mapped on
 // screen. `snipwell_startup_probe PROGRAM RUNS` prints each run in milliseconds, then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history store's speed at 0, 10,000 and 100,000 entries of realistic text: new and
 // repeated captures, the listing of the history window, searches that hit and miss, and a
 // capture that makes the count limit delete. Each run works on a fresh copy of a prepared

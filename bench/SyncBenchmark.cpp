@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync folder's costs: deriving the key with libsodium's Interactive and Moderate limits,
 // the journal bytes of a 200-character text, appending one record, taking in another
 // device's backlog of 10,000 entries once its files are there (into an in-memory history, so

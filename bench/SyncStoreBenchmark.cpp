@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sync folder against the real history database: another device's backlog of 10,000
 // entries taken in once its files are there (journal, merge and the store's rows with their
 // search index), and one change of this device followed by the capture worker's journal

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole-process capture benchmark: the real build/snipwell under a private Xvfb + openbox,
 copies made by xclip as another application would.
 

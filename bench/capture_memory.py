@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Peak memory of the real build/snipwell for one large text copy, under a private Xvfb +
 openbox: xclip copies a text of MEGABYTES (default 200) MB, as another application would, and
 the program's peak resident size (VmHWM in /proc/PID/status) is read once the entry is

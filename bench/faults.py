@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fault runs against the real program, printing figures rather than passing or failing:
 
   kill storm  kill -9 at random moments while texts and pictures are copied; after each kill the

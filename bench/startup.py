@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up benchmark: time from starting build/snipwell to its history window on screen,
 and to its remote answering a call on a private session bus, with an empty history and with
 100,000 entries (--entries ENTRIES for another count), under a private Xvfb + openbox; with

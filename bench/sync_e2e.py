@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The sync through two real Syncthing instances on loopback, end to end: for each of COPIES
 copies on A (default 20), the time until its record's segment stands whole in B's side of the
 folder (Syncthing's own delivery) and until B's history has the row; then B's wakeups per

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Takes the pictures in docs/ of the history strip, the preferences and the tray menu, in
 Chinese and in English, and of the strip under a light and a dark colour scheme with text,
 image and file cards and with a search that matches nothing: the real program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes PNG renderings of an SVG icon at the build: `snipwell_render_icon ICON.svg SIZE OUT.png
 // [SIZE OUT.png ...]` draws the icon into a transparent square of SIZE pixels for each pair.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "app/CommandLine.h"
@@ -6,13 +7,13 @@
 #include "language/Translations.h"
 #include "platform/Clock.h"
 #include "platform/dbus/DBusRemoteControl.h"
-#include "platform/session/HotKeyRegistrarChoice.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScreenProvider.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtTrayNotifier.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "platform/session/HotKeyRegistrarChoice.h"
 #include "platform/session/SessionClipboard.h"
 #include "platform/x11/X11FrontmostApplication.h"
 #include "platform/x11/X11PasteKeystroke.h"

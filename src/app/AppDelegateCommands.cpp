@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray item, its menu and the application commands of AppDelegate.
 
 #include "Utils/Log.h"

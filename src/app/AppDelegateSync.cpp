@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
 
 #include "capture/CaptureWorker.h"
 #include "history/HistoryViewModel.h"
-#include "platform/system/Environment.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "platform/system/Environment.h"
 #include "preferences/SyncStatusText.h"
 #include "settings/Preferences.h"
 #include "store/ClipboardStore.h"

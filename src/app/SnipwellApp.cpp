@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Utils/Log.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
@@ -5,11 +6,11 @@
 #include "language/Translations.h"
 #include "platform/dbus/DBusRemoteControl.h"
 #include "platform/qt/DisplayConnectionLoss.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/TerminationSignals.h"
 #include "platform/system/Environment.h"
 #include "platform/system/InstanceLock.h"
-#include "platform/qt/QtSettingsStore.h"
 #include "platform/system/SessionBusAddress.h"
-#include "platform/qt/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SyncCommands.h"
 
-#include "platform/system/Environment.h"
 #include "platform/SettingsStore.h"
+#include "platform/system/Environment.h"
 #include "preferences/SyncStatusText.h"
 #include "settings/Preferences.h"
 #include "sync/StoreSyncedHistory.h"

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ClipboardReading.h"
 
+#include "capture/PasswordManagerHint.h"
 #include "platform/ClipboardSource.h"
 #include "platform/FrontmostApplication.h"
-#include "capture/PasswordManagerHint.h"
 #include "platform/UriList.h"
 
 #include <QImageReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/SelectionEcho.h"
 
 #include "Utils/SHA256Helper.h"

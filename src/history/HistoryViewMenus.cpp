@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip's menus: a card's, the field's edit menu with the window's entries, the general one,
 // and the selected card's as the menu keys open it.
 

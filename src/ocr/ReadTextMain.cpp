@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // snipwell-read-text: reads the text in one image and prints it, for the program's history
 // search. It runs apart from the program, at idle priority, so that the engine's memory (tens of
 // megabytes per language) is returned when it ends and its work never takes time from anyone.

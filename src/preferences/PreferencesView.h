@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "capture/ImageTextScheduler.h"
-#include "platform/system/LoginAutostart.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
+#include "platform/system/LoginAutostart.h"
 #include "preferences/PrimarySelectionSwitch.h"
 
 #include <QWidget>

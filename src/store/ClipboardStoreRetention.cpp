@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's retention (by age, then by count), the removal of single entries, and the image
 // files it removes with the rows.
 

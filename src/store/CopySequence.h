@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Private to the store's own .cpp files: the copy sequence, a number each entry takes anew,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/DatabaseFile.h"
 
 #include "Utils/Log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Utils/Log.h"
 #include "platform/system/PrivateFiles.h"
 #include "sync/JournalFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "syncing/SyncReaderThread.h"
 
 #include "syncing/SyncFolderWatch.h"

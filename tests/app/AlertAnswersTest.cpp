@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every alert the program shows, run through the real message box and dismissed as a user
 // does: Return, Escape and the window manager's close request.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ClipboardMonitor.h"
 #include "capture/CaptureProcessing.h"
 #include "capture/CaptureWorker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ImageStorage.h"
 #include "Utils/SHA256Helper.h"
 #include "capture/CaptureProcessing.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Driving the program's windows, tray icon, tray menu and alerts from outside, as a user
 would, through xdotool and xwininfo. Builds on harness.Session; every wait polls with a
 deadline."""

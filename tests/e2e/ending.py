@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The ways the program ends, for the tests of what becomes of the copies it keeps while another
 program holds the database's write lock; each test starts the program, has it keep a copy and
 ends it one way."""

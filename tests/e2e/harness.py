@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X session for one end-to-end test: Xvfb, a window manager, optionally a tray
 host, and the real snipwell binary with its own data and config folders.
 

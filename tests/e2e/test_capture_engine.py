@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The capture engine of the real program: every change is read as soon as X11 reports it, in
 copy order, on a thread of its own, so that an owner that never answers cannot freeze the
 program; the source is the application that owns the copy."""

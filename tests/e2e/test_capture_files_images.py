@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Image and file capture by the real program: a PNG becomes two files named by its hash and
 one entry; a file list becomes one entry, also when its names come along as text."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bounds of a clipboard read in the real program: a text larger than the largest the
 history records is refused with a line that says so, and one at the bound is recorded; an owner
 whose incremental (INCR) transfer never ends is cut off at the bound, and a copy made while such

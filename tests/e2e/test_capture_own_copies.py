@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A copy made in one of the program's own text fields is recorded like any other copy, with the
 program as its source; the program's own copy back of an entry is not (test_history_window)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Text capture by the real program: what is recorded, with which hash, preview and source
 application, and what is passed over (white space, a password manager's secret)."""
 

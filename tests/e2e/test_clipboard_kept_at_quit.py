@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the program owns on the CLIPBOARD when it quits: handed to the desktop's clipboard
 manager (the owner of CLIPBOARD_MANAGER) through SAVE_TARGETS, so that a paste after the quit
 still gets the pick; without a manager, or with one that never answers, the program ends all

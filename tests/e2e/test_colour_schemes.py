@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The strip under the desktop's colour scheme: light by default, dark when the desktop sets a
 dark palette (qt6ct's "darker" scheme). Cards and backdrop follow the scheme, the text on the
 cards stands out from them, and so do the selected card's ring (3:1 against the card and the

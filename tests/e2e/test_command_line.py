@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The command line of the real binary: --background starts without the history window (the
 hotkey still brings it), --help and --version answer without a display even while another
 copy holds the instance lock, an unknown option ends the start with one line, and the manual

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The history database removed while the program runs: the next copy notices it, goes into a
 new database at the same path, says so in the log, and the strip and the search list the new
 history."""

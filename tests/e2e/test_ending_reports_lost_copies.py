@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """However the program ends (a signal, the X server going away, a logout through the session
 manager, the Quit command) while another program still holds the database's write lock, one
 line counts the copies kept meanwhile that are lost, and none of them is stored later."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """However the program ends (a signal, the X server going away, a logout through the session
 manager, the Quit command), a copy kept while another program held the database's write lock
 gets one more try, which stores it once the lock has gone."""

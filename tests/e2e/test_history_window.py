@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The history window of the real program: shown at launch as a strip along the bottom of the
 screen, on every desktop; Down then Return copies the selected entry back and hides it;
 Escape hides it."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The global hotkey, end to end: X11 grabs on the root window, changed through the recorder
 in the preferences window, kept across a restart, and refused when another client holds it."""
 

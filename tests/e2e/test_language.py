@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The language the real program speaks: the session's locale, overridden by the preferences'
 choice, read once at start."""
 

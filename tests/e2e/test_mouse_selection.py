@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The mouse selection (X11's PRIMARY) in the real program: left alone while the
 "recordPrimarySelection" setting is off, as it is by default; with it on, recorded once it
 stops changing: a drag that takes the selection again at every move is one entry, the whole

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The paste after a pick, with the real program and a window of the tests that pastes like a
 terminal: the strip shown over it by the hotkey, a pick hides the strip, the window comes back
 to the front and receives the paste key, and asks for the clipboard; it gets the picked entry.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The paste after a pick into real applications, with the default Shift+Insert while the mouse
 selection (PRIMARY) holds other text: xterm pastes PRIMARY on Shift+Insert and a GTK editor
 (l3afpad) the CLIPBOARD, and both receive the picked entry whole. The program offers the pick as

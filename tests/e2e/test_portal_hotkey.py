@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The hotkey in a Wayland session through the desktop portal's global shortcuts, against a
 portal on a private session bus (tools/fake_portal.py, alone and as a backend behind Debian's
 xdg-desktop-portal): the stored combination is bound as the preferred trigger, an activation

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The preferences window on a small laptop screen: opened from the strip with Ctrl+comma, all
 of it on the 1366 × 768 screen, title bar included, and closed again by Escape."""
 

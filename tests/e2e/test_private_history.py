@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The history is private and touches nothing outside its folders, end to end with the real
 program: modes under umask 022, planted links and rows, a name with a line feed, a database
 that is not a database, and the leftovers of a crash."""

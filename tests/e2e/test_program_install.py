@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`cmake --install` puts the program, its launcher, the session bus's service file, its icons,
 the manual page, the AppStream metadata, the copyright and the changelog in place, and no
 autostart entry for every user; the launcher and the service file name the program where this

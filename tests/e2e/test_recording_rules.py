@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the real program leaves out of the history: copies made while recording is paused
 (`snipwell --pause` until `--resume`, also across a restart) and copies from an application on
 the excluded list."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The remote control of the running program on the session bus: `snipwell --toggle`, --show,
 --hide and --quit, a second plain start that brings the running program's window, calls from
 another user refused, the program started by the bus for a toggle when it does not run, and no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Searches typed in one quick burst, so that each letter supersedes and interrupts the search
 of the one before, over a history of 3,000 entries from before the search index (indexed at
 the first start): every later search still answers from the history as it is now, with the

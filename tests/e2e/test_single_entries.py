@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Single entries in the real program: Delete on the selected card removes exactly that entry and
 its picture files; an entry pinned with Ctrl+P outlives the count and age limits."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A second start of the program on the same history ends at once: the running copy goes on
 alone, so a copy is counted once, and a start after it has ended works again."""
 

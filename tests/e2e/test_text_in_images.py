@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The text in images, read by the real program through its reader beside it: a copied
 screenshot is found by a word of its English and of its Chinese text, and an image of an older
 history that waited while recording was paused is read once it is resumed."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The undo of a delete and of a clear-all in the real program: the strip's notice offers it for
 10 s (Ctrl+Z or its "撤销" button); what comes back has its id, its pin and its picture files,
 which are removed only once the undo has expired."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkey/HotKeyManager.h"
 #include "fakes/FakeHotKeyRegistrar.h"
 #include "fakes/InMemorySettingsStore.h"

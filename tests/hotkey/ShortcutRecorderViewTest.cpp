@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkey/ShortcutRecorderView.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "hotkey/ShortcutRecorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkey/ShortcutText.h"
 #include "hotkey/HotKeyCombination.h"
 #include "platform/KeyTable.h"

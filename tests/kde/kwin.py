@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private KDE session for one end-to-end test: KWin nested in an Xvfb of its own (so that
 xdotool's keys on the Xvfb are real key presses inside KWin), its XWayland, a private session
 bus on which Debian's xdg-desktop-portal and xdg-desktop-portal-kde start by activation, and

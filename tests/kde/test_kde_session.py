@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program in a KDE Plasma session (KWin 5.27 nested in an Xvfb, Debian's xdg-desktop-portal
 with xdg-desktop-portal-kde): KDE's portal registers the hotkey in kglobalaccel and a real
 Meta+Shift+V toggles the strip; the first copy after a start with an empty clipboard is

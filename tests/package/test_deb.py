@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package, end to end: built by scripts/package from the build folder into a private
 folder, checked by lintian, installed with apt-get, started as at login and by its launcher, its
 launcher and metadata checked by the desktop's own validators, and purged again without leaving a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Images of known text for the tests and benchmarks of the text read in images: black lines in

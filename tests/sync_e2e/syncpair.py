@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two instances of the real program, each with its own X session and home, set up to sync
 through one folder: the plain folder the tests share, or each one's side of a Syncthing pair."""
 

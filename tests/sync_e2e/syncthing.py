@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two Syncthing instances on loopback that share one folder, each its own side of it: no
 discovery, relays or NAT; paired and shared through their REST API."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two programs that sync through one plain folder (no sync engine between them): copies,
 images, pins, deletes and clear-alls travel both ways; a second device with another passphrase
 takes in nothing and says why; a reader killed while records arrive loses and doubles nothing."""

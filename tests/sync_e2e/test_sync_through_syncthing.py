@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two programs whose sync folders two real Syncthing instances on loopback keep equal: a text
 and an image copied on A appear on B (the image's bytes equal), a pin and a delete travel back,
 and an A that was offline for a while is caught up on once it is back."""

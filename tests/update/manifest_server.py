@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A scripted HTTPS server on loopback for the update checker's tests.
 
 Usage: manifest_server.py CERT KEY ROUTES_DIR

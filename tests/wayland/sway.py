@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private headless sway session for one Wayland end-to-end test: sway with XWayland, a
 session bus, and the real snipwell inside it, all under an unprivileged user.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The first copy after a start in a native Wayland session (headless sway): whether the
 clipboard was empty or held a text when the program started, what it held then is not
 recorded, and the first copy made right after the start is."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The hotkey in a native Wayland session (headless sway) whose desktop portal offers global
 shortcuts but answers a request with "ended otherwise" (response 2), as KDE's portal does under
 another desktop: the program falls back to what works without the portal, the hint naming

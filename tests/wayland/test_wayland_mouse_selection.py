@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The mouse selection in a native Wayland session (headless sway): with "recordPrimarySelection"
 on, the primary selection of native applications is recorded through data control once it has
 stopped changing, so a burst of new selections is one entry, the last; a selection made in the

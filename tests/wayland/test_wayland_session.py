@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program in a native Wayland session (headless sway with XWayland): copies in native
 applications are recorded through data control, a pick reaches them (many readers at once, while
 one of them stalls), the remote commands and a second start reach the running program, and the

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/session/SessionClipboard.h"
 
 #include "platform/CopySizeLimit.h"
+#include "platform/system/WaylandSession.h"
 #include "platform/wayland/DataControlPasteboard.h"
 #include "platform/wayland/SwayWindowHints.h"
 #include "platform/wayland/WaylandDataControlSource.h"
-#include "platform/system/WaylandSession.h"
 #include "platform/x11/X11ClipboardSource.h"
 
 namespace snipwell {

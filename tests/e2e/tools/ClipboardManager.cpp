@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard manager for the end-to-end tests, as a desktop's clipboard keeper works on X11: it
 // owns the CLIPBOARD_MANAGER selection; when a client that owns the CLIPBOARD asks it to convert
 // CLIPBOARD_MANAGER to SAVE_TARGETS (on its way out), it reads each target listed in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X11 clipboard owner for the end-to-end tests: offers several targets at once (xclip
 // offers one), can show a window of a chosen WM_CLASS to stand for the copying application, and
 // reports every target a reader asks for.

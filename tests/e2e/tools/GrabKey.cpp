@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds a passive grab of one key combination on the root window, as another program holding
 // a global shortcut would: `snipwell_grab_key KEYCODE MODIFIERS` prints "grabbed" once the
 // server has granted it (or "refused <error code>") and keeps it until standard input closes.

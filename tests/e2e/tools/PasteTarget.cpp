@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that pastes like a terminal or a text field, for the end-to-end tests of the paste
 // after a pick. It shows a small window of class "PasteTarget" and prints "target: ready". On
 // Shift+Insert or Ctrl+V it asks for the CLIPBOARD as UTF8_STRING and prints what it got:

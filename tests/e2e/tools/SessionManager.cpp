@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session manager of the X Session Management Protocol for the tests: it listens on a local
 // ICE socket, takes every client that registers, and on a line "logout" on standard input asks
 // each to save itself for a shutdown and then tells it to die, as a desktop does at logout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a PNG of the given lines of text, black on white in the Noto CJK font, for the
 // end-to-end tests of the text read in images: snipwell_text_png OUT LINE...
 #include "support/TextImages.h"

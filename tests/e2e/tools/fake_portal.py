@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop portal that offers only global shortcuts, on the session bus it is started on, in
 one of two forms:
 

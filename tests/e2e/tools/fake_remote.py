@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Another program that owns the remote control's name (app.snipwell.Snipwell) on the session
 bus it is started on and answers every command of its interface as carried out. Reports
 "remote: ready" once the name is owned and "remote: called NAME" for each call, on standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A separate program run by QtSettingsStoreTest: writes a fixed set of values into the
 // settings file named by its argument and ends at once, without running destructors, so
 // that the test reads back only what each write put on disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A native Wayland clipboard client of the tests, through data control:
 //   offer SECONDS TYPE TEXT [TYPE TEXT ...]  puts one offer of several types on the clipboard
 //                                            and serves it for SECONDS (wl-copy offers one type)
