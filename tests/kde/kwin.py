@@ -28,7 +28,8 @@ FRONTEND = Path("/usr/libexec/xdg-desktop-portal")
 KDE_BACKEND = Path("/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde")
 KDE_PORTAL_FILE = Path("/usr/share/xdg-desktop-portal/portals/kde.portal")
 NEEDED = (KWIN, FRONTEND, KDE_BACKEND, KDE_PORTAL_FILE, Path("/usr/bin/Xvfb"),
-          Path("/usr/bin/Xwayland"), Path("/usr/bin/xdotool"), Path("/usr/bin/wl-copy"))
+          Path("/usr/bin/Xwayland"), Path("/usr/bin/xdotool"), Path("/usr/bin/wl-copy"),
+          Path("/usr/bin/xclip"), Path("/usr/bin/xterm"))
 
 
 def skip_reason():
@@ -38,7 +39,7 @@ def skip_reason():
     missing = [str(path) for path in NEEDED if not path.exists()]
     if missing:
         return ("the KDE tier needs kwin-wayland, xdg-desktop-portal(-kde), xvfb, xwayland, "
-                "xdotool and wl-clipboard; missing: " + ", ".join(missing))
+                "xdotool, wl-clipboard, xclip and xterm; missing: " + ", ".join(missing))
     return None
 
 
@@ -181,6 +182,10 @@ class KWinSession:
         is put inside KWin's output first, which takes the keys then."""
         self.outer.run(["xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT // 2 + 160),
                         "key", "--delay", "30", *keys])
+
+    def click(self, x, y):
+        """A real click at (x, y) of KWin's output."""
+        self.outer.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
 
     def global_shortcuts(self):
         """{component path: [shortcut names]} that kglobalaccel (inside KWin) has registered."""

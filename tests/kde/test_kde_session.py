@@ -3,7 +3,8 @@
 with xdg-desktop-portal-kde): KDE's portal registers the hotkey in kglobalaccel and a real
 Meta+Shift+V toggles the strip; the first copy after a start with an empty clipboard is
 recorded although KWin tells no selection at the start; native copies are recorded and a pick
-is readable by native applications."""
+is readable by native applications; the mouse selection and the copies of an X11 window that has
+the focus reach the program through KWin's data control."""
 
 import subprocess
 import unittest
@@ -62,6 +63,34 @@ class KdeSession(unittest.TestCase):
         self.session.run(["xdotool", "key", "Return"])
         wait_for(lambda: self.session.paste() == b"newest entry",
                  what="the pick readable by wl-paste")
+
+    def test_the_mouse_selection_and_copies_of_a_focused_x11_window_are_recorded(self):
+        # KWin's data control carries the mouse selection, although it tells none at binding.
+        settings = self.app.settings_file
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text("[General]\nrecordPrimarySelection=1\n")
+        self.app.start(args=["--background"])
+        self.app.wait_for_line("Watching the mouse selection through data control.")
+        xterm = subprocess.Popen(["xterm", "-geometry", "80x20+100+100"], env=self.session.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(xterm)
+        [window] = wait_for(lambda: self.session.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)],
+            check=False).stdout.split(), what="the xterm window")
+
+        def focused():
+            self.session.click(300, 200)
+            return self.session.run(["xdotool", "getwindowfocus"],
+                                    check=False).stdout.strip() == window
+        wait_for(focused, what="the xterm window focused")
+
+        # XWayland hands an X11 window's selections to the Wayland session while it has the focus.
+        for selection, text in (("primary", "selected in xterm"), ("clipboard", "copied in xterm")):
+            # xclip stays to serve the selection: no pipe of ours is left open in it.
+            subprocess.run(["xclip", "-selection", selection, "-i"], input=text, text=True,
+                           env=self.session.env, check=True, timeout=DEFAULT_TIMEOUT,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.recorded(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
 
 
 if __name__ == "__main__":
