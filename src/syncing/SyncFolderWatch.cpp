@@ -86,6 +86,10 @@ void SyncFolderWatch::watchFolder() {
     if (added.isEmpty())
         return;
     const QStringList failed = watcher.addPaths(added);
+    // What changed in a path before its watch began wakes nothing: one more catch-up reads it
+    // (none for paths that cannot be watched, which would come back every time).
+    if (failed.size() < added.size())
+        schedule();
     for (const QString& path : added)
         if (!failed.contains(path))
             watched.insert(path);

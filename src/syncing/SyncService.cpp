@@ -10,6 +10,7 @@
 #include "syncing/SyncReaderThread.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace snipwell {
@@ -94,6 +95,9 @@ void SyncService::apply(const SyncConfiguration& configuration) {
     current = configuration;
     if (configuration.condition != SyncCondition::Ready) {
         worker.setHistoryChangeFollower({});
+        // A share mounted later, or a folder made later, starts the sync then.
+        if (configuration.condition == SyncCondition::FolderMissing)
+            watchForFolder(configuration.folder);
         log.info(configuration.folder.empty() ? "The sync is off"
                                               : "The sync waits: " + configuration.folder);
         return;
@@ -131,6 +135,15 @@ void SyncService::apply(const SyncConfiguration& configuration) {
     };
     log.info("The sync runs through " + configuration.folder + " as device " +
              configuration.device->hex());
+}
+
+void SyncService::watchForFolder(const std::string& folder) {
+    // The nearest folder above it that is there: its change may be the folder's arrival.
+    QDir above = QFileInfo(QString::fromStdString(folder)).dir();
+    while (!above.exists() && !above.isRoot())
+        above = QFileInfo(above.path()).dir();
+    if (!configWatcher.directories().contains(above.path()))
+        configWatcher.addPath(above.path());
 }
 
 bool SyncService::recordsDoNotOpen() const {

@@ -65,6 +65,7 @@ private:
     void apply(const SyncConfiguration& configuration);
     void devicesRead(const std::vector<SyncFolderReader::DeviceStatus>& statuses);
     void tellStatus();
+    void watchForFolder(const std::string& folder);
 
     SettingsStore& settings;
     CaptureWorker& worker;

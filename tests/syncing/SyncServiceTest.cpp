@@ -151,6 +151,19 @@ TEST_F(SyncServiceTest, RecordsSealedWithAnotherPassphraseAreToldOnceAndTakeInNo
         1);
 }
 
+TEST_F(SyncServiceTest, AFolderThatWasMissingStartsTheSyncWhenItArrives) {
+    const fs::path away = root() / "away";
+    fs::rename(folder(), away);
+    settings.setString(Preferences::syncFolder, folder().string());
+    ASSERT_EQ(service->configuration().condition, SyncCondition::FolderMissing);
+    fs::rename(away, folder()); // the share is mounted
+    EXPECT_TRUE(
+        eventually([&] { return service->configuration().condition == SyncCondition::Ready; }));
+    copyOnOther("after the mount", 1'700'000'004'000);
+    EXPECT_TRUE(
+        eventually([&] { return history() == std::vector<std::string>{"after the mount"}; }));
+}
+
 TEST_F(SyncServiceTest, ThisMachinesLimitsApplyToTheEntriesThatArrive) {
     settings.setInteger(Preferences::maxItemCountKey, 2);
     for (int n = 1; n <= 4; ++n)
