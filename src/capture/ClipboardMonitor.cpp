@@ -74,6 +74,11 @@ void ClipboardMonitor::handleChange(const ClipboardChange& change, ClipboardRead
     auto content = ClipboardReading::read(change, reader, frontmostApplication);
     if (!content)
         return;
+    if (channelEcho.isEcho(change.channel, *content, ChannelEcho::TimePoint::clock::now())) {
+        logger.info(what + " was not recorded again: the other clipboard of the session just "
+                           "brought the same");
+        return;
+    }
     // Copies of an excluded application are kept out like a password manager's secret.
     if (captureVerdict(recordingRules, content->sourceApp) != CaptureVerdict::Record) {
         logger.info(what + " from " + content->sourceApp +

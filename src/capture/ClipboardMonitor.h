@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/ChannelEcho.h"
 #include "capture/SelectionEcho.h"
 #include "capture/SettingsMirror.h"
 #include "platform/SettingsStore.h"
@@ -73,6 +74,7 @@ private:
     SettingsMirror recordingRules;
     // Capture thread only.
     SelectionEcho selectionEcho;
+    ChannelEcho channelEcho;
     std::optional<SettingsStore::ObserverId> defaultsObserver;
     std::optional<SettingsStore::ObserverId> primaryObserver;
     bool watchesPrimary = false;

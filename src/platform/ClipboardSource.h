@@ -21,6 +21,12 @@ inline constexpr std::string_view ownOfferTarget = "application/x-snipwell-copy-
 // selects (X11's PRIMARY selection, the primary selection of Wayland's data control).
 enum class Selection { Clipboard, Primary };
 
+// Which clipboard of the session reported a change: the one the program reads and writes (the
+// only one on most desktops), or the X11 clipboard of a Wayland session's XWayland, watched
+// beside the Wayland one because the compositor hands an X11 copy across only while an X11
+// window has the focus. A copy made while one has it reaches the history through both.
+enum class ClipboardChannel { Main, XWayland };
+
 // One replacement of the clipboard contents, as a backend saw it.
 struct ClipboardChange {
     // 1, 2, 3, … in the order the changes happened.
@@ -34,6 +40,7 @@ struct ClipboardChange {
     // nothing about owners, in which case the capture asks the active window.
     std::optional<std::string> sourceApp;
     Selection selection = Selection::Clipboard;
+    ClipboardChannel channel = ClipboardChannel::Main;
 };
 
 // The contents of the change being reported; valid only during that report, on the capture

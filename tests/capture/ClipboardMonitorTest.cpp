@@ -324,6 +324,33 @@ TEST_F(ClipboardMonitorTest, TextArrivingThroughBothSelectionsAtOnceIsOneCopy) {
                             "same text was just copied"));
 }
 
+TEST_F(ClipboardMonitorTest, ACopyReportedThroughBothClipboardsOfTheSessionIsOneCopy) {
+    const QByteArray png = encodedPng(filledImage(4, 3));
+    const auto through = [](ClipboardChannel channel, Targets targets) {
+        return Offer{std::move(targets), "Text Editor", {}, Selection::Clipboard, channel};
+    };
+    testing::LogCapture log;
+    // An X11 copy while an X11 window has the focus: XWayland's clipboard, then data control.
+    copy(through(ClipboardChannel::XWayland, {{"UTF8_STRING", "through both"}}));
+    copy(through(ClipboardChannel::Main, {{utf8Text, "through both"}}));
+    copy(through(ClipboardChannel::XWayland, {{"image/png", png}}));
+    copy(through(ClipboardChannel::Main, {{"image/png", png}}));
+    // Copied again in the same application: a repeat like any other.
+    copy(through(ClipboardChannel::Main, {{"image/png", png}}));
+    copy(through(ClipboardChannel::XWayland, {{"UTF8_STRING", "copied twice in X11"}}));
+    copy(through(ClipboardChannel::XWayland, {{"UTF8_STRING", "copied twice in X11"}}));
+
+    std::map<std::string, int> counts;
+    for (const ClipboardItem& item : entries())
+        counts[item.contentType == ContentType::Image ? "image" : item.content] = item.copyCount;
+    EXPECT_EQ(counts, (std::map<std::string, int>{
+                          {"through both", 1}, {"image", 2}, {"copied twice in X11", 2}}));
+    EXPECT_THAT(log.lines, ElementsAre("[ClipboardMonitor] A copy was not recorded again: the "
+                                       "other clipboard of the session just brought the same",
+                                       "[ClipboardMonitor] A copy was not recorded again: the "
+                                       "other clipboard of the session just brought the same"));
+}
+
 TEST_F(ClipboardMonitorTest, SourceIsTheOwnerWhereKnownElseTheActiveWindow) {
     copy({{{utf8Text, "from a terminal"}}, "Terminal"});
     copy({{{utf8Text, "from a script"}}, ""});

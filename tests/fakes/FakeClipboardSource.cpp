@@ -79,6 +79,7 @@ void FakeClipboardSource::report(const Offer& offer) {
         change.targets.push_back(target);
     change.sourceApp = offer.sourceApp;
     change.selection = offer.selection;
+    change.channel = offer.channel;
     readTargets.clear();
     OfferReader reader(offer, readTargets);
     handler(change, reader);

@@ -27,6 +27,7 @@ public:
         // A mouse selection is reported only while the source watches it, and at once (as if
         // it had already stopped changing).
         Selection selection = Selection::Clipboard;
+        ClipboardChannel channel = ClipboardChannel::Main;
     };
 
     explicit FakeClipboardSource(bool reportsChanges = true) : reporting(reportsChanges) {}

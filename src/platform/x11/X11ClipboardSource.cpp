@@ -5,6 +5,7 @@
 #include "platform/CopySizeLimit.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11ClipboardOwner.h"
+#include "platform/x11/X11CompositorOwner.h"
 #include "platform/x11/X11PrimarySelection.h"
 #include "platform/x11/X11SelectionTransfer.h"
 
@@ -35,7 +36,7 @@ using Outcome = X11SelectionTransfer::Outcome;
 class X11ClipboardSource::Session final : public ClipboardReader {
 public:
     Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd, Requests& requests,
-            ChangeHandler handler, std::size_t largestRead);
+            ChangeHandler handler, std::size_t largestRead, CompositorCopies compositorCopies);
     ~Session() override;
 
     void run();
@@ -80,6 +81,8 @@ private:
     std::deque<Change> pending;
     xcb_window_t lastOwner = XCB_WINDOW_NONE;
     std::unique_ptr<X11ClipboardOwner> owners;
+    // Set where the compositor's own copies are passed over.
+    std::unique_ptr<X11CompositorOwner> compositor;
     std::unique_ptr<X11PrimarySelection> primary;
     std::optional<X11SelectionTransfer> transfer;
     // The change being reported.
@@ -90,7 +93,7 @@ private:
 
 X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixes, int wakeFd,
                                      Requests& requests, ChangeHandler handler,
-                                     std::size_t largestRead)
+                                     std::size_t largestRead, CompositorCopies compositorCopies)
     : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), requests(requests),
       handler(std::move(handler)), largestRead(largestRead), atoms(connection) {
     root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -122,6 +125,8 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
     xcb_flush(connection);
     owners =
         std::make_unique<X11ClipboardOwner>(connection, root, DesktopEntryNames::fromEnvironment());
+    if (compositorCopies == CompositorCopies::PassOver)
+        compositor = std::make_unique<X11CompositorOwner>(connection, root, atoms);
 }
 
 X11ClipboardSource::Session::~Session() {
@@ -232,6 +237,8 @@ bool X11ClipboardSource::Session::isOvertaken() const {
 void X11ClipboardSource::Session::report(const Change& change) {
     current = change;
     abandoned = false;
+    if (compositor && change.selection == clipboardAtom && compositor->owns(change.owner))
+        return;
     auto offered = targets();
     if (!offered)
         return;
@@ -292,8 +299,9 @@ void X11ClipboardSource::Session::abandon(Outcome outcome, xcb_atom_t target) {
     }
 }
 
-X11ClipboardSource::X11ClipboardSource(const std::string& displayName, std::size_t largestRead)
-    : largestRead(largestRead) {
+X11ClipboardSource::X11ClipboardSource(const std::string& displayName, std::size_t largestRead,
+                                       CompositorCopies compositorCopies)
+    : largestRead(largestRead), compositorCopies(compositorCopies) {
     connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
         log.error("Cannot connect to the X display; the clipboard is not watched.");
@@ -324,7 +332,7 @@ void X11ClipboardSource::start(ChangeHandler handler) {
     // The window and the subscriptions are made before start() returns, so that no change
     // made right after it is missed.
     auto session = std::make_shared<Session>(connection, hasXFixes, wakeFd, requests,
-                                             std::move(handler), largestRead);
+                                             std::move(handler), largestRead, compositorCopies);
     thread = std::thread([session] { session->run(); });
 }
 

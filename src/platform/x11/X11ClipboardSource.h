@@ -22,6 +22,10 @@ namespace snipwell {
 // is read once no new owner came for a moment and no pointer button is held (SelectionSettling).
 class X11ClipboardSource final : public ClipboardSource {
 public:
+    // Whether a copy owned by the window manager's connection is reported: under an XWayland
+    // beside data control it is a Wayland copy the compositor hands on, already reported there.
+    enum class CompositorCopies { Report, PassOver };
+
     // How long an owner may leave one conversion (or one INCR chunk) unanswered.
     static constexpr std::chrono::milliseconds conversionDeadline{2000};
 
@@ -29,7 +33,8 @@ public:
     // reports nothing and logs why once. A target offered in more than `largestRead` bytes is
     // not read, and nothing more of that change.
     explicit X11ClipboardSource(const std::string& displayName = {},
-                                std::size_t largestRead = largestRecordedText);
+                                std::size_t largestRead = largestRecordedText,
+                                CompositorCopies compositorCopies = CompositorCopies::Report);
     ~X11ClipboardSource() override;
     X11ClipboardSource(const X11ClipboardSource&) = delete;
     X11ClipboardSource& operator=(const X11ClipboardSource&) = delete;
@@ -52,6 +57,7 @@ private:
     void wake();
 
     std::size_t largestRead;
+    CompositorCopies compositorCopies;
     xcb_connection_t* connection = nullptr;
     bool hasXFixes = false;
     int wakeFd = -1;
