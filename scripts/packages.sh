@@ -13,6 +13,8 @@ SNIPWELL_BUILD_PACKAGES=(
     libtesseract-dev
     # The session manager of the end-to-end tests (XSMP).
     libsm-dev
+    # GNOME's settings (the desktop's custom shortcut) through GIO.
+    libglib2.0-dev
     qt6-l10n-tools qt6-tools-dev
     scdoc
 )
@@ -54,6 +56,8 @@ SNIPWELL_TEST_PACKAGES=(
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
     # The KDE tier: KWin nested in an Xvfb, and KDE's desktop portal (a Qt program on Wayland).
     kwin-wayland xdg-desktop-portal-kde qtwayland5 qt6-wayland
+    # GNOME's custom shortcut: the media-keys schemas, and the gsettings command that reads them.
+    gnome-settings-daemon-common libglib2.0-bin
     # The package test: Debian's checks of the package, and the validators of its files.
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" lintian appstream desktop-file-utils man-db
 )

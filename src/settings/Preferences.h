@@ -38,6 +38,9 @@ inline const std::string syncDeviceName = "syncDeviceName";
 // 1 when file lists are synced as text too (their paths name this machine's files); off (0) by
 // default.
 inline const std::string syncFileLists = "syncFileLists";
+// 1 once the user asked for a custom shortcut of the desktop (GNOME's) that runs
+// "snipwell --toggle" on the hotkey; 0 or unset: none is written, and turning it off removes it.
+inline const std::string desktopShortcut = "desktopShortcut";
 // "system", "zh" or "en" (LanguageChoice); read once at start.
 inline const std::string language = "language";
 
