@@ -87,8 +87,9 @@ CaptureWorker& AppDelegate::worker() {
 
 ClipboardMonitor& AppDelegate::monitor() {
     if (!monitorInstance)
-        monitorInstance = std::make_unique<ClipboardMonitor>(*clipboard.source, worker(),
-                                                             frontmostApplication, settings);
+        monitorInstance = std::make_unique<ClipboardMonitor>(
+            *clipboard.source, worker(),
+            swayFrontmostApplication ? *swayFrontmostApplication : frontmostApplication, settings);
     return *monitorInstance;
 }
 

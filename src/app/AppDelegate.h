@@ -146,6 +146,9 @@ private:
     SystemClock clock;
     QtPasteboard x11Pasteboard;
     X11FrontmostApplication frontmostApplication;
+    // Under sway, the focused window's application as sway tells it, native windows included.
+    std::unique_ptr<FrontmostApplication> swayFrontmostApplication =
+        makeSessionFrontmostApplication(frontmostApplication);
     // The paste after a pick; offers nothing in a Wayland session.
     X11PasteKeystroke pasteKeystroke;
     QtScreenProvider screens;

@@ -6,6 +6,7 @@
 #include "platform/session/PairedClipboardSource.h"
 #include "platform/system/WaylandSession.h"
 #include "platform/wayland/DataControlPasteboard.h"
+#include "platform/wayland/SwayFocusedApplication.h"
 #include "platform/wayland/SwayWindowHints.h"
 #include "platform/wayland/WaylandDataControlSource.h"
 #include "platform/x11/X11ClipboardSource.h"
@@ -51,6 +52,14 @@ std::unique_ptr<WindowHints> makeSessionWindowHints(WindowHints& x11Hints) {
     if (!inWaylandSession() || socket.isEmpty())
         return nullptr;
     return std::make_unique<SwayWindowHints>(x11Hints, socket);
+}
+
+std::unique_ptr<FrontmostApplication>
+makeSessionFrontmostApplication(const FrontmostApplication& x11) {
+    const QString socket = SwayWindowHints::sessionSocket();
+    if (!inWaylandSession() || socket.isEmpty())
+        return nullptr;
+    return std::make_unique<SwayFocusedApplication>(socket.toStdString(), x11);
 }
 
 } // namespace snipwell

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ClipboardSource.h"
+#include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
 #include "platform/WindowHints.h"
 
@@ -25,5 +26,10 @@ SessionClipboard makeSessionClipboard();
 
 // Under sway, the X11 hints plus sway's own placement; elsewhere nothing (use the X11 hints).
 std::unique_ptr<WindowHints> makeSessionWindowHints(WindowHints& x11Hints);
+
+// Under sway, the focused window's application as sway tells it (native windows included),
+// with `x11` for X11 windows; elsewhere nothing (use `x11`). `x11` outlives the result.
+std::unique_ptr<FrontmostApplication>
+makeSessionFrontmostApplication(const FrontmostApplication& x11);
 
 } // namespace snipwell
