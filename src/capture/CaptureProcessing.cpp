@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureProcessing.h"
 
+#include "Utils/Log.h"
 #include "Utils/SHA256Helper.h"
 #include "capture/ImageStorage.h"
 #include "platform/system/PrivateFiles.h"
 #include "store/ClipboardStore.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 #include <QStringDecoder>
@@ -99,14 +102,40 @@ std::string imageHash(const QImage& image) {
     return sha256("image|" + imageDescription(image));
 }
 
+// True when the pixels the reader would read take more than Qt's allocation limit, counted as
+// Qt counts them (whole 32-bit words per line); Qt would refuse them with a warning of its own.
+bool exceedsAllocationLimit(QImageReader& reader) {
+    const qint64 limitMegabytes = QImageReader::allocationLimit();
+    const QSize size = reader.size();
+    if (limitMegabytes == 0 || !size.isValid())
+        return false;
+    const int formatDepth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const qint64 depth = formatDepth > 0 ? formatDepth : 32;
+    const qint64 bytesPerLine = ((size.width() * depth + 31) >> 5) << 2;
+    return bytesPerLine * size.height() / (qint64{1024} * 1024) > limitMegabytes;
+}
+
 std::optional<QImage> decodedImage(const QByteArray& bytes, const std::string& target) {
     if (bytes.isEmpty())
         return std::nullopt;
     if (target == "image/svg+xml")
         return renderedSvg(bytes);
-    // Qt refuses images above its allocation limit; those come back null like any other
-    // undecodable bytes.
-    QImage image = QImage::fromData(bytes);
+    // Its size is read from its header first: an image above Qt's allocation limit is never
+    // handed to the decoder, and the log says what was not read.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (exceedsAllocationLimit(reader)) {
+        const QSize size = reader.size();
+        Log("ImageStorage")
+            .error("The copied image of " + std::to_string(size.width()) + "\u00D7" +
+                   std::to_string(size.height()) + " pixels takes more than the " +
+                   std::to_string(QImageReader::allocationLimit()) +
+                   " MB an image may; it is not read.");
+        return std::nullopt;
+    }
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -5,6 +5,8 @@
 #include "platform/system/PrivateFiles.h"
 #include "support/LogCapture.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -219,6 +221,27 @@ TEST_F(ImageStorageTest, AFailedThumbnailKeepsTheImageFileOfAnEarlierCopy) {
     testing::LogCapture log;
     EXPECT_FALSE(ImageStorage::saveImage(picture, "h", imagesDir, thumbnailsDir));
     EXPECT_EQ(QImage(QString::fromStdString(imagesDir + "/h.png")).size(), QSize(5, 5));
+}
+
+// Refused from its header, before Qt's decoder would refuse it with a warning of its own; within
+// the limit the same bytes decode.
+TEST(CapturedImageDecoding, AnImageAboveQtsAllocationLimitIsRefusedFromItsHeader) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(filledImage(1000, 1000).save(&buffer, "PNG"));
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    testing::LogCapture log;
+    const auto refused = CaptureProcessing::decodedImage(png, "image/png");
+    QImageReader::setAllocationLimit(savedLimit);
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: The copied image of 1000\u00D71000 "
+                                       "pixels takes more than the 1 MB an image may; it is not "
+                                       "read."));
+    const auto decoded = CaptureProcessing::decodedImage(png, "image/png");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), QSize(1000, 1000));
 }
 
 TEST(ImageHash, IsATwoStageDigestOfThePngEncoding) {
