@@ -292,7 +292,7 @@ void AppDelegate::readTextInImages() {
     const std::string languages = options.languages.toStdString();
     const QString tessdata = installedTessdata();
     const ImageTextSupport support = imageTextSupport(options, tessdata);
-    const Log log("ImageText");
+    constexpr Log log("ImageText");
     if (support == ImageTextSupport::NoReader)
         return log.info("The text in images is not read: no reader at " +
                         options.readerProgram.toStdString());

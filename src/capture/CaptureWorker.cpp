@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("CaptureWorker");
+constexpr Log log("CaptureWorker");
 
 struct QueuedChange {
     CaptureWorker::StoreChange apply;

@@ -20,7 +20,7 @@ namespace snipwell {
 
 namespace {
 
-const Log logger("ClipboardMonitor");
+constexpr Log log("ClipboardMonitor");
 
 constexpr double minimumInterval = 0.1;
 constexpr double maximumInterval = 5.0;
@@ -68,28 +68,28 @@ void ClipboardMonitor::handleChange(const ClipboardChange& change, ClipboardRead
         return;
     // Paused, nothing of the change is read, not even who made it.
     if (isRecordingPaused(recordingRules)) {
-        logger.info(what + " was not recorded: recording is paused");
+        log.info(what + " was not recorded: recording is paused");
         return;
     }
     auto content = ClipboardReading::read(change, reader, frontmostApplication);
     if (!content)
         return;
     if (channelEcho.isEcho(change.channel, *content, ChannelEcho::TimePoint::clock::now())) {
-        logger.info(what + " was not recorded again: the other clipboard of the session just "
-                           "brought the same");
+        log.info(what + " was not recorded again: the other clipboard of the session just "
+                        "brought the same");
         return;
     }
     // Copies of an excluded application are kept out like a password manager's secret.
     if (captureVerdict(recordingRules, content->sourceApp) != CaptureVerdict::Record) {
-        logger.info(what + " from " + content->sourceApp +
-                    " was not recorded: the application is excluded");
+        log.info(what + " from " + content->sourceApp +
+                 " was not recorded: the application is excluded");
         return;
     }
     const auto now = SelectionEcho::TimePoint::clock::now();
     const bool isText = !content->hasFiles() && !content->hasImage() && content->text;
     if (isText && selectionEcho.isEcho(change.selection, *content->text, now)) {
-        logger.info(what + " was not recorded again: the same text was just " +
-                    (isSelection ? "copied" : "selected with the mouse"));
+        log.info(what + " was not recorded again: the same text was just " +
+                 (isSelection ? "copied" : "selected with the mouse"));
         return;
     }
     selectionEcho.recorded(change.selection, isText ? content->text : std::nullopt, now);

@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-const Log imageLog("ImageStorage");
+constexpr Log log("ImageStorage");
 
 bool itemExists(const std::string& path) {
     std::error_code error;
@@ -28,7 +28,7 @@ bool itemExists(const std::string& path) {
 // never written through.
 std::optional<FileProblem> writeAtomically(const std::string& path, const QByteArray& bytes) {
     if (isSymbolicLink(path))
-        imageLog.info("Replacing the symbolic link " + path + "; its target is left alone");
+        log.info("Replacing the symbolic link " + path + "; its target is left alone");
     return writePrivateFile(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
@@ -87,8 +87,8 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
                         FileProblem* problem) {
     // A real folder of the user's: a link would send the write into another folder.
     if (auto failure = makePrivateFolder(imagesDir, FolderLinks::Refused)) {
-        imageLog.error("Cannot create " + imagesDir + ": " + failure->text);
-        imageLog.error("Failed to create image directories.");
+        log.error("Cannot create " + imagesDir + ": " + failure->text);
+        log.error("Failed to create image directories.");
         if (problem)
             *problem = std::move(*failure);
         return std::nullopt;
@@ -96,7 +96,7 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     if (!png)
         png = pngData(image);
     if (!png) {
-        imageLog.error("Failed to get PNG data from image.");
+        log.error("Failed to get PNG data from image.");
         return std::nullopt;
     }
 
@@ -104,11 +104,11 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
     // An earlier copy of the same picture may own the file: a failed thumbnail leaves it.
     const bool imageWasThere = itemExists(imagePath);
     if (auto failure = writeAtomically(imagePath, *png)) {
-        imageLog.error("Failed to write original image.");
-        imageLog.continuation("  path: " + imagePath);
-        imageLog.continuation(std::string("  parent exists: ") +
-                              (itemExists(imagesDir) ? "true" : "false"));
-        imageLog.continuation("  error: " + failure->text);
+        log.error("Failed to write original image.");
+        log.continuation("  path: " + imagePath);
+        log.continuation(std::string("  parent exists: ") +
+                         (itemExists(imagesDir) ? "true" : "false"));
+        log.continuation("  error: " + failure->text);
         if (problem)
             *problem = std::move(*failure);
         return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<FileProblem> ImageStorage::saveThumbnail(const QImage& image, cons
                                                        const std::string& thumbnailsDir,
                                                        const std::string& thumbnailPath) {
     if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
-        imageLog.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
+        log.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
         return failure;
     }
     std::optional<QByteArray> thumbnailPng;
@@ -138,7 +138,7 @@ std::optional<FileProblem> ImageStorage::saveThumbnail(const QImage& image, cons
     // Without a scaled encoding the full-size image stands in for the thumbnail.
     auto failure = writeAtomically(thumbnailPath, thumbnailPng ? *thumbnailPng : png);
     if (failure)
-        imageLog.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
+        log.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
     return failure;
 }
 

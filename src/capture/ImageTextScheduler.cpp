@@ -20,7 +20,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ImageText");
+constexpr Log log("ImageText");
 
 // Texts that could not be stored in a row before the worker waits for the next wake.
 constexpr int maxFailedStores = 3;

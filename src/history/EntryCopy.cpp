@@ -15,7 +15,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("HistoryViewModel");
+constexpr Log log("HistoryViewModel");
 
 std::vector<std::string> existingPaths(const std::string& content) {
     std::vector<std::string> paths;
@@ -44,7 +44,7 @@ bool copyEntryToPasteboard(const ClipboardItem& item, Pasteboard& pasteboard,
     if (item.contentType == ContentType::File) {
         const auto paths = existingPaths(item.content);
         if (paths.empty()) {
-            logger.info("All file paths are missing — nothing copied.");
+            log.info("All file paths are missing — nothing copied.");
             return false;
         }
         pasteboard.clearContents();
@@ -54,7 +54,7 @@ bool copyEntryToPasteboard(const ClipboardItem& item, Pasteboard& pasteboard,
     if (item.contentType == ContentType::Image) {
         const auto image = loadImage(item.content);
         if (!image) {
-            logger.info("Image file missing — nothing copied.");
+            log.info("Image file missing — nothing copied.");
             return false;
         }
         pasteboard.clearContents();
@@ -69,7 +69,7 @@ bool copyEntryToPasteboard(const ClipboardItem& item, Pasteboard& pasteboard,
     // A long text was listed by its first part only; the whole is read now.
     const auto content = history ? history->fullContent(item.id) : std::nullopt;
     if (!content) {
-        logger.info("Entry is gone — nothing copied.");
+        log.info("Entry is gone — nothing copied.");
         return false;
     }
     pasteboard.clearContents();

@@ -7,7 +7,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("Preferences");
+constexpr Log log("Preferences");
 
 } // namespace
 
@@ -28,13 +28,13 @@ void StartAtLoginSwitch::apply(bool on) {
         return;
     const std::string path = autostart->entryPath();
     if (const auto failure = on ? autostart->turnOn() : autostart->turnOff()) {
-        logger.error(
+        log.error(
             (on ? "Cannot write the autostart entry " : "Cannot remove the autostart entry ") +
             path + ": " + failure->text);
         showStored();
         return;
     }
-    logger.info((on ? "Start at login is on: wrote " : "Start at login is off: removed ") + path);
+    log.info((on ? "Start at login is on: wrote " : "Start at login is off: removed ") + path);
 }
 
 } // namespace snipwell

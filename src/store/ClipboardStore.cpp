@@ -26,7 +26,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 std::string renewStatement() {
     return "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?, source_app "

@@ -20,7 +20,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 constexpr const char* schemaStatement =
     "CREATE TABLE IF NOT EXISTS clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "

@@ -22,7 +22,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 using ImageFiles = std::vector<std::pair<std::string, std::string>>;
 

@@ -20,7 +20,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 // The files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* companionSuffixes[] = {"-journal", "-wal", "-shm"};

@@ -8,7 +8,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 bool hasOldEntryCount(sqlite3* db) {
     return Statement(db, "SELECT unpinned FROM clipboard_counts LIMIT 0").prepared();

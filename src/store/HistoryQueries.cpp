@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 // The columns of a listing, named with their table, so that a statement that joins the index
 // means the entries' own. A text entry's content is read apart, by its first bytes only

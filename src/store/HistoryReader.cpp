@@ -11,7 +11,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 } // namespace
 

@@ -10,7 +10,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 constexpr const char* unreadCondition =
     "FROM clipboard_items WHERE content_type = 'image' AND image_text_state = 0";

@@ -14,7 +14,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 // Contentless with detail=none: the index holds which entries contain each trigram and nothing
 // else, so it stays small; the LIKE of the search decides about every candidate.

@@ -14,7 +14,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("ClipboardStore");
+constexpr Log log("ClipboardStore");
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;

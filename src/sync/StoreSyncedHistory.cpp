@@ -15,7 +15,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("Sync");
+constexpr Log log("Sync");
 
 constexpr const char* schema =
     "CREATE TABLE IF NOT EXISTS sync_entries (content_hash TEXT PRIMARY KEY, content_device "

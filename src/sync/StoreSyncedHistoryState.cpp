@@ -11,7 +11,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("Sync");
+constexpr Log log("Sync");
 
 } // namespace
 

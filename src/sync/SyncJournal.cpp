@@ -11,7 +11,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("Sync");
+constexpr Log log("Sync");
 
 std::optional<std::string> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("Sync");
+constexpr Log log("Sync");
 
 // Records that did not open, beyond which the user is told: one may be damage, more than a
 // few are another passphrase.

@@ -15,7 +15,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("UpdateChecker");
+constexpr Log log("UpdateChecker");
 
 struct SharedDependencies {
     SettingsStore* settings = nullptr;
@@ -96,7 +96,7 @@ void UpdateChecker::configureShared(SettingsStore& settings, AlertPresenter& ale
 UpdateChecker* UpdateChecker::shared() {
     const auto& dependencies = sharedDependencies();
     if (!dependencies.settings) {
-        logger.error("The shared update checker is used before it was configured");
+        log.error("The shared update checker is used before it was configured");
         return nullptr;
     }
     // Never destroyed: it lives as long as the application.
@@ -142,10 +142,10 @@ void UpdateChecker::handleManifest(const UpdateInfo& info, bool manual,
 }
 
 void UpdateChecker::reportFailure(const UpdateError& error, bool manual) {
-    logger.info(std::string("ERROR (manual=") + (manual ? "true" : "false") + "):");
-    logger.continuation("  domain: " + error.domain + ", code: " + std::to_string(error.code));
-    logger.continuation("  description: " + error.description);
-    logger.continuation("  URL: " + updateURL.toString().toStdString());
+    log.info(std::string("ERROR (manual=") + (manual ? "true" : "false") + "):");
+    log.continuation("  domain: " + error.domain + ", code: " + std::to_string(error.code));
+    log.continuation("  description: " + error.description);
+    log.continuation("  URL: " + updateURL.toString().toStdString());
     if (manual)
         alerts.runModal(updateFailedAlert(error));
 }
@@ -166,8 +166,8 @@ void UpdateChecker::showUpdateAlert(const UpdateInfo& info, const std::string& l
 void UpdateChecker::openDownloadAddress(const std::string& downloadURL) {
     const QUrl address(QString::fromStdString(downloadURL), QUrl::StrictMode);
     if (!isWebAddress(address)) {
-        logger.error("Refused to open the download address \"" + printable(downloadURL) +
-                     "\": only absolute http and https addresses are opened");
+        log.error("Refused to open the download address \"" + printable(downloadURL) +
+                  "\": only absolute http and https addresses are opened");
         return;
     }
     urlOpener.openUrl(address.toString(QUrl::FullyEncoded).toStdString());

@@ -14,7 +14,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("SettingsStore");
+constexpr Log log("SettingsStore");
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);

@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("SessionClipboard");
+constexpr Log log("SessionClipboard");
 
 // Beside data control, the X11 clipboard of the session's XWayland, where one runs: the
 // compositor hands an X11 copy to Wayland only while an X11 window has the focus.

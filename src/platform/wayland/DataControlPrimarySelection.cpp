@@ -12,7 +12,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("WaylandDataControlSource");
+constexpr Log log("WaylandDataControlSource");
 
 using Clock = SelectionSettling::TimePoint::clock;
 

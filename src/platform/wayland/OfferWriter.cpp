@@ -23,7 +23,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("WaylandDataControlSource");
+constexpr Log log("WaylandDataControlSource");
 
 using Clock = std::chrono::steady_clock;
 

@@ -19,7 +19,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("SwayWindowHints");
+constexpr Log log("SwayWindowHints");
 
 constexpr char ipcMagic[] = "i3-ipc";
 constexpr std::uint32_t runCommand = 0;

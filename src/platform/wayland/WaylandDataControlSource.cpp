@@ -22,7 +22,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("WaylandDataControlSource");
+constexpr Log log("WaylandDataControlSource");
 
 // The highest versions this program speaks.
 constexpr std::uint32_t managerVersion = 2;

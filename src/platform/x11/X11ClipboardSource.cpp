@@ -23,7 +23,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("X11ClipboardSource");
+constexpr Log log("X11ClipboardSource");
 
 using Clock = std::chrono::steady_clock;
 using EventPointer = X11SelectionTransfer::EventPointer;

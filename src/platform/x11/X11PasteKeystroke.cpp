@@ -26,7 +26,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("PasteAfterPick");
+constexpr Log log("PasteAfterPick");
 
 PasteSupport sessionSupport(xcb_connection_t* connection) {
     if (inWaylandSession())
@@ -35,7 +35,7 @@ PasteSupport sessionSupport(xcb_connection_t* connection) {
         return PasteSupport::NoDisplay;
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
     if (!xtest || !xtest->present) {
-        logger.info("The X server has no XTEST extension — paste after a pick is off.");
+        log.info("The X server has no XTEST extension — paste after a pick is off.");
         return PasteSupport::NoXTest;
     }
     return PasteSupport::Available;
@@ -154,16 +154,16 @@ void X11PasteKeystroke::rememberActiveWindow() {
 
 void X11PasteKeystroke::paste(PasteKey key) {
     if (supportValue == PasteSupport::WaylandSession) {
-        logger.info("No standard way to send keys to another application in a Wayland session "
-                    "— nothing pasted.");
+        log.info("No standard way to send keys to another application in a Wayland session "
+                 "— nothing pasted.");
         return;
     }
     if (supportValue != PasteSupport::Available) {
-        logger.info("Cannot send keys without XTEST on an X11 display — nothing pasted.");
+        log.info("Cannot send keys without XTEST on an X11 display — nothing pasted.");
         return;
     }
     if (!rememberedWindow) {
-        logger.info("No other window was active when the strip showed — nothing pasted.");
+        log.info("No other window was active when the strip showed — nothing pasted.");
         return;
     }
     if (!sender)

@@ -16,7 +16,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("PasteAfterPick");
+constexpr Log log("PasteAfterPick");
 
 // Keysyms of the keys a paste presses (X11's keysymdef.h).
 constexpr std::uint32_t keysymInsert = 0xff63;
@@ -54,11 +54,11 @@ void X11PasteSender::serve() {
 void X11PasteSender::pasteInto(const X11ActiveWindow::Identity& target, PasteKey key,
                                const PrimaryPick& primary) {
     if (!connect()) {
-        logger.info("Cannot reach the X server — nothing pasted.");
+        log.info("Cannot reach the X server — nothing pasted.");
         return;
     }
     if (!isSameWindow(target)) {
-        logger.info("The previous window is gone — nothing pasted.");
+        log.info("The previous window is gone — nothing pasted.");
         return;
     }
     if (!primary.isOffered) {
@@ -81,18 +81,18 @@ void X11PasteSender::pasteInto(const X11ActiveWindow::Identity& target, PasteKey
 bool X11PasteSender::send(std::uint32_t window, PasteKey key) {
     activate(window);
     if (!waitUntil(activationDeadline, [&] { return isActive(window); })) {
-        logger.info("The previous window did not become active — nothing pasted.");
+        log.info("The previous window did not become active — nothing pasted.");
         return false;
     }
     if (!waitUntil(modifierDeadline, [&] { return heldModifierKeys().empty(); })) {
         if (stopping())
             return false;
         releaseKeys(heldModifierKeys());
-        logger.info("Modifier keys still held — released them before the paste key.");
+        log.info("Modifier keys still held — released them before the paste key.");
     }
     if (!sendKey(key))
         return false;
-    logger.info("Sent " + std::string(pasteKeyName(key)) + " to the previous window");
+    log.info("Sent " + std::string(pasteKeyName(key)) + " to the previous window");
     return true;
 }
 
@@ -190,8 +190,8 @@ bool X11PasteSender::sendKey(PasteKey key) {
     const auto modifier = keycodeFor(controlV ? keysymControlLeft : keysymShiftLeft);
     const auto main = keycodeFor(controlV ? keysymLowerV : keysymInsert);
     if (!modifier || !main) {
-        logger.info("The keyboard has no key for " + std::string(pasteKeyName(key)) +
-                    " — nothing pasted.");
+        log.info("The keyboard has no key for " + std::string(pasteKeyName(key)) +
+                 " — nothing pasted.");
         return false;
     }
     const std::pair<std::uint8_t, std::uint8_t> steps[] = {

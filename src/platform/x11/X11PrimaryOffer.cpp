@@ -17,7 +17,7 @@ namespace snipwell {
 
 namespace {
 
-constexpr Log logger("PasteAfterPick");
+constexpr Log log("PasteAfterPick");
 
 constexpr auto pollInterval = std::chrono::milliseconds(10);
 // The properties of the hidden window that the old selection's text and the server time land on.
@@ -70,8 +70,8 @@ bool X11PrimaryOffer::offer(const std::optional<std::string>& text,
         previous = offersPick ? previous : offered;
     const auto time = serverTime();
     if (!time) {
-        logger.info("No answer from the X server — the pick is not offered as the mouse "
-                    "selection.");
+        log.info("No answer from the X server — the pick is not offered as the mouse "
+                 "selection.");
         return false;
     }
     xcb_set_selection_owner(connection, window, XCB_ATOM_PRIMARY, *time);
@@ -79,7 +79,7 @@ bool X11PrimaryOffer::offer(const std::optional<std::string>& text,
         connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr));
     if (!owner || owner->owner != window) {
         owning = false;
-        logger.info("Could not take the mouse selection — the pick is not offered there.");
+        log.info("Could not take the mouse selection — the pick is not offered there.");
         return false;
     }
     owning = true;
@@ -177,7 +177,7 @@ bool X11PrimaryOffer::convert(const xcb_selection_request_event_t& request, xcb_
     // One property of the whole text; a request of the server's largest size still fits.
     const std::size_t limit = std::size_t{xcb_get_maximum_request_length(connection)} * 4 - 64;
     if (bytes.size() > limit) {
-        logger.info("The pick is too large to hand over as the mouse selection in one piece.");
+        log.info("The pick is too large to hand over as the mouse selection in one piece.");
         return false;
     }
     const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : atoms.atom("UTF8_STRING");
@@ -207,7 +207,7 @@ std::optional<std::string> X11PrimaryOffer::readSelection() {
     });
     if (!event ||
         reinterpret_cast<const xcb_selection_notify_event_t&>(*event).property == XCB_ATOM_NONE) {
-        logger.info("The mouse selection gave no text — it is not given back after the paste.");
+        log.info("The mouse selection gave no text — it is not given back after the paste.");
         return std::nullopt;
     }
     const std::uint32_t maxLongs = xcb_get_maximum_request_length(connection);
@@ -215,8 +215,8 @@ std::optional<std::string> X11PrimaryOffer::readSelection() {
         connection, xcb_get_property(connection, 1, window, property, XCB_ATOM_ANY, 0, maxLongs),
         nullptr));
     if (!reply || reply->type != utf8 || reply->format != 8 || reply->bytes_after != 0) {
-        logger.info("The mouse selection gave no text in one piece — it is not given back "
-                    "after the paste.");
+        log.info("The mouse selection gave no text in one piece — it is not given back "
+                 "after the paste.");
         return std::nullopt;
     }
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),

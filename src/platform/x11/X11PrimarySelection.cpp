@@ -14,7 +14,7 @@ namespace snipwell {
 
 namespace {
 
-const Log log("X11ClipboardSource");
+constexpr Log log("X11ClipboardSource");
 
 using Clock = SelectionSettling::TimePoint::clock;
 
