@@ -400,6 +400,17 @@ Press %1 to open the history</translation>
     </message>
 </context>
 <context>
+    <name>snipwell::DesktopShortcutSwitch</name>
+    <message>
+        <source>添加到 GNOME 快捷键</source>
+        <translation>Add to GNOME shortcuts</translation>
+    </message>
+    <message>
+        <source>在 GNOME 中，只有 X11 窗口在前台时上面的快捷键才有效。打开后，Snipwell 在 GNOME 的自定义快捷键中添加一项“Snipwell”，按下快捷键时运行 snipwell --toggle；修改快捷键时随之更新，关闭时删除。</source>
+        <translation>On GNOME the hotkey above works only while an X11 window has the focus. When on, Snipwell adds a custom shortcut “Snipwell” to GNOME’s keyboard settings that runs snipwell --toggle on the hotkey; it follows changes of the hotkey and is removed when turned off.</translation>
+    </message>
+</context>
+<context>
     <name>snipwell::HistoryView</name>
     <message>
         <source>搜索历史记录...Esc 关闭窗口。</source>
@@ -716,6 +727,10 @@ Press %1 to open the history</translation>
     <message>
         <source>同步</source>
         <translation>Sync</translation>
+    </message>
+    <message>
+        <source>桌面快捷键</source>
+        <translation>Desktop shortcut</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "capture/SettingsMirror.h"
 #include "history/HistoryViewModel.h"
 #include "history/HistoryWindowController.h"
+#include "hotkey/DesktopShortcutKeeper.h"
 #include "hotkey/HotKeyManager.h"
 #include "hotkey/HotkeySettingsObserver.h"
 #include "ocr/ImageTextRules.h"
@@ -328,6 +329,8 @@ void AppDelegate::observeHotkeyChanges() {
             self->hotKeyManager().reregister(combination.keyCode, combination.modifiers);
             self->showRecordingState();
         });
+    if (inGnomeSession() && gnomeShortcuts.isAvailable())
+        desktopShortcutKeeper = std::make_unique<DesktopShortcutKeeper>(settings, gnomeShortcuts);
 }
 
 // The methods of the remote, by the names they travel under on the bus; the command line sends

@@ -7,6 +7,7 @@
 #include "language/Translations.h"
 #include "platform/Clock.h"
 #include "platform/dbus/DBusRemoteControl.h"
+#include "platform/gnome/GnomeCustomShortcut.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScreenProvider.h"
@@ -33,6 +34,7 @@ class QSystemTrayIcon;
 namespace snipwell {
 
 class AppShortcutFilter;
+class DesktopShortcutKeeper;
 class HotKeyNotices;
 class CaptureWorker;
 class SavingNotices;
@@ -175,6 +177,10 @@ private:
     std::unique_ptr<HistoryWindowController> windowControllerInstance;
     std::unique_ptr<PreferencesWindow> preferencesWindow;
     std::unique_ptr<HotkeySettingsObserver> hotkeyObserver;
+    // GNOME's custom shortcut for the hotkey, kept as the settings ask; only in a GNOME session
+    // whose settings have its schemas.
+    GnomeCustomShortcut gnomeShortcuts;
+    std::unique_ptr<DesktopShortcutKeeper> desktopShortcutKeeper;
     std::unique_ptr<AppShortcutFilter> appShortcuts;
     // Absent where the text in images cannot be read.
     std::unique_ptr<ImageTextScheduler> imageTexts;

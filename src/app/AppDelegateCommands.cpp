@@ -124,15 +124,16 @@ void AppDelegate::openPreferences() {
     if (!preferencesWindow)
         preferencesWindow = std::make_unique<PreferencesWindow>(
             settings, updateChecker(),
-            PreferencesSession{pasteKeystroke.support(),
-                               clipboard.source->reportsChanges() ? ClipboardWatch::Reported
-                                                                  : ClipboardWatch::Polled,
-                               LoginAutostart::forUser(),
-                               imageTextSupport(imageTextOptions(settings), installedTessdata()),
-                               syncService.get(),
-                               clipboard.source->offersPrimarySelection()
-                                   ? MouseSelection::Offered
-                                   : MouseSelection::NotOffered});
+            PreferencesSession{
+                pasteKeystroke.support(),
+                clipboard.source->reportsChanges() ? ClipboardWatch::Reported
+                                                   : ClipboardWatch::Polled,
+                LoginAutostart::forUser(),
+                imageTextSupport(imageTextOptions(settings), installedTessdata()),
+                syncService.get(),
+                clipboard.source->offersPrimarySelection() ? MouseSelection::Offered
+                                                           : MouseSelection::NotOffered,
+                desktopShortcutKeeper ? DesktopShortcutOffer::Gnome : DesktopShortcutOffer::None});
     preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }

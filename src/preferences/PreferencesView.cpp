@@ -65,7 +65,9 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     root->addWidget(tabs);
     // The sections in three pages, so that the window fits a small laptop screen: what every
     // user sets, what is recorded, and the rest.
-    tabs->addTab(page({historySection(), hotkeySection(), languageSection()}), tr("通用"));
+    tabs->addTab(
+        page({historySection(), hotkeySection(session.desktopShortcut), languageSection()}),
+        tr("通用"));
     tabs->addTab(page({pollingSection(session.clipboard, session.mouseSelection),
                        searchSection(session.imageText)}),
                  tr("记录"));
@@ -231,7 +233,7 @@ QLayout* PreferencesView::excludedApplicationsRow() {
                       excludedText);
 }
 
-QLayout* PreferencesView::hotkeySection() {
+QLayout* PreferencesView::hotkeySection(DesktopShortcutOffer offer) {
     auto* layout = section(tr("快捷键"), 10);
     hotkey = new HotkeyControl(settings, this);
     hotkey->setFixedWidth(controlWidth);
@@ -241,6 +243,11 @@ QLayout* PreferencesView::hotkeySection() {
     };
     layout->addLayout(
         settingRow(tr("打开历史记录"), tr("点击修改打开历史记录窗口的快捷键。"), hotkey));
+    if (offer == DesktopShortcutOffer::Gnome) {
+        desktopShortcutBox = new DesktopShortcutSwitch(settings, this);
+        layout->addLayout(
+            settingRow(tr("桌面快捷键"), DesktopShortcutSwitch::note(), desktopShortcutBox));
+    }
     return layout;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/PasteKeystroke.h"
 #include "platform/SettingsStore.h"
 #include "platform/system/LoginAutostart.h"
+#include "preferences/DesktopShortcutSwitch.h"
 #include "preferences/PrimarySelectionSwitch.h"
 
 #include <QWidget>
@@ -53,6 +54,8 @@ struct PreferencesSession {
     SyncService* sync = nullptr;
     // Whether the desktop offers a mouse selection to record; where not, its switch is greyed.
     MouseSelection mouseSelection = MouseSelection::Offered;
+    // Where the desktop keeps custom shortcuts, the hotkey section offers to add one.
+    DesktopShortcutOffer desktopShortcut = DesktopShortcutOffer::None;
 };
 
 // The content of the preferences window: the two history limits, the polling interval, the
@@ -96,6 +99,8 @@ public:
     QCheckBox* startAtLoginSwitch() const;
     QCheckBox* imageTextSwitch() const;
     SyncSection* syncSection() const { return syncControls; }
+    // Null where the desktop keeps no custom shortcuts.
+    DesktopShortcutSwitch* desktopShortcutSwitch() const { return desktopShortcutBox; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,7 +109,7 @@ private:
     QLayout* historySection();
     QLayout* excludedApplicationsRow();
     QLayout* primarySelectionRow(MouseSelection offered);
-    QLayout* hotkeySection();
+    QLayout* hotkeySection(DesktopShortcutOffer offer);
     QLayout* pasteSection(PasteSupport support);
     QLayout* startupSection(std::optional<LoginAutostart> autostart);
     QLayout* pollingSection(ClipboardWatch watch, MouseSelection mouseSelection);
@@ -132,6 +137,7 @@ private:
     StartAtLoginSwitch* loginSwitch = nullptr;
     ImageTextSwitch* imageTextBox = nullptr;
     HotkeyControl* hotkey = nullptr;
+    DesktopShortcutSwitch* desktopShortcutBox = nullptr;
     SyncSection* syncControls = nullptr;
     SettingsStore::ObserverId subscription = 0;
 };
