@@ -36,6 +36,24 @@ std::string fileIn(const std::string& folder, const std::string& hash) {
     return (std::filesystem::path(folder) / (hash + ".png")).string();
 }
 
+// Logs and describes a failure to make the folder or write the file.
+std::optional<FileProblem> saveThumbnail(const QImage& image, const QByteArray& png,
+                                         const std::string& thumbnailsDir,
+                                         const std::string& thumbnailPath) {
+    if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
+        log.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
+        return failure;
+    }
+    std::optional<QByteArray> thumbnailPng;
+    if (auto thumbnail = ImageStorage::makeThumbnail(image, ImageStorage::thumbnailMaxSide))
+        thumbnailPng = ImageStorage::pngData(*thumbnail);
+    // Without a scaled encoding the full-size image stands in for the thumbnail.
+    auto failure = writeAtomically(thumbnailPath, thumbnailPng ? *thumbnailPng : png);
+    if (failure)
+        log.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
+    return failure;
+}
+
 } // namespace
 
 std::optional<QByteArray> ImageStorage::encoded(const QImage& image, const char* format) {
@@ -123,23 +141,6 @@ ImageStorage::saveImage(const QImage& image, const std::string& hash, const std:
         return std::nullopt;
     }
     return SavedImage{imagePath, thumbnailPath, previewText(image)};
-}
-
-std::optional<FileProblem> ImageStorage::saveThumbnail(const QImage& image, const QByteArray& png,
-                                                       const std::string& thumbnailsDir,
-                                                       const std::string& thumbnailPath) {
-    if (auto failure = makePrivateFolder(thumbnailsDir, FolderLinks::Refused)) {
-        log.error("Failed to write thumbnail: " + thumbnailsDir + ": " + failure->text);
-        return failure;
-    }
-    std::optional<QByteArray> thumbnailPng;
-    if (auto thumbnail = makeThumbnail(image, thumbnailMaxSide))
-        thumbnailPng = pngData(*thumbnail);
-    // Without a scaled encoding the full-size image stands in for the thumbnail.
-    auto failure = writeAtomically(thumbnailPath, thumbnailPng ? *thumbnailPng : png);
-    if (failure)
-        log.error("Failed to write thumbnail: " + thumbnailPath + ": " + failure->text);
-    return failure;
 }
 
 } // namespace snipwell
