@@ -32,4 +32,31 @@ std::string byteSizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+namespace {
+
+std::string ownerOf(ReadSelection selection) {
+    return selection == ReadSelection::Primary ? "The mouse selection's owner"
+                                               : "The clipboard owner";
+}
+
+std::string nothingRecorded(ReadSelection selection) {
+    return std::string("nothing of this ") +
+           (selection == ReadSelection::Primary ? "selection" : "copy") + " is recorded.";
+}
+
+} // namespace
+
+std::string tooLargeReadLine(ReadSelection selection, std::string_view target,
+                             std::size_t largestRead) {
+    return ownerOf(selection) + " offered more than " + byteSizeText(largestRead) + " as " +
+           std::string(target) + ", the largest text the history records; " +
+           nothingRecorded(selection);
+}
+
+std::string unansweredReadLine(ReadSelection selection, std::string_view target,
+                               std::chrono::milliseconds deadline) {
+    return ownerOf(selection) + " did not answer for " + std::string(target) + " within " +
+           std::to_string(deadline.count()) + " ms; " + nothingRecorded(selection);
+}
+
 } // namespace snipwell

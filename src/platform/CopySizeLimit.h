@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace snipwell {
 
@@ -23,5 +25,15 @@ std::size_t largestReadFromEnvironment();
 
 // A byte size as a log line gives it: "256 MiB", "64 KiB", "1000 bytes".
 std::string byteSizeText(std::size_t bytes);
+
+// Which selection a read was of: the clipboard, or the mouse selection (PRIMARY).
+enum class ReadSelection { Clipboard, Primary };
+
+// The log lines of a read that brought nothing, the same for every backend: the owner offered
+// more than `largestRead` bytes as `target`, or did not answer within `deadline`.
+std::string tooLargeReadLine(ReadSelection selection, std::string_view target,
+                             std::size_t largestRead);
+std::string unansweredReadLine(ReadSelection selection, std::string_view target,
+                               std::chrono::milliseconds deadline);
 
 } // namespace snipwell

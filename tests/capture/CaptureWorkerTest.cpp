@@ -272,8 +272,9 @@ TEST(CaptureWorkerOpening, OpensTheHistoryOnItsThreadAndTellsTheOwnerOnceWhereAD
 
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].has_value(), damaged);
-        if (damaged)
+        if (damaged) {
             EXPECT_TRUE(std::filesystem::exists(*told[0])) << *told[0];
+        }
         // A file that is no database at all is moved aside before any check.
         EXPECT_THAT(checks.onMainThread(), Each(false));
         EXPECT_EQ(checks.onMainThread().size(), damaged ? 0u : 1u);

@@ -130,11 +130,13 @@ TEST_F(ClipboardStoreFetch, TheLastCopyWithinASecondListsFirst) {
     store->insertOrUpdate("alpha three", "A");
     clock.advance(0.2);
     store->incrementCopyCount(first);
-    for (const std::optional<std::string> query : {std::optional<std::string>(), {"alpha"}, {"al"}})
+    for (const std::optional<std::string>& query :
+         {std::optional<std::string>(), {"alpha"}, {"al"}})
         EXPECT_EQ(search(query), (Previews{"alpha one", "alpha three", "alpha two"}));
     clock.advance(0.2);
     store->insertOrUpdate("alpha two", "B");
-    for (const std::optional<std::string> query : {std::optional<std::string>(), {"alpha"}, {"al"}})
+    for (const std::optional<std::string>& query :
+         {std::optional<std::string>(), {"alpha"}, {"al"}})
         EXPECT_EQ(search(query), (Previews{"alpha two", "alpha one", "alpha three"}));
 }
 

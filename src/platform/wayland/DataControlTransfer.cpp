@@ -46,14 +46,11 @@ Received readUntilEnd(int fd, std::chrono::milliseconds deadline, std::size_t ma
 
 std::string failureLine(Received::Outcome outcome, const std::string& target, Selection selection,
                         std::chrono::milliseconds deadline, std::size_t maxBytes) {
-    const bool isSelection = selection == Selection::Primary;
-    const std::string owner = isSelection ? "The mouse selection's owner" : "The clipboard owner";
-    const std::string what = isSelection ? "selection" : "copy";
+    const ReadSelection read =
+        selection == Selection::Primary ? ReadSelection::Primary : ReadSelection::Clipboard;
     if (outcome == Received::Outcome::Larger)
-        return owner + " offered more than " + byteSizeText(maxBytes) + " as " + target +
-               ", the largest text the history records; nothing of this " + what + " is recorded.";
-    return owner + " did not answer for " + target + " within " + std::to_string(deadline.count()) +
-           " ms; nothing of this " + what + " is recorded.";
+        return tooLargeReadLine(read, target, maxBytes);
+    return unansweredReadLine(read, target, deadline);
 }
 
 } // namespace snipwell::DataControlTransfer

@@ -281,7 +281,7 @@ std::optional<QByteArray> X11ClipboardSource::Session::convert(xcb_atom_t target
 void X11ClipboardSource::Session::abandon(Outcome outcome, xcb_atom_t target) {
     abandoned = true;
     const bool isSelection = current.selection == XCB_ATOM_PRIMARY;
-    const std::string owner = isSelection ? "The mouse selection's owner" : "The clipboard owner";
+    const ReadSelection read = isSelection ? ReadSelection::Primary : ReadSelection::Clipboard;
     const std::string what = std::string(isSelection ? "selection" : "copy");
     const std::string name = atoms.name(target);
     if (outcome == Outcome::Overtaken) {
@@ -289,13 +289,9 @@ void X11ClipboardSource::Session::abandon(Outcome outcome, xcb_atom_t target) {
                  " came while the " + (isSelection ? "mouse selection's " : "clipboard's ") + name +
                  " was read; this " + what + " is not recorded.");
     } else if (outcome == Outcome::Larger) {
-        log.error(owner + " offered more than " + byteSizeText(largestRead) + " as " + name +
-                  ", the largest text the history records; nothing of this " + what +
-                  " is recorded.");
+        log.error(tooLargeReadLine(read, name, largestRead));
     } else {
-        log.error(owner + " did not answer for " + name + " within " +
-                  std::to_string(conversionDeadline.count()) + " ms; nothing of this " + what +
-                  " is recorded.");
+        log.error(unansweredReadLine(read, name, conversionDeadline));
     }
 }
 
