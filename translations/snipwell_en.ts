@@ -732,6 +732,10 @@ Press %1 to open the history</translation>
         <source>桌面快捷键</source>
         <translation>Desktop shortcut</translation>
     </message>
+    <message>
+        <source>这个桌面不告诉原生 Wayland 应用的复制来自哪个应用，排除只对 X11 应用有效。</source>
+        <translation>This desktop does not tell which application a copy in a native Wayland application comes from, so excluding works for X11 applications only.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::PreferencesWindow</name>

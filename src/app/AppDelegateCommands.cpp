@@ -133,7 +133,10 @@ void AppDelegate::openPreferences() {
                 syncService.get(),
                 clipboard.source->offersPrimarySelection() ? MouseSelection::Offered
                                                            : MouseSelection::NotOffered,
-                desktopShortcutKeeper ? DesktopShortcutOffer::Gnome : DesktopShortcutOffer::None});
+                desktopShortcutKeeper ? DesktopShortcutOffer::Gnome : DesktopShortcutOffer::None,
+                // Data control names no copy's application; sway's focus does.
+                clipboard.pasteboard && !swayFrontmostApplication ? CopySources::X11Only
+                                                                  : CopySources::Named});
     preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
     preferencesWindow->present();
 }

@@ -68,9 +68,10 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     tabs->addTab(
         page({historySection(), hotkeySection(session.desktopShortcut), languageSection()}),
         tr("通用"));
-    tabs->addTab(page({pollingSection(session.clipboard, session.mouseSelection),
-                       searchSection(session.imageText)}),
-                 tr("记录"));
+    tabs->addTab(
+        page({pollingSection(session.clipboard, session.mouseSelection, session.copySources),
+              searchSection(session.imageText)}),
+        tr("记录"));
     tabs->addTab(page({pasteSection(session.paste), startupSection(std::move(session.autostart)),
                        updateSection()}),
                  tr("其他"));
@@ -175,7 +176,8 @@ QLayout* PreferencesView::searchSection(ImageTextSupport imageText) {
 
 // Where the session reports every change, the interval is shown greyed with a note that says
 // so.
-QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mouseSelection) {
+QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mouseSelection,
+                                         CopySources copySources) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
@@ -207,7 +209,7 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mo
                  "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销"
                  "。"),
         control));
-    layout->addLayout(excludedApplicationsRow());
+    layout->addLayout(excludedApplicationsRow(copySources));
     layout->addLayout(primarySelectionRow(mouseSelection));
     return layout;
 }
@@ -217,7 +219,7 @@ QLayout* PreferencesView::primarySelectionRow(MouseSelection offered) {
     return settingRow(tr("鼠标选中"), PrimarySelectionSwitch::note(offered), primaryBox);
 }
 
-QLayout* PreferencesView::excludedApplicationsRow() {
+QLayout* PreferencesView::excludedApplicationsRow(CopySources copySources) {
     excludedText = new QPlainTextEdit(this);
     excludedText->setFixedWidth(controlWidth);
     excludedText->setFixedHeight(3 * excludedText->fontMetrics().lineSpacing() + 12);
@@ -227,10 +229,12 @@ QLayout* PreferencesView::excludedApplicationsRow() {
         settings.setString(Preferences::excludedApplications,
                            excludedText->toPlainText().toStdString());
     });
-    return settingRow(tr("不记录的应用"),
-                      tr("每行一个应用名称或窗口类名，与卡片上显示的一致。来自这些应用的复制不会"
-                         "被记录。"),
-                      excludedText);
+    QString help = tr("每行一个应用名称或窗口类名，与卡片上显示的一致。来自这些应用的复制不会"
+                      "被记录。");
+    if (copySources == CopySources::X11Only)
+        help += u'\n' + tr("这个桌面不告诉原生 Wayland 应用的复制来自哪个应用，排除只对 X11 "
+                           "应用有效。");
+    return settingRow(tr("不记录的应用"), help, excludedText);
 }
 
 QLayout* PreferencesView::hotkeySection(DesktopShortcutOffer offer) {

@@ -39,6 +39,10 @@ class UpdateChecking;
 // How the session's clipboard is watched: its changes reported as they happen, or looked
 // for at the polling interval.
 enum class ClipboardWatch { Reported, Polled };
+// Whether the desktop names the application of every copy (X11, sway) or only of X11
+// applications' copies (a Wayland compositor whose data control names no source, such as KWin),
+// which is what excluding an application needs.
+enum class CopySources { Named, X11Only };
 // What the desktop session allows, as the rows that depend on it show it.
 struct PreferencesSession {
     // Whether the paste after a pick can be offered.
@@ -56,6 +60,8 @@ struct PreferencesSession {
     MouseSelection mouseSelection = MouseSelection::Offered;
     // Where the desktop keeps custom shortcuts, the hotkey section offers to add one.
     DesktopShortcutOffer desktopShortcut = DesktopShortcutOffer::None;
+    // Where only X11 copies name their application, the excluded list says so.
+    CopySources copySources = CopySources::Named;
 };
 
 // The content of the preferences window: the two history limits, the polling interval, the
@@ -107,12 +113,13 @@ protected:
 
 private:
     QLayout* historySection();
-    QLayout* excludedApplicationsRow();
+    QLayout* excludedApplicationsRow(CopySources copySources);
     QLayout* primarySelectionRow(MouseSelection offered);
     QLayout* hotkeySection(DesktopShortcutOffer offer);
     QLayout* pasteSection(PasteSupport support);
     QLayout* startupSection(std::optional<LoginAutostart> autostart);
-    QLayout* pollingSection(ClipboardWatch watch, MouseSelection mouseSelection);
+    QLayout* pollingSection(ClipboardWatch watch, MouseSelection mouseSelection,
+                            CopySources copySources);
     QLayout* updateSection();
     QLayout* languageSection();
     QLayout* searchSection(ImageTextSupport imageText);

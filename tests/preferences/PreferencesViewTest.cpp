@@ -369,6 +369,22 @@ TEST(PrimarySelectionSwitchTest, WhereTheDesktopOffersNoMouseSelectionTheSwitchI
         << "the choice stays for a desktop that offers it";
 }
 
+TEST(ExcludedApplicationsRowTest, WhereNativeCopiesNameNoApplicationTheNoteSaysExclusionNeedsIt) {
+    const QString needsIt = QStringLiteral(
+        "这个桌面不告诉原生 Wayland 应用的复制来自哪个应用，排除只对 X11 应用有效。");
+    for (const auto sources : {CopySources::Named, CopySources::X11Only}) {
+        testing::InMemorySettingsStore settings;
+        PreferencesSession session;
+        session.copySources = sources;
+        PreferencesView view(settings, nullptr, session);
+        const auto labels = view.findChildren<QLabel*>();
+        const bool said = std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text().contains(needsIt);
+        });
+        EXPECT_EQ(said, sources == CopySources::X11Only);
+    }
+}
+
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
