@@ -68,10 +68,7 @@ PreferencesView::PreferencesView(SettingsStore& settings, UpdateChecking* update
     tabs->addTab(
         page({historySection(), hotkeySection(session.desktopShortcut), languageSection()}),
         tr("通用"));
-    tabs->addTab(
-        page({pollingSection(session.clipboard, session.mouseSelection, session.copySources),
-              searchSection(session.imageText)}),
-        tr("记录"));
+    tabs->addTab(page({pollingSection(session), searchSection(session.imageText)}), tr("记录"));
     tabs->addTab(page({pasteSection(session.paste), startupSection(std::move(session.autostart)),
                        updateSection()}),
                  tr("其他"));
@@ -176,8 +173,7 @@ QLayout* PreferencesView::searchSection(ImageTextSupport imageText) {
 
 // Where the session reports every change, the interval is shown greyed with a note that says
 // so.
-QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mouseSelection,
-                                         CopySources copySources) {
+QLayout* PreferencesView::pollingSection(const PreferencesSession& session) {
     auto* layout = section(tr("剪贴板监控"), 10);
     auto* control = new QWidget(this);
     control->setFixedWidth(controlWidth);
@@ -199,7 +195,7 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mo
         sliderValue->setText(intervalText(seconds));
         settings.setDouble(Preferences::clipboardPollingInterval, seconds);
     });
-    const bool reported = watch == ClipboardWatch::Reported;
+    const bool reported = session.clipboard == ClipboardWatch::Reported;
     control->setEnabled(!reported);
     layout->addLayout(settingRow(
         tr("检查间隔"),
@@ -209,8 +205,8 @@ QLayout* PreferencesView::pollingSection(ClipboardWatch watch, MouseSelection mo
                  "秒。数值过大可能漏掉短时间内连续复制的内容；数值过小可能增加不必要的性能开销"
                  "。"),
         control));
-    layout->addLayout(excludedApplicationsRow(copySources));
-    layout->addLayout(primarySelectionRow(mouseSelection));
+    layout->addLayout(excludedApplicationsRow(session.copySources));
+    layout->addLayout(primarySelectionRow(session.mouseSelection));
     return layout;
 }
 

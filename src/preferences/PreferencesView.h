@@ -118,8 +118,7 @@ private:
     QLayout* hotkeySection(DesktopShortcutOffer offer);
     QLayout* pasteSection(PasteSupport support);
     QLayout* startupSection(std::optional<LoginAutostart> autostart);
-    QLayout* pollingSection(ClipboardWatch watch, MouseSelection mouseSelection,
-                            CopySources copySources);
+    QLayout* pollingSection(const PreferencesSession& session);
     QLayout* updateSection();
     QLayout* languageSection();
     QLayout* searchSection(ImageTextSupport imageText);
