@@ -10,6 +10,7 @@
 #include "settings/Preferences.h"
 #include "store/CopySequence.h"
 #include "store/DatabaseFile.h"
+#include "store/DatabaseFileWatch.h"
 #include "store/EntryCount.h"
 #include "store/EntryPreviews.h"
 #include "store/HistoryQueries.h"
@@ -60,8 +61,10 @@ ClipboardStore::ClipboardStore(std::optional<std::string> baseFolder, const Sett
 ClipboardStore::~ClipboardStore() {
     finishRemoval();
     indexBuilder.reset();
-    if (db)
-        sqlite3_close(db);
+    // Only the file this connection opened and checked is marked, not one put in its place.
+    if (db && sqlite3_close(db) == SQLITE_OK && opened.database &&
+        databaseFilesAt(databaseFile()).database == opened.database)
+        markCleanEnd(databaseFile());
 }
 
 std::string ClipboardStore::imagesDir() const {

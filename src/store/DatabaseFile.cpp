@@ -30,20 +30,63 @@ bool isDamage(int code) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
-// The reason the database cannot be used, or nothing when it passes SQLite's quick check (a
-// check that the file could not make, because another process holds a lock, counts as
-// passed).
-std::optional<std::string> damage(sqlite3* db) {
-    Statement check(db, "PRAGMA quick_check");
+// How much of the file is read before it is trusted.
+enum class Check {
+    // Every page (SQLite's quick check): after an end that did not close the file cleanly, or
+    // when the file changed since.
+    Full,
+    // The schema only, which every statement needs readable: the file is as this program
+    // left it when it closed cleanly.
+    Schema,
+};
+
+// The reason the database cannot be used, or nothing when it passes the check (a check that
+// the file could not make, because another process holds a lock, counts as passed).
+std::optional<std::string> damage(sqlite3* db, Check how) {
+    Statement check(db, how == Check::Full ? "PRAGMA quick_check"
+                                           : "SELECT count(*) FROM sqlite_master");
     if (!check.prepared())
         return isDamage(sqlite3_errcode(db)) ? std::optional(errorMessage(db)) : std::nullopt;
     const int first = check.step();
     if (first != SQLITE_ROW)
         return isDamage(sqlite3_errcode(db)) ? std::optional(errorMessage(db)) : std::nullopt;
     const std::string verdict = check.text(0);
-    if (verdict == "ok")
+    if (how == Check::Schema || verdict == "ok")
         return std::nullopt;
     return "quick check: " + verdict;
+}
+
+// The file's identity, size and time of change, as kept in the clean-end mark; nothing
+// without a file.
+std::optional<std::string> fileStamp(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " +
+           std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec) + "\n";
+}
+
+std::string cleanEndMark(const std::string& path) {
+    return path + "-closed";
+}
+
+// Whether the file was closed cleanly and not changed since: its mark names it as it is now
+// and no write-ahead log was left beside it. The mark is taken away, so that an end without
+// a clean close, from now on, leaves none.
+bool takeCleanEndMark(const std::string& path) {
+    const std::string mark = cleanEndMark(path);
+    const int fd = ::open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char kept[128] = {};
+    const ssize_t read = ::read(fd, kept, sizeof kept - 1);
+    ::close(fd);
+    ::unlink(mark.c_str());
+    const auto stamp = fileStamp(path);
+    struct stat log {};
+    return read > 0 && stamp && *stamp == std::string_view(kept, static_cast<std::size_t>(read)) &&
+           ::lstat((path + "-wal").c_str(), &log) != 0;
 }
 
 // An empty or missing file becomes a fresh database; anything else must begin with SQLite's
@@ -152,12 +195,13 @@ OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
     // Told before SQLite opens it, which would otherwise take a journal beside a file that is
     // no database for a broken one of its own and empty it.
     std::optional<std::string> reason;
+    const bool trusted = takeCleanEndMark(path);
     if (!isSymbolicLink(path) && !hasDatabaseHeader(path))
         reason = "file is not a database";
     else if (!openPrivately(path, opened.db))
         return opened;
     else
-        reason = damage(opened.db);
+        reason = damage(opened.db, trusted ? Check::Schema : Check::Full);
     if (!reason) {
         opened.isOpen = true;
         return opened;
@@ -176,6 +220,21 @@ OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
               " and started a new one");
     opened.isOpen = openPrivately(path, opened.db);
     return opened;
+}
+
+void markCleanEnd(const std::string& path) {
+    const auto stamp = fileStamp(path);
+    if (!stamp)
+        return;
+    const std::string mark = cleanEndMark(path);
+    const int fd =
+        ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written =
+        ::write(fd, stamp->data(), stamp->size()) == static_cast<ssize_t>(stamp->size());
+    if (::close(fd) != 0 || !written)
+        ::unlink(mark.c_str());
 }
 
 } // namespace snipwell

@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +47,32 @@ mode_t modeOf(const std::string& path) {
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
+
+// Counts SQLite's quick checks of every page, by any connection opened while it lives.
+class FullChecks {
+public:
+    FullChecks() {
+        count = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+    }
+    ~FullChecks() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch)); }
+    FullChecks(const FullChecks&) = delete;
+    FullChecks& operator=(const FullChecks&) = delete;
+    int made() const { return count; }
+
+private:
+    static int watch(sqlite3* db, char**, const void*) {
+        sqlite3_set_authorizer(db, authorize, nullptr);
+        return SQLITE_OK;
+    }
+    static int authorize(void*, int action, const char* name, const char*, const char*,
+                         const char*) {
+        if (action == SQLITE_PRAGMA && name && std::string(name) == "quick_check")
+            ++count;
+        return SQLITE_OK;
+    }
+    static inline std::atomic<int> count = 0;
+};
 
 // 2023-11-14 22:13:20 UTC, the fixture clock's time.
 constexpr const char* stamp = ".corrupt-20231114-221320";
@@ -109,6 +138,60 @@ TEST_F(DatabaseFileTest, ADamagedFileIsMovedAsideAndRecordingGoesOnInAFreshOne) 
         // Told once: the next start finds a sound database.
         openStore();
         EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
+        closeStore();
+    }
+}
+
+// Every page is read at the open only when the file may not be as this program left it: after
+// an end that did not close it (the process died with a copy just written), or after another
+// program changed it. A clean close is trusted once: the open takes its mark away.
+TEST_F(DatabaseFileTest, EveryPageIsCheckedOnlyWhenTheFileWasNotClosedCleanlyOrChangedSince) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        int checks;
+    };
+    const std::vector<Case> cases = {
+        {"closed cleanly",
+         [&] {
+             openStore().insertOrUpdate("kept", "App");
+             closeStore();
+         },
+         0},
+        {"the process died with the file open",
+         [&] {
+             // Its open takes the mark of the clean close before.
+             openStore();
+             closeStore();
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 ClipboardStore dying(base, settings, clock, IndexBuilding::ByCaller);
+                 dying.insertOrUpdate("kept", "App");
+                 ::_exit(0);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status));
+         },
+         1},
+        {"changed by another program after the clean close",
+         [&] {
+             openStore().insertOrUpdate("kept", "App");
+             closeStore();
+             execute("UPDATE clipboard_items SET copy_count = 5");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataFolder());
+        c.end();
+        FullChecks checks;
+        LogCapture logs;
+        openStore(IndexBuilding::ByCaller);
+        EXPECT_EQ(checks.made(), c.checks);
+        EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
+        EXPECT_THAT(previewsOf(store->fetchRecent(std::nullopt, 10)), ElementsAre("kept"));
         closeStore();
     }
 }
