@@ -80,7 +80,6 @@ bool GnomeCustomShortcut::put(const DesktopShortcut& shortcut) {
         if (!writeList(list.get(), paths))
             return false;
     }
-    g_settings_sync();
     return true;
 }
 
@@ -99,7 +98,6 @@ bool GnomeCustomShortcut::remove() {
     const SettingsHandle entry = entrySettings();
     for (const char* key : {"name", "command", "binding"})
         g_settings_reset(entry.get(), key);
-    g_settings_sync();
     return true;
 }
 

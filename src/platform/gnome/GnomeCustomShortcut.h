@@ -10,7 +10,8 @@ namespace snipwell {
 // The program's entry among GNOME's custom keyboard shortcuts, written through GIO's settings
 // (dconf in a GNOME session): the path of a relocatable "custom-keybinding" of our own, listed in
 // the media-keys plugin's "custom-keybindings" beside the user's. gnome-settings-daemon runs
-// the command when gnome-shell sees the key.
+// the command when gnome-shell sees the key. Writes are handed to the settings backend and not
+// waited for (dconf's service takes them in the background), so no call blocks its caller.
 class GnomeCustomShortcut final : public DesktopShortcuts {
 public:
     static constexpr const char* listSchema = "org.gnome.settings-daemon.plugins.media-keys";
