@@ -3,7 +3,7 @@
 hands an X11 copy to the Wayland clipboard only while an X11 window has the focus, so the
 program also watches the X11 clipboard of the session's XWayland. A copy by an X11 client
 whose window has no focus is recorded, a copy seen through both clipboards is one copy, and a
-native copy that sway later hands to X11 is not recorded again."""
+native copy that sway hands to X11 is passed over there."""
 
 import subprocess
 import unittest
@@ -58,6 +58,14 @@ class WaylandX11CopiesTest(unittest.TestCase):
         # A sentinel copy after both: each earlier change has been handled when it is recorded.
         self.session.copy("the last copy")
         self.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = 'the last copy'")
+        wait_for(lambda: self.session.run(["xclip", "-selection", "clipboard", "-o"],
+                                          check=False).stdout == "the last copy",
+                 what="the sentinel on the X11 clipboard")
+        # The native copies sway handed to X11 are passed over there, not taken for echoes: the
+        # one echo is the X11 copy's.
+        echoes = [line for line in self.app.output()
+                  if "the other clipboard of the session just brought the same" in line]
+        self.assertEqual(len(echoes), 1, echoes)
         self.assertEqual(self.contents(), [
             "copied by an X11 client", "copied natively", "copied by an X11 client again",
             "copied while an X11 window has the focus", "a native copy handed to X11",
