@@ -7,7 +7,8 @@
 // store opens the copy, indexes it in the background, and the figures are taken once it is
 // built.
 //
-// Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest.
+// Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest;
+// then the store opened again after a clean close and after an end without one.
 //
 //     build/bench/HistorySizeBenchmark [--entries N] [--searches N] [--keystrokes N]
 //                                      [--captures N] [--huge MB]
@@ -241,6 +242,20 @@ int main(int argc, char** argv) {
         printMemory("after the keystrokes");
         timeCaptures(store, option(argc, argv, "--captures", 50), option(argc, argv, "--huge", 50));
         printMemory("after the captures");
+    }
+    // The next start: after a clean close the file is trusted from its schema; after an end
+    // that left no mark (a crash, a kill) every page is checked first.
+    for (const bool clean : {true, false}) {
+        if (!clean)
+            fs::remove(file + "-closed");
+        InMemorySettingsStore settings;
+        settings.setInteger("maxItemCount", entries * 2);
+        TickingClock clock;
+        const auto opening = Steady::now();
+        ClipboardStore store(base, settings, clock);
+        std::printf("opened again %s in %.0f ms\n",
+                    clean ? "after a clean close" : "after an end without one",
+                    milliseconds(Steady::now() - opening));
     }
     fs::remove_all(base);
     return 0;
