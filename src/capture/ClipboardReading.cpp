@@ -3,6 +3,7 @@
 
 #include "capture/PasswordManagerHint.h"
 #include "platform/ClipboardSource.h"
+#include "platform/ClipboardTargets.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/UriList.h"
 
@@ -16,8 +17,6 @@ namespace snipwell::ClipboardReading {
 
 namespace {
 
-constexpr auto uriListType = "text/uri-list";
-constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
 constexpr auto svgType = "image/svg+xml";
 
 bool offers(const std::vector<std::string>& targets, std::string_view target) {
@@ -50,15 +49,15 @@ bool isSecret(const ClipboardChange& change, Reads& reader) {
 }
 
 std::vector<std::string> filePaths(const ClipboardChange& change, Reads& reader) {
-    if (offers(change.targets, uriListType)) {
-        if (auto list = reader.read(uriListType)) {
+    if (offers(change.targets, uriListTarget)) {
+        if (auto list = reader.read(uriListTarget)) {
             auto paths = localFilePathsFromUriList(*list);
             if (!paths.empty())
                 return paths;
         }
     }
-    if (offers(change.targets, gnomeCopiedFilesType)) {
-        if (auto copied = reader.read(gnomeCopiedFilesType))
+    if (offers(change.targets, gnomeCopiedFilesTarget)) {
+        if (auto copied = reader.read(gnomeCopiedFilesTarget))
             return localFilePathsFromGnomeCopiedFiles(*copied);
     }
     return {};
@@ -76,8 +75,8 @@ std::optional<std::string> text(const ClipboardChange& change, Reads& reader) {
             return decodedText(*target, *bytes);
     }
     // A list of web addresses (no local files) is what the user copied, so it is kept as text.
-    if (offers(change.targets, uriListType)) {
-        if (auto list = reader.read(uriListType))
+    if (offers(change.targets, uriListTarget)) {
+        if (auto list = reader.read(uriListTarget))
             return uriListText(*list);
     }
     return std::nullopt;
@@ -102,8 +101,7 @@ std::string latin1AsUtf8(QByteArrayView latin1) {
 } // namespace
 
 std::optional<std::string> textTarget(const std::vector<std::string>& targets) {
-    for (const char* target :
-         {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING", "TEXT"}) {
+    for (const char* target : textTargets) {
         if (offers(targets, target))
             return target;
     }

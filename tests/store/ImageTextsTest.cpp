@@ -63,8 +63,10 @@ protected:
     }
 };
 
+// The stores open with the index built by the caller: a build in the background would hold the
+// write lock against the test's own writes at the end.
 TEST_F(ImageTexts, AnOlderHistorysImagesAreReadNewestFirstAndResumeAfterARestart) {
-    openStore();
+    openStore(IndexBuilding::ByCaller);
     {
         ImageTextQueue queue(databaseFile());
         EXPECT_EQ(queue.unreadCount(), 3);
@@ -76,7 +78,7 @@ TEST_F(ImageTexts, AnOlderHistorysImagesAreReadNewestFirstAndResumeAfterARestart
     }
     // The program ends and starts again: the queue goes on with the images not read.
     closeStore();
-    openStore();
+    openStore(IndexBuilding::ByCaller);
     ImageTextQueue queue(databaseFile());
     EXPECT_EQ(nextPath(queue), imagePath(2));
     const auto second = queue.nextUnread();

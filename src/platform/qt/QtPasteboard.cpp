@@ -2,6 +2,7 @@
 #include "platform/qt/QtPasteboard.h"
 
 #include "platform/ClipboardSource.h"
+#include "platform/ClipboardTargets.h"
 #include "platform/UriList.h"
 
 #include <QClipboard>
@@ -12,9 +13,6 @@
 namespace snipwell {
 
 namespace {
-
-constexpr auto uriListType = "text/uri-list";
-constexpr auto gnomeCopiedFilesType = "x-special/gnome-copied-files";
 
 // Qt refuses to decode an image above 128 MB by default, which a photo of a current phone
 // camera (48 megapixels, about 190 MB decoded) exceeds: its copy would leave nothing behind.
@@ -52,8 +50,8 @@ void QtPasteboard::setString(const std::string& text) {
 
 void QtPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
     auto* data = new QMimeData;
-    data->setData(uriListType, uriListFromPaths(paths));
-    data->setData(gnomeCopiedFilesType, gnomeCopiedFilesFromPaths(paths));
+    data->setData(uriListTarget, uriListFromPaths(paths));
+    data->setData(gnomeCopiedFilesTarget, gnomeCopiedFilesFromPaths(paths));
     replaceContents(data);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/wayland/DataControlPasteboard.h"
 
 #include "platform/ClipboardSource.h"
+#include "platform/ClipboardTargets.h"
 #include "platform/UriList.h"
 #include "platform/wayland/WaylandDataControlSource.h"
 
@@ -26,16 +27,15 @@ void DataControlPasteboard::clearContents() {
 
 void DataControlPasteboard::setString(const std::string& text) {
     const QByteArray bytes = QByteArray::fromStdString(text);
-    dataControl.offer(marked({{"text/plain;charset=utf-8", bytes},
-                              {"text/plain", bytes},
-                              {"UTF8_STRING", bytes},
-                              {"TEXT", bytes},
-                              {"STRING", bytes}}));
+    OfferedTypes types;
+    for (const char* target : textTargets)
+        types.emplace_back(target, bytes);
+    dataControl.offer(marked(std::move(types)));
 }
 
 void DataControlPasteboard::writeFileUrls(const std::vector<std::string>& paths) {
-    dataControl.offer(marked({{"text/uri-list", uriListFromPaths(paths)},
-                              {"x-special/gnome-copied-files", gnomeCopiedFilesFromPaths(paths)}}));
+    dataControl.offer(marked({{uriListTarget, uriListFromPaths(paths)},
+                              {gnomeCopiedFilesTarget, gnomeCopiedFilesFromPaths(paths)}}));
 }
 
 void DataControlPasteboard::writeImage(const QImage& image) {

@@ -2,6 +2,7 @@
 #include "platform/x11/X11PrimaryOffer.h"
 
 #include "Utils/Log.h"
+#include "platform/ClipboardTargets.h"
 #include "platform/x11/X11ActiveWindow.h"
 #include "platform/x11/XcbHelpers.h"
 
@@ -23,8 +24,6 @@ constexpr auto pollInterval = std::chrono::milliseconds(10);
 // The properties of the hidden window that the old selection's text and the server time land on.
 constexpr char transferProperty[] = "SNIPWELL_PRIMARY";
 constexpr char timeProperty[] = "SNIPWELL_TIME";
-constexpr char textTargets[][32] = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT", "STRING",
-                                    "text/plain"};
 
 // STRING is Latin-1: a character beyond it reads as "?".
 std::string latin1FromUtf8(const std::string& text) {
