@@ -57,17 +57,17 @@ constexpr int remoteErrorStatus = 1;
 // The one line a remote command prints when it does not reach its end.
 QString remoteFailureText(snipwell::RemoteCallResult result, const std::string& detail) {
     switch (result) {
-    case snipwell::RemoteCallResult::noBus:
+    case snipwell::RemoteCallResult::NoBus:
         return QCoreApplication::translate("CommandLine",
                                            "没有 D-Bus 会话总线，无法联系正在运行的 Snipwell");
-    case snipwell::RemoteCallResult::notRunning:
+    case snipwell::RemoteCallResult::NotRunning:
         return QCoreApplication::translate("CommandLine", "Snipwell 没有在运行");
-    case snipwell::RemoteCallResult::otherUser:
+    case snipwell::RemoteCallResult::OtherUser:
         return QCoreApplication::translate("CommandLine",
                                            "会话总线上的 %1 属于另一个用户，命令没有发出")
             .arg(QString::fromUtf8(snipwell::DBusRemoteControl::serviceName.data(),
                                    qsizetype(snipwell::DBusRemoteControl::serviceName.size())));
-    case snipwell::RemoteCallResult::notStarted:
+    case snipwell::RemoteCallResult::NotStarted:
         return QCoreApplication::translate("CommandLine", "会话总线没能启动 Snipwell：%1")
             .arg(QString::fromStdString(detail));
     default:
@@ -84,7 +84,7 @@ int sendRemoteCommand(const QString& command, snipwell::RemoteStart start) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::string detail;
     const auto result = snipwell::callRemoteCommand(command.toStdString(), start, &detail);
-    if (result == snipwell::RemoteCallResult::done)
+    if (result == snipwell::RemoteCallResult::Done)
         return 0;
     print(stderr, QStringLiteral("snipwell: %1\n").arg(remoteFailureText(result, detail)));
     return remoteErrorStatus;
@@ -96,7 +96,7 @@ int handOverToRunningInstance(int argc, char** argv, snipwell::HistoryAtStart hi
     constexpr snipwell::Log log("SnipwellApp");
     if (history == snipwell::HistoryAtStart::Shown) {
         QCoreApplication application(argc, argv);
-        if (snipwell::callRemoteCommand("Show") == snipwell::RemoteCallResult::done) {
+        if (snipwell::callRemoteCommand("Show") == snipwell::RemoteCallResult::Done) {
             log.info("Already running; its history window is shown.");
             return 0;
         }

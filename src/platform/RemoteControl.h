@@ -30,12 +30,12 @@ enum class RemoteStart { RunningOnly, StartsProgram };
 
 // How a call to the running program's remote ended.
 enum class RemoteCallResult {
-    done,
-    noBus,      // no session bus: nothing to reach a running program through
-    notRunning, // nobody offers the remote
-    otherUser,  // a process of another user owns the remote's name; nothing was sent to it
-    notStarted, // the bus was to start the program, which did not start or did not take the name
-    failed,     // the call reached it but ended in an error
+    Done,
+    NoBus,      // no session bus: nothing to reach a running program through
+    NotRunning, // nobody offers the remote
+    OtherUser,  // a process of another user owns the remote's name; nothing was sent to it
+    NotStarted, // the bus was to start the program, which did not start or did not take the name
+    Failed,     // the call reached it but ended in an error
 };
 
 } // namespace snipwell

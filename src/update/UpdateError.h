@@ -33,13 +33,13 @@ inline constexpr std::int64_t badServerResponseCode = -1011;
 
 enum class DecodingError : std::int64_t {
     // Not JSON, or JSON that is not a single object.
-    dataCorrupted = 1,
+    DataCorrupted = 1,
     // One of the three keys is missing.
-    keyNotFound = 2,
+    KeyNotFound = 2,
     // A key holds something other than a string.
-    typeMismatch = 3,
+    TypeMismatch = 3,
     // The body is larger than the manifest size limit.
-    tooLarge = 4,
+    TooLarge = 4,
 };
 
 // The outcome of fetching and decoding the manifest.

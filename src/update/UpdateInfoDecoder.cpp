@@ -20,10 +20,10 @@ UpdateError decodingError(DecodingError code, const std::string& description) {
 std::variant<std::string, UpdateError> requiredString(const QJsonObject& object, const char* key) {
     const auto found = object.constFind(QLatin1String(key));
     if (found == object.constEnd())
-        return decodingError(DecodingError::keyNotFound,
+        return decodingError(DecodingError::KeyNotFound,
                              std::string("The manifest has no \"") + key + "\" key.");
     if (!found->isString())
-        return decodingError(DecodingError::typeMismatch,
+        return decodingError(DecodingError::TypeMismatch,
                              std::string("The manifest's \"") + key + "\" is not a string.");
     return found->toString().toStdString();
 }
@@ -32,18 +32,18 @@ std::variant<std::string, UpdateError> requiredString(const QJsonObject& object,
 
 UpdateFetchResult decodeUpdateInfo(const QByteArray& body) {
     if (static_cast<std::size_t>(body.size()) > maxManifestSize)
-        return decodingError(DecodingError::tooLarge, "The manifest is larger than " +
+        return decodingError(DecodingError::TooLarge, "The manifest is larger than " +
                                                           std::to_string(maxManifestSize) +
                                                           " bytes.");
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return decodingError(
-            DecodingError::dataCorrupted,
+            DecodingError::DataCorrupted,
             "The manifest is not valid JSON: " + parseError.errorString().toStdString() +
                 " at offset " + std::to_string(parseError.offset) + ".");
     if (!document.isObject())
-        return decodingError(DecodingError::dataCorrupted, "The manifest is not a JSON object.");
+        return decodingError(DecodingError::DataCorrupted, "The manifest is not a JSON object.");
 
     const QJsonObject object = document.object();
     UpdateInfo info;

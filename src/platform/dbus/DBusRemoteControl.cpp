@@ -59,10 +59,10 @@ RemoteCallResult errorResult(const QDBusMessage& reply, std::string* detail) {
     const QString error = reply.errorName();
     if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return RemoteCallResult::notRunning;
+        return RemoteCallResult::NotRunning;
     if (detail)
         *detail = reply.errorMessage().toStdString();
-    return RemoteCallResult::failed;
+    return RemoteCallResult::Failed;
 }
 
 } // namespace
@@ -158,19 +158,19 @@ RemoteCallResult callRemoteCommand(const std::string& name, RemoteStart start,
                                    std::string* detail) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return RemoteCallResult::noBus;
+        return RemoteCallResult::NoBus;
     // On a bus that other users reach too, one of them may hold the name, and its answer would
     // say nothing about this user's program. The call goes to the owner whose user was checked.
     const QDBusMessage question = busQuestion(QStringLiteral("GetNameOwner"), service());
     QDBusMessage owner = bus.call(question, QDBus::Block, callTimeoutMs);
     if (owner.type() == QDBusMessage::ErrorMessage && start == RemoteStart::StartsProgram &&
-        errorResult(owner, nullptr) == RemoteCallResult::notRunning) {
+        errorResult(owner, nullptr) == RemoteCallResult::NotRunning) {
         switch (startService(bus, service(), startTimeoutMs, detail)) {
-        case ServiceStart::noServiceFile:
-            return RemoteCallResult::notRunning;
-        case ServiceStart::failed:
-            return RemoteCallResult::notStarted;
-        case ServiceStart::started:
+        case ServiceStart::NoServiceFile:
+            return RemoteCallResult::NotRunning;
+        case ServiceStart::Failed:
+            return RemoteCallResult::NotStarted;
+        case ServiceStart::Started:
             owner = bus.call(question, QDBus::Block, callTimeoutMs);
             break;
         }
@@ -184,14 +184,14 @@ RemoteCallResult callRemoteCommand(const std::string& name, RemoteStart start,
     if (user.type() == QDBusMessage::ErrorMessage)
         return errorResult(user, detail);
     if (user.arguments().value(0).toUInt() != getuid())
-        return RemoteCallResult::otherUser;
+        return RemoteCallResult::OtherUser;
     QDBusMessage call = QDBusMessage::createMethodCall(ownerName, path(), interface(),
                                                        QString::fromStdString(name));
     // The call goes to the owner checked above; the bus starts nothing for it.
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage)
-        return RemoteCallResult::done;
+        return RemoteCallResult::Done;
     return errorResult(reply, detail);
 }
 

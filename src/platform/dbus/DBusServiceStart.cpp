@@ -14,12 +14,12 @@ ServiceStart startService(QDBusConnection& bus, const QString& name, int timeout
     // The bus answers once the program it started owns the name, not when it was spawned.
     const QDBusMessage reply = bus.call(start, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage)
-        return ServiceStart::started;
+        return ServiceStart::Started;
     if (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"))
-        return ServiceStart::noServiceFile;
+        return ServiceStart::NoServiceFile;
     if (detail)
         *detail = reply.errorMessage().toStdString();
-    return ServiceStart::failed;
+    return ServiceStart::Failed;
 }
 
 } // namespace snipwell

@@ -9,9 +9,9 @@
 namespace snipwell {
 
 enum class ServiceStart {
-    started,       // the started program (or one that was already running) owns the name now
-    noServiceFile, // no service file names it: the bus cannot start anything for it
-    failed,        // the program did not start, or ended before taking the name
+    Started,       // the started program (or one that was already running) owns the name now
+    NoServiceFile, // no service file names it: the bus cannot start anything for it
+    Failed,        // the program did not start, or ended before taking the name
 };
 
 // Has the bus start the program that its service file names for `name` and waits until that
