@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The history is private and touches nothing outside its folders, end to end with the real
 program: modes under umask 022, planted links and rows, a name with a line feed, a database
-that is not a database, and the leftovers of a crash."""
+that is not a database, the leftovers of a crash, and the mark of a clean quit."""
 
 import os
 import stat
@@ -157,6 +157,32 @@ class PrivateHistory(unittest.TestCase):
                 s.clipboard.copy(text)
                 s.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
             self.assertEqual(len([l for l in s.app.output() if "damaged" in l]), 1)
+
+    def test_a_clean_quit_marks_the_history_closed_and_a_kill_leaves_no_mark(self):
+        with Session() as s:
+            mark = Path(str(s.app.database) + "-closed")
+            s.app.start().wait_monitoring()
+            s.clipboard.copy("kept across the quit")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items")
+            self.assertFalse(mark.exists())
+            s.app.stop()
+            # Trusted at the next start: the mark names the file as it is, with no log beside it.
+            self.assertEqual(mode(mark), 0o600)
+            now = os.stat(s.app.database)
+            self.assertEqual(mark.read_text(), f"{now.st_dev} {now.st_ino} {now.st_size} "
+                             f"{now.st_mtime_ns // 10**9}.{now.st_mtime_ns % 10**9}\n")
+            self.assertFalse(Path(str(s.app.database) + "-wal").exists())
+            s.app.start().wait_monitoring()
+            self.assertFalse(mark.exists(), "the start takes the mark away")
+            s.clipboard.copy("copied before the kill")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
+                                "'copied before the kill'")
+            s.app.process.kill()
+            s.app.process.wait()
+            self.assertFalse(mark.exists())
+            s.app.start().wait_monitoring()
+            self.assertEqual(len(s.app.entries()), 2)
+            self.assertFalse([l for l in s.app.output() if "damaged" in l])
 
     def test_leftover_pictures_older_than_a_minute_are_removed_at_the_start(self):
         with Session() as s:
