@@ -36,6 +36,12 @@ DatabaseAtPath databaseAtPath(const std::string& path, const DatabaseFiles& open
     return standing == opened.database ? DatabaseAtPath::Same : DatabaseAtPath::Replaced;
 }
 
+bool writerWentOn(const std::string& path, const DatabaseFiles& opened) {
+    const DatabaseFiles standing = databaseFilesAt(path);
+    return standing.database && standing.database != opened.database &&
+           !(opened.shm && standing.shm == opened.shm);
+}
+
 void clearLeftFiles(const std::string& path, const DatabaseFiles& opened, DatabaseAtPath found) {
     const bool any = found == DatabaseAtPath::Removed;
     // A journal is only ever open for a write, and none is open now.

@@ -31,6 +31,12 @@ DatabaseFiles databaseFilesAt(const std::string& path);
 enum class DatabaseAtPath { Same, Removed, Replaced };
 DatabaseAtPath databaseAtPath(const std::string& path, const DatabaseFiles& opened);
 
+// Whether a reader that opened `opened` is to follow the writer to the database at the path:
+// once the writer has gone on in another file there. Until then no file stands at the path, or
+// the shared-memory file beside it is still the old one's, which the reader maps and which a
+// connection to another database would reset.
+bool writerWentOn(const std::string& path, const DatabaseFiles& opened);
+
 // Clears the path for a new database after the one a connection opened went: the journal,
 // log and shared-memory file at it go when they belong to the old one (all of them when it was
 // removed, since no database owns them then; the ones it had open when it was replaced), as

@@ -48,12 +48,7 @@ void HistoryReader::open() {
 void HistoryReader::followDatabaseFile() {
     if (!db)
         return;
-    // Followed once the writer has gone on in the file at the path: until then no file stands
-    // there, or the shared-memory file beside it is still the old one's, which the view's
-    // connection maps and which a connection to another database would reset.
-    const DatabaseFiles standing = databaseFilesAt(databaseFile);
-    if (!standing.database || standing.database == opened.database ||
-        (opened.shm && standing.shm == opened.shm))
+    if (!writerWentOn(databaseFile, opened))
         return;
     const std::lock_guard lock(connection);
     if (db)

@@ -62,10 +62,7 @@ void ImageTextQueue::open() {
 void ImageTextQueue::followDatabaseFile() {
     if (!db)
         return;
-    // As the search's reader does: once the store has gone on in the file now at the path.
-    const DatabaseFiles standing = databaseFilesAt(databaseFile);
-    if (!standing.database || standing.database == opened.database ||
-        (opened.shm && standing.shm == opened.shm))
+    if (!writerWentOn(databaseFile, opened))
         return;
     sqlite3_close(db);
     db = nullptr;
