@@ -204,8 +204,8 @@ TEST(MergeTest, DevicesOperationsGiveOneHistoryInWhateverOrderTheyArrive) {
 TEST(MergeTest, RandomJournalsGiveTheSameHistoryInAnyOrder) {
     const std::vector<std::string> texts{"a", "b", "c", "d"};
     const std::vector<RecordKind> kinds{New, New, Again, Again, Pin, Unpin, Delete, Clear};
-    for (unsigned seed = 1; seed <= 200; ++seed) {
-        std::mt19937 random(seed);
+    for (unsigned draw = 1; draw <= 200; ++draw) {
+        std::mt19937 random(draw);
         std::vector<Operation> operations;
         for (int i = 0; i < 30; ++i) {
             const RecordKind kind = kinds[random() % kinds.size()];
@@ -250,7 +250,7 @@ TEST(MergeTest, RandomJournalsGiveTheSameHistoryInAnyOrder) {
                 const char device = ready[random() % ready.size()];
                 HistoryMerge::apply(history, idOf(device), records.at(device)[next[device]++], {});
             }
-            ASSERT_EQ(shownOf(history), expected) << "seed " << seed << ", order " << order;
+            ASSERT_EQ(shownOf(history), expected) << "draw " << draw << ", order " << order;
         }
     }
 }
