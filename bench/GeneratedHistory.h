@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -97,6 +98,38 @@ insertTextRows(sqlite3* db, int entries,
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+}
+
+// A history of `entries` texts from `makeText` as the store wrote it before the search index:
+// the table and its time index. Made once per name and size into $TMPDIR/snipwell-bench-cache
+// (a million takes minutes) and reused; the caller copies it.
+inline std::filesystem::path
+cachedOlderHistory(const std::string& name, int entries,
+                   const std::function<std::string(std::mt19937&, std::uint64_t)>& makeText) {
+    namespace fs = std::filesystem;
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path cache = fs::path(tmp && *tmp ? tmp : "/tmp") / "snipwell-bench-cache";
+    const fs::path cached = cache / (name + "-" + std::to_string(entries) + ".sqlite3");
+    if (fs::exists(cached))
+        return cached;
+    fs::create_directories(cache);
+    const fs::path making = cached.string() + ".making";
+    fs::remove(making);
+    sqlite3* db = nullptr;
+    sqlite3_open(making.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT "
+                 "NULL, content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL "
+                 "DEFAULT '', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
+                 "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); "
+                 "CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
+                 nullptr, nullptr, nullptr);
+    insertTextRows(db, entries, makeText);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    fs::rename(making, cached);
+    return cached;
 }
 
 } // namespace snipwell

@@ -59,29 +59,7 @@ std::string loremText(std::mt19937& random, std::uint64_t serial) {
 }
 
 std::string cachedHistory(int entries) {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path cache = fs::path(tmp && *tmp ? tmp : "/tmp") / "snipwell-bench-cache";
-    const fs::path cached = cache / ("lorem-" + std::to_string(entries) + ".sqlite3");
-    if (fs::exists(cached))
-        return cached;
-    fs::create_directories(cache);
-    const fs::path making = cached.string() + ".making";
-    fs::remove(making);
-    sqlite3* db = nullptr;
-    sqlite3_open(making.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                 "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT "
-                 "NULL, content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL "
-                 "DEFAULT '', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
-                 "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); "
-                 "CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
-                 nullptr, nullptr, nullptr);
-    insertTextRows(db, entries, loremText);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    fs::rename(making, cached);
-    return cached;
+    return cachedOlderHistory("lorem", entries, loremText);
 }
 
 bool indexBuilding(sqlite3* db) {

@@ -34,31 +34,9 @@ using testing::InMemorySettingsStore;
 using testing::TickingClock;
 namespace fs = std::filesystem;
 
-// A history as the store wrote it before the search index: the table and its time index. Made
-// once per size into $TMPDIR/snipwell-bench-cache (the million takes minutes) and copied.
+// A history as the store wrote it before the search index, copied from the cache.
 void populateWithoutIndex(const std::string& base, int entries) {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path cache = fs::path(tmp && *tmp ? tmp : "/tmp") / "snipwell-bench-cache";
-    const fs::path cached = cache / ("older-" + std::to_string(entries) + ".sqlite3");
-    if (!fs::exists(cached)) {
-        fs::create_directories(cache);
-        const fs::path making = cached.string() + ".making";
-        fs::remove(making);
-        sqlite3* db = nullptr;
-        sqlite3_open(making.c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                     "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT "
-                     "NULL, content_type TEXT NOT NULL DEFAULT 'text', source_app TEXT NOT NULL "
-                     "DEFAULT '', thumbnail_path TEXT, copy_count INTEGER NOT NULL DEFAULT 1, "
-                     "first_copied_at INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); "
-                     "CREATE INDEX idx_last_copied_at ON clipboard_items(last_copied_at); BEGIN",
-                     nullptr, nullptr, nullptr);
-        insertTextRows(db, entries, realisticText);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        fs::rename(making, cached);
-    }
+    const fs::path cached = cachedOlderHistory("older", entries, realisticText);
     fs::create_directories(base + "/Snipwell");
     fs::copy_file(cached, base + "/Snipwell/snipwell.sqlite3");
 }
