@@ -305,6 +305,10 @@ void AppDelegate::readTextInImages() {
         return;
     log.info("The text in images is read in " + languages);
     imageTexts = std::make_unique<ImageTextScheduler>(file, options);
+    imageTexts->onImageDone = [self = QPointer<AppDelegate>(this)](std::int64_t) {
+        if (self && self->windowControllerInstance)
+            self->windowControllerInstance->imageTextRead();
+    };
     imageTextSettings = settings.addObserver([self = QPointer<AppDelegate>(this)] {
         if (self)
             self->followImageTextSettings();

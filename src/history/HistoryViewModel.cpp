@@ -170,6 +170,7 @@ void HistoryViewModel::changeMade(Reload reload) {
         refresh();
     else if (due == Reload::KeepingSelection && searchTextValue.isEmpty())
         reloadKeepingSelection();
+    reloadForImageText();
 }
 
 void HistoryViewModel::reloadKeepingSelection() {
@@ -186,8 +187,12 @@ void HistoryViewModel::reloadKeepingSelection() {
 void HistoryViewModel::answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items) {
     if (serial != latestRequest)
         return;
+    // The answer to a search made again for an image's text, which nothing awaited.
+    if (serial != awaitedRequest)
+        return showMatchesKeepingSelection(std::move(items));
     showSearchAnswer(std::move(items));
     runWaitingCommands();
+    reloadForImageText();
 }
 
 bool HistoryViewModel::awaitsAnswer() const {

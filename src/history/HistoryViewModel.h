@@ -103,6 +103,13 @@ public:
     // the image's source application and dismisses the window; an entry without such text does
     // nothing.
     void copyImageText(const ClipboardItem& item);
+    // The text of an image was read: the list is read again a little later, one reading for a
+    // burst of texts and none across a change underway or a search answer awaited, which it
+    // then follows. The search text's matches are searched again without being awaited (keys
+    // typed meanwhile act on the list on show), and the selected entry stays selected while it
+    // is still listed.
+    void imageTextRead();
+    static constexpr std::chrono::milliseconds imageTextReloadDelay{100};
     // Removes the entry from the history without asking; the selection moves to its neighbour
     // (the next older entry, else the newer one). An id not on show does nothing.
     void deleteItem(std::int64_t id);
@@ -164,6 +171,9 @@ private:
     void change(HistoryChange change, Reload reload);
     void changeMade(Reload reload);
     void reloadKeepingSelection();
+    // In HistoryViewModelImageText.cpp.
+    void reloadForImageText();
+    void showMatchesKeepingSelection(std::vector<ClipboardItem> items);
     // In HistoryViewModelUndo.cpp.
     void offerUndo(UndoOffer removal);
     void undoExpired();
@@ -190,6 +200,10 @@ private:
     std::chrono::milliseconds undoWindow = defaultUndoWindow;
     // Made with the first offer.
     QTimer* undoTimer = nullptr;
+    // Whether an image's text was read since the list was last read for one; the timer, made
+    // with the first text, gathers a burst of them.
+    bool imageTextReloadDue = false;
+    QTimer* imageTextTimer = nullptr;
     // Last, so that its thread stops before the rest of the object goes.
     std::unique_ptr<SearchWorker> searchWorker;
 };

@@ -187,6 +187,11 @@ void HistoryWindowController::showStatusNote() {
                                    : opens);
 }
 
+void HistoryWindowController::imageTextRead() {
+    if (isVisible())
+        viewModel.imageTextRead();
+}
+
 bool HistoryWindowController::picksPaste() const {
     return services.pasteKeystroke != nullptr && isPasteAfterPickOn(services.settings);
 }

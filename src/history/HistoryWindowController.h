@@ -65,6 +65,9 @@ public:
     // Says in the strip's status row how to open it and whether recording is paused; does
     // nothing before the strip is made.
     void showStatusNote();
+    // The text of an image was read: a strip on show reads its list again to show it; a hidden
+    // one reads the list at its next showing anyway.
+    void imageTextRead();
 
     // The window and its content, once created; for the program's wiring and for tests.
     FloatingPanel* panel() const { return window.get(); }

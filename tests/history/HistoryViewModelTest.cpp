@@ -3,6 +3,7 @@
 
 #include "fakes/FakeFrontmostApplication.h"
 #include "store/HistoryReader.h"
+#include "store/ImageTexts.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -232,6 +233,44 @@ TEST_F(ViewModelTest, CommandsTypedBeforeTheAnswerActOnTheMatchesOfTheText) {
     viewModel->moveDown();
     viewModel->selectAndCopy();
     EXPECT_EQ(pasteboard.current().text, "cherry");
+}
+
+// The program's searches run in the background: an image's text read while a search is on show
+// is searched again there, and the answer keeps the selection instead of choosing the first
+// match as a typed search does. A search typed while the text comes is awaited as ever, and
+// the reading follows its answer.
+TEST_F(ViewModelTest, AnImageTextReadIsSearchedAgainInTheBackgroundKeepingTheSelection) {
+    addImage(writePicture("shot.png"), "", "shot");
+    addImage(writePicture("photo.png"), "", "photo");
+    for (const char* text : {"report A", "report B", "report C"})
+        addText(text);
+    viewModel->searchInBackground(store->databaseFile());
+    const auto readNextImage = [this](const std::string& text) {
+        ImageTextQueue queue(store->databaseFile());
+        const auto image = queue.nextUnread();
+        ASSERT_TRUE(image && queue.storeText(image->id, text));
+    };
+    viewModel->setSearchText("report");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contents().size() == 3; }, 5000));
+    viewModel->moveDown();
+    const std::int64_t selected = itemNamed("report B").id;
+    ASSERT_EQ(viewModel->selectedItemId(), selected);
+
+    readNextImage("quarterly report");
+    viewModel->imageTextRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contents().size() == 4; }, 5000));
+    EXPECT_EQ(viewModel->selectedItemId(), selected);
+    viewModel->moveDown();
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("report A").id) << "nothing is awaited";
+
+    // The text comes while a typed search is awaited: its answer selects its first match, then
+    // the reading keeps that selection.
+    viewModel->setSearchText("rep");
+    readNextImage("report of the photo");
+    viewModel->imageTextRead();
+    viewModel->moveDown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contents().size() == 5; }, 5000));
+    EXPECT_EQ(viewModel->selectedItemId(), viewModel->items().at(1).id);
 }
 
 // A long text is listed by its first part only; the copy back reads the whole of it.

@@ -11,6 +11,7 @@
 #include "history/HistoryWindowController.h"
 #include "settings/Preferences.h"
 #include "settings/RecordingRules.h"
+#include "store/ImageTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -454,6 +456,81 @@ TEST_F(HistoryWindowTest, SelectingAFarCardScrollsItToTheCentre) {
     QTRY_COMPARE(bar->value(), bar->maximum());
     viewModel->setSelectedItemId(viewModel->items()[0].id);
     QTRY_COMPARE(bar->value(), 0);
+}
+
+// The text of an image is read some time after the image was recorded, often while the strip is
+// shown: the strip then shows what the list would show had it been read after the text came,
+// keeping the selection and the scroll position.
+TEST_F(HistoryWindowTest, AnImageTextReadWhileTheStripIsShownIsShownAtOnce) {
+    const auto addPicture = [this](const std::string& name, const std::string& source) {
+        clock.advance(1);
+        const std::string path = writePicture(name + ".png", Qt::green);
+        store->insertOrUpdateImage(path, "", name, "Image 40×30", source);
+        return path;
+    };
+    const std::string older = addPicture("older", "Viewer");
+    addText("预算 first draft");
+    addText("预算 second draft");
+    const std::string shot = addPicture("shot", "Viewer");
+    const std::string photo = addPicture("photo", "Browser");
+    const auto eventually = [](const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, 5000);
+    };
+    // Each image's text is stored as the reader does, newest unread first.
+    const auto readNextImage = [this](const std::string& text) {
+        ImageTextQueue queue(store->databaseFile());
+        const auto image = queue.nextUnread();
+        ASSERT_TRUE(image && queue.storeText(image->id, text));
+    };
+    showWindow();
+    CardShelf* shelf = controller->view()->shelf();
+    QScrollBar* bar = shelf->horizontalScrollBar();
+    QSignalSpy reloads(viewModel.get(), &HistoryViewModel::itemsChanged);
+    const auto selectRow = [&](int row) {
+        viewModel->setSelectedItemId(viewModel->items().at(row).id);
+        ASSERT_TRUE(eventually([&] { return bar->value() == shelf->centredScrollValue(row); }));
+        reloads.clear();
+    };
+
+    // Without a search: the image's entry gets its text (its menu then offers it), and the
+    // selection and the scroll position stay; a burst of texts is read once.
+    selectRow(3);
+    const std::int64_t selected = viewModel->items().at(3).id;
+    const int scrolled = bar->value();
+    readNextImage("照片里的文字");
+    for (int i = 0; i < 3; ++i)
+        controller->imageTextRead();
+    ASSERT_TRUE(eventually([&] { return itemNamed(photo).imageText == "照片里的文字"; }));
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(viewModel->selectedItemId(), selected);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    // A card shown by a search gets the line of its text that the search finds.
+    QTest::keyClicks(field(), "Viewer");
+    ASSERT_EQ(contents(), (std::vector<std::string>{shot, older}));
+    selectRow(1);
+    const auto bottomOfPicture = [&] {
+        const QRect card = shelf->cardRect(0);
+        return shelf->viewport()->grab().toImage().pixelColor(card.left() + 3,
+                                                              card.bottom() - 46 - 2);
+    };
+    ASSERT_EQ(bottomOfPicture(), QColor(Qt::green));
+    readNextImage("Viewer 截图:会议纪要");
+    controller->imageTextRead();
+    ASSERT_TRUE(eventually([&] { return bottomOfPicture() != QColor(Qt::green); }));
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed(older).id);
+
+    // A search that the text now matches lists the image.
+    field()->clear();
+    field()->insert("预算");
+    ASSERT_EQ(contents(), (std::vector<std::string>{"预算 second draft", "预算 first draft"}));
+    selectRow(1);
+    readNextImage("下周一讨论预算");
+    controller->imageTextRead();
+    ASSERT_TRUE(eventually([&] { return contents().size() == 3; }));
+    EXPECT_EQ(contents().back(), older);
+    EXPECT_EQ(viewModel->selectedItemId(), itemNamed("预算 first draft").id);
+    EXPECT_TRUE(controller->view()->statusLabel()->text().startsWith("3 条历史记录"));
 }
 
 } // namespace
