@@ -276,6 +276,14 @@ void AppDelegate::wireViewModel() {
         if (self)
             self->historyOpened(movedAside);
     };
+    worker().onDatabaseMovedAside = [self](const std::string& movedAside) {
+        if (!self)
+            return;
+        // The window's connections follow the new file by themselves at their next read.
+        self->viewModel().refresh();
+        if (self->savingNotices)
+            self->savingNotices->databaseMovedAside(movedAside);
+    };
     worker().onStored = [self] {
         if (!self)
             return;

@@ -45,13 +45,17 @@ public:
     struct Reports {
         std::function<void()> stored;
         std::function<void(const std::optional<std::string>& movedAside)> opened;
+        std::function<void(const std::string& movedAside)> movedAsideAtIdle;
     };
 
     CaptureQueue(std::optional<std::string> baseFolder, const SettingsStore& settings,
                  const Clock& clock, std::size_t maxKeptBytes, std::chrono::milliseconds lockWait,
-                 Reports reports)
+                 IdleCheckOptions idleCheckOptions, Reports reports)
         : baseFolder(std::move(baseFolder)), settings(settings), clock(clock),
-          maxKeptBytes(maxKeptBytes), lockWait(lockWait), reports(std::move(reports)) {
+          maxKeptBytes(maxKeptBytes), lockWait(lockWait), reports(std::move(reports)),
+          idleCheck(
+              std::move(idleCheckOptions), [this] { return store.get(); },
+              this->reports.movedAsideAtIdle, this) {
         retryTimer.setSingleShot(true);
         retryTimer.setInterval(retryMilliseconds);
         QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { storeKept(); });
@@ -72,6 +76,7 @@ public:
     void drain() {
         openStore();
         while (auto job = take()) {
+            idleCheck.activity();
             if (auto* change = std::get_if<QueuedChange>(&*job)) {
                 keep(std::move(*change));
             } else if (auto prepared = CaptureProcessing::prepare(
@@ -85,6 +90,7 @@ public:
     // Worker thread, at the end: a last try for what is still kept. The retry timer, which that
     // try starts again while the lock lasts, is stopped here, on the thread it runs on.
     void finish() {
+        idleCheck.stop();
         drain();
         retryTimer.stop();
         storeKept();
@@ -127,6 +133,7 @@ public:
         store->onDatabaseFileChanged = databaseFileChanged;
         store->onHistoryChange = historyChangeFollower;
         reports.opened(store->movedAsideDatabase());
+        idleCheck.activity();
     }
 
 private:
@@ -238,11 +245,14 @@ private:
     bool waitingForLock = false;
     // A child, so that it moves to the worker's thread with the queue.
     QTimer retryTimer{this};
+    // Declared after the store, which it reads, so that it ends first; a child too.
+    IdleFileCheck idleCheck;
 };
 
 CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
                              const Clock& clock, std::size_t largestText,
-                             std::chrono::milliseconds lockWait, QObject* parent)
+                             std::chrono::milliseconds lockWait, IdleCheckOptions idleCheck,
+                             QObject* parent)
     : QObject(parent) {
     // Posted to this object: Qt drops the calls still pending when it is destroyed.
     CaptureQueue::Reports reports{[this] {
@@ -254,9 +264,18 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
                                           this,
                                           [this, movedAside] { notifyHistoryOpened(movedAside); },
                                           Qt::QueuedConnection);
+                                  },
+                                  [this](const std::string& movedAside) {
+                                      QMetaObject::invokeMethod(
+                                          this,
+                                          [this, movedAside] {
+                                              if (onDatabaseMovedAside)
+                                                  onDatabaseMovedAside(movedAside);
+                                          },
+                                          Qt::QueuedConnection);
                                   }};
     queue = new CaptureQueue(std::move(baseFolder), settings, clock, largestText, lockWait,
-                             std::move(reports));
+                             std::move(idleCheck), std::move(reports));
     thread.setObjectName(QStringLiteral("CaptureWorker"));
     queue->moveToThread(&thread);
     // Deleted on its own thread, with its timer and store, once that thread's loop has ended.

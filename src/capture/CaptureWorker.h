@@ -2,6 +2,7 @@
 #pragma once
 
 #include "capture/CapturedContent.h"
+#include "capture/IdleFileCheck.h"
 #include "platform/CopySizeLimit.h"
 #include "store/DatabaseFileWatch.h"
 #include "store/LockWait.h"
@@ -42,17 +43,21 @@ public:
     // worker's thread and must allow that; it and `clock` must outlive the worker. The captures
     // kept while the database is locked hold at most `largestText` bytes, besides the newest;
     // the store waits `lockWait` for another program's lock before it keeps them. The store is
-    // opened on the worker's thread at once; onHistoryOpened tells when it is.
+    // opened on the worker's thread at once; onHistoryOpened tells when it is. Once no copy
+    // has come for a while (`idleCheck`), every page of the history file is checked in the
+    // background (IdleFileCheck); onDatabaseMovedAside tells of a damaged one moved aside.
     CaptureWorker(std::optional<std::string> baseFolder, const SettingsStore& settings,
                   const Clock& clock, std::size_t largestText = largestRecordedText,
-                  std::chrono::milliseconds lockWait = defaultLockWait, QObject* parent = nullptr);
+                  std::chrono::milliseconds lockWait = defaultLockWait,
+                  IdleCheckOptions idleCheck = {}, QObject* parent = nullptr);
     // A change of the history made for the user, run on the worker's thread.
     using StoreChange = std::function<void(ClipboardStore&)>;
 
     // Finishes when finish() has not run yet.
     ~CaptureWorker() override;
 
-    // Stores what is still queued, tries once more what waits for the lock, logs how many
+    // Stops a check of the whole file under way, stores what is still queued, tries once more
+    // what waits for the lock, logs how many
     // captures and changes that try left unstored, then ends the thread, which stops and
     // deletes the queue and its store; blocks until it has. Once only: later calls, and
     // captures queued afterwards, do nothing.
@@ -91,6 +96,10 @@ public:
     // to), so that other connections may read it from then on; with the place a damaged
     // database file was moved aside to, when it was.
     std::function<void(const std::optional<std::string>& movedAside)> onHistoryOpened;
+
+    // Called on the worker's owner thread when the check at idle found the history file damaged
+    // and the store moved it there and went on in a new one.
+    std::function<void(const std::string& movedAside)> onDatabaseMovedAside;
 
 private:
     void notifyStored();

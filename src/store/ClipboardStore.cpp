@@ -62,7 +62,7 @@ ClipboardStore::~ClipboardStore() {
     finishRemoval();
     indexBuilder.reset();
     // Only the file this connection opened and checked is marked, not one put in its place.
-    if (db && sqlite3_close(db) == SQLITE_OK && opened.database &&
+    if (db && sqlite3_close(db) == SQLITE_OK && opened.database && !damageFound &&
         databaseFilesAt(databaseFile()).database == opened.database)
         markCleanEnd(databaseFile());
 }

@@ -124,6 +124,18 @@ public:
     // Where a damaged database file was moved aside at the start, so that the user can be told.
     const std::optional<std::string>& movedAsideDatabase() const { return movedAsideTo; }
 
+    // True when every page of the file now in use was read at its open and found sound (a new
+    // file counts): a check of the whole file at idle would find nothing more.
+    bool databaseCheckedWhole() const { return checkedWhole; }
+    // True while entries from before the search index are still being indexed.
+    bool searchIndexBuilding() const;
+    // For a check of the whole file made while the program runs (WholeFileCheck) that found it
+    // damaged: moves it aside as the open moves a damaged one, with everything recorded in it
+    // so far, and goes on in a new one; where it went. When it cannot be moved it stays in use,
+    // and the next open checks every page again; nothing then. Nothing either when another
+    // file stands at the path by now. Logged.
+    std::optional<std::string> moveDamagedDatabaseAside(const std::string& reason);
+
     // Absolute folder paths for the image files; empty when there is no base folder.
     std::string imagesDir() const;
     std::string thumbnailsDir() const;
@@ -226,6 +238,10 @@ private:
     IndexBuilding building;
     std::chrono::milliseconds lockWait;
     std::optional<std::string> movedAsideTo;
+    bool checkedWhole = false;
+    // Set when damage found while the program ran could not be moved aside: the file is then
+    // not marked as closed cleanly.
+    bool damageFound = false;
     SavingHealth savingHealth;
     bool blocked = false;
     UnpinnedCount unpinned;

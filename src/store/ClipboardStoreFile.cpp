@@ -46,6 +46,7 @@ bool ClipboardStore::openDatabase() {
     OpenedDatabase file = openDatabaseFile(databaseFile(), currentSeconds());
     db = file.db;
     movedAsideTo = std::move(file.movedAsideTo);
+    checkedWhole = file.checkedWhole;
     if (!file.isOpen)
         return false;
     sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));
@@ -75,6 +76,36 @@ bool ClipboardStore::openDatabase() {
 void ClipboardStore::buildSearchIndex(IndexBuilding how) {
     if (db && how == IndexBuilding::InBackground && isSearchIndexBuilding(db))
         indexBuilder = std::make_unique<SearchIndexBuilder>(databaseFile());
+}
+
+bool ClipboardStore::searchIndexBuilding() const {
+    return db && isSearchIndexBuilding(db);
+}
+
+std::optional<std::string> ClipboardStore::moveDamagedDatabaseAside(const std::string& reason) {
+    if (!db || !opened.database || databaseAtPath(databaseFile(), opened) != DatabaseAtPath::Same)
+        return std::nullopt;
+    const std::string found = "The whole-file check at idle found the database damaged (" + reason;
+    // What waits to be undone lives in the old connection; the builder reads the old file.
+    finishRemoval();
+    indexBuilder.reset();
+    auto aside = moveDamagedDatabase(databaseFile(), currentSeconds());
+    if (!aside) {
+        damageFound = true;
+        log.error(found + "); it stays in use, and the next start checks it again");
+        return std::nullopt;
+    }
+    log.error(found + "); moved it to " + *aside + " and started a new one");
+    // SQLite neither checkpoints nor deletes the log of a file that has moved when it closes
+    // it: the log went aside with the file and still holds its latest copies.
+    sqlite3_close(db);
+    db = nullptr;
+    opened = {};
+    unpinned = UnpinnedCount();
+    openDatabase();
+    buildSearchIndex(building);
+    movedAsideTo = aside;
+    return aside;
 }
 
 void ClipboardStore::createTable() {

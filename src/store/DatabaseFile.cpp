@@ -124,24 +124,6 @@ bool hasDatabaseHeader(const std::string& path) {
            std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
 }
 
-std::optional<std::string> moveDamagedFile(const std::string& path, std::int64_t now) {
-    const std::string base = corruptDatabaseName(path, now);
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        const auto failure = moveAside(path, aside);
-        if (failure && failure->errorNumber == EEXIST)
-            continue;
-        if (failure) {
-            log.error("Failed to move the damaged database aside: " + failure->text);
-            return std::nullopt;
-        }
-        for (const char* suffix : companionSuffixes)
-            moveAside(path + suffix, aside + suffix);
-        return aside;
-    }
-    return std::nullopt;
-}
-
 // True when the file is already a regular file of the user's with mode 0600 (not a link).
 bool isAlreadyPrivate(const std::string& path) {
     struct stat status {};
@@ -190,6 +172,24 @@ std::string corruptDatabaseName(const std::string& path, std::int64_t now) {
     return path + ".corrupt-" + stamp;
 }
 
+std::optional<std::string> moveDamagedDatabase(const std::string& path, std::int64_t now) {
+    const std::string base = corruptDatabaseName(path, now);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        const auto failure = moveAside(path, aside);
+        if (failure && failure->errorNumber == EEXIST)
+            continue;
+        if (failure) {
+            log.error("Failed to move the damaged database aside: " + failure->text);
+            return std::nullopt;
+        }
+        for (const char* suffix : companionSuffixes)
+            moveAside(path + suffix, aside + suffix);
+        return aside;
+    }
+    return std::nullopt;
+}
+
 OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
     OpenedDatabase opened;
     // Told before SQLite opens it, which would otherwise take a journal beside a file that is
@@ -204,12 +204,13 @@ OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
         reason = damage(opened.db, trusted ? Check::Schema : Check::Full);
     if (!reason) {
         opened.isOpen = true;
+        opened.checkedWhole = !trusted;
         return opened;
     }
     if (opened.db)
         sqlite3_close(opened.db);
     opened.db = nullptr;
-    opened.movedAsideTo = moveDamagedFile(path, now);
+    opened.movedAsideTo = moveDamagedDatabase(path, now);
     if (!opened.movedAsideTo) {
         // Kept in use as it is: every operation then tries and reports its own failure.
         log.error("The database is damaged (" + *reason + ")");

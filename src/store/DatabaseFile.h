@@ -20,6 +20,9 @@ struct OpenedDatabase {
     // file could not even be made.
     sqlite3* db = nullptr;
     bool isOpen = false;
+    // True when every page was read at this open and found sound (a new file counts): a check
+    // at idle would find nothing more.
+    bool checkedWhole = false;
     // Where a damaged file went, when one was moved aside.
     std::optional<std::string> movedAsideTo;
 };
@@ -33,6 +36,11 @@ OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now);
 // beside it rather than a row inside: it is read before the database is trusted, and taken
 // away at the open, so an end that never reaches this (a crash, a kill) leaves none.
 void markCleanEnd(const std::string& path);
+
+// Moves a damaged database file and the files SQLite keeps beside it aside, to the first free
+// name corruptDatabaseName gives for `now`; where it went, or nothing (logged) when it could not
+// be moved. Nothing is ever deleted.
+std::optional<std::string> moveDamagedDatabase(const std::string& path, std::int64_t now);
 
 // The name a damaged database file is moved to at that time, before any counter that keeps it
 // from taking an existing name.

@@ -3,6 +3,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/InMemorySettingsStore.h"
 #include "store/ClipboardStore.h"
+#include "support/DamagedDatabase.h"
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace snipwell {
 namespace {
@@ -279,6 +282,119 @@ TEST(CaptureWorkerOpening, OpensTheHistoryOnItsThreadAndTellsTheOwnerOnceWhereAD
         EXPECT_THAT(checks.onMainThread(), Each(false));
         EXPECT_EQ(checks.onMainThread().size(), damaged ? 0u : 1u);
     }
+}
+
+// A history of 300 entries in a data home of its own, closed cleanly by its store, so that the
+// next open reads only its schema; the workers of these tests check the whole file as soon as
+// they are idle.
+class IdleCheckTest : public ::testing::Test {
+protected:
+    IdleCheckTest() {
+        { const ClipboardStore made(home(), settings, clock); }
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile().c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 300) INSERT INTO clipboard_items (content, "
+                               "content_hash, preview, first_copied_at, last_copied_at) SELECT "
+                               "printf('%d %.*c', i, 200, 'x'), i, '', i, i FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        { const ClipboardStore closed(home(), settings, clock, IndexBuilding::ByCaller); }
+    }
+
+    std::string home() const { return base.path().toStdString(); }
+    std::string databaseFile() const { return ClipboardStore::databaseFileIn(home()); }
+
+    CaptureWorker& startWorker(WholeFileCheck::Pace pace = {}) {
+        worker = std::make_unique<CaptureWorker>(
+            home(), settings, clock, largestRecordedText, lockWait,
+            IdleCheckOptions{std::chrono::milliseconds(0), std::move(pace)});
+        return *worker;
+    }
+
+    // Once the worker has handled everything posted to it so far.
+    bool logged(const std::string& line) {
+        worker->waitUntilIdle();
+        return std::find(logs.lines.begin(), logs.lines.end(), line) != logs.lines.end();
+    }
+
+    void waitFor(const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(20'000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    // Holds the check among its pages (on its thread) until `released` or the check stops.
+    WholeFileCheck::Pace holdUntilReleased() {
+        return [this](const std::atomic<bool>& stopping) {
+            checking = true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!released && !stopping && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            sawStop = stopping.load();
+        };
+    }
+
+    QTemporaryDir base;
+    testing::InMemorySettingsStore settings;
+    testing::FakeClock clock{1'700'000'000.0};
+    testing::LogCapture logs;
+    std::atomic<bool> checking = false;
+    std::atomic<bool> released = false;
+    std::atomic<bool> sawStop = false;
+    std::unique_ptr<CaptureWorker> worker;
+};
+
+constexpr const char* foundSound = "[ClipboardStore] The whole-file check at idle found no damage.";
+
+TEST_F(IdleCheckTest, RotSinceTheCleanCloseIsFoundOnceTheWorkerIsIdleAndTheFileMovedAside) {
+    ASSERT_TRUE(testing::damageIndexKeepingTime(databaseFile(), "idx_last_copied_at"));
+    std::optional<std::string> told;
+    startWorker().onDatabaseMovedAside = [&told](const std::string& aside) { told = aside; };
+    waitFor([&] { return told.has_value(); });
+
+    const std::string aside = databaseFile() + ".corrupt-20231114-221320";
+    EXPECT_EQ(told, aside);
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    worker->enqueue(text("recorded in the new file"));
+    worker->waitUntilIdle();
+    const ClipboardStore reader(home(), settings, clock, IndexBuilding::ByCaller);
+    const auto items = reader.fetchRecent(std::nullopt, 10);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].content, "recorded in the new file");
+    EXPECT_THAT(logs.lines, Contains(::testing::StartsWith(
+                                "[ClipboardStore] ERROR: The whole-file check at idle found the "
+                                "database damaged (quick check: ")));
+}
+
+TEST_F(IdleCheckTest, ACopyMadeDuringTheCheckIsRecordedAtOnce) {
+    startWorker(holdUntilReleased()).enqueue(text("before the check"));
+    waitFor([&] { return checking.load(); });
+    ASSERT_TRUE(checking);
+
+    worker->enqueue(text("copied during the check"));
+    worker->waitUntilIdle();
+    {
+        const ClipboardStore reader(home(), settings, clock, IndexBuilding::ByCaller);
+        EXPECT_EQ(reader.fetchRecent(std::nullopt, 1).front().content, "copied during the check");
+    }
+    EXPECT_FALSE(logged(foundSound)) << "the check is still under way";
+    released = true;
+    waitFor([&] { return logged(foundSound); });
+    EXPECT_TRUE(logged(foundSound));
+}
+
+TEST_F(IdleCheckTest, QuittingDuringTheCheckStopsItAtOnce) {
+    startWorker(holdUntilReleased());
+    waitFor([&] { return checking.load(); });
+    ASSERT_TRUE(checking);
+    worker->finish();
+    EXPECT_TRUE(sawStop) << "the check was told to stop, not left to run out";
+    EXPECT_THAT(logs.lines,
+                Contains("[ClipboardStore] The whole-file check at idle was stopped at quit."));
+    EXPECT_THAT(logs.lines, ::testing::Not(Contains(foundSound)));
 }
 
 } // namespace

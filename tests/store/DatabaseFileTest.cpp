@@ -2,6 +2,8 @@
 #include "StoreTestSupport.h"
 
 #include "store/DatabaseFile.h"
+#include "store/WholeFileCheck.h"
+#include "support/DamagedDatabase.h"
 
 #include <gmock/gmock.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <random>
 
@@ -91,6 +94,27 @@ protected:
         std::fstream file(databaseFile(), std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(std::streamoff{4096} * 3);
         file << randomBytes(std::size_t{4096} * 4);
+    }
+
+    // A file of 400 entries that this program closed cleanly, and whose index of copy times
+    // rotted since: its size and time are as the mark names them.
+    void writeRottedDatabase() {
+        openStore();
+        closeStore();
+        execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
+                "last_copied_at) SELECT printf('%d %.*c', i, 200, 'x'), i, '', i, i FROM n");
+        openStore(IndexBuilding::ByCaller);
+        closeStore();
+        ASSERT_TRUE(damageIndexKeepingTime(databaseFile(), "idx_last_copied_at"));
+    }
+
+    WholeFileVerdict checkWholeFile() {
+        std::promise<WholeFileVerdict> found;
+        const WholeFileCheck check(databaseFile(), [&found](const WholeFileVerdict& verdict) {
+            found.set_value(verdict);
+        });
+        return found.get_future().get();
     }
 };
 
@@ -192,6 +216,101 @@ TEST_F(DatabaseFileTest, EveryPageIsCheckedOnlyWhenTheFileWasNotClosedCleanlyOrC
         EXPECT_EQ(checks.made(), c.checks);
         EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
         EXPECT_THAT(previewsOf(store->fetchRecent(std::nullopt, 10)), ElementsAre("kept"));
+        closeStore();
+    }
+}
+
+TEST_F(DatabaseFileTest, TheCheckOfTheWholeFileTellsSoundRottedAndMissingFilesApart) {
+    using Outcome = WholeFileVerdict::Outcome;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        Outcome outcome;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"sound",
+         [&] {
+             openStore().insertOrUpdate("kept", "App");
+             closeStore();
+         },
+         Outcome::Sound, ""},
+        {"an index rotted since the clean close", [&] { writeRottedDatabase(); }, Outcome::Damaged,
+         "quick check: "},
+        {"not a database", [&] { writeBytes(databaseFile(), randomBytes(10000)); },
+         Outcome::Damaged, "file is not a database"},
+        {"missing", [] {}, Outcome::NotMade, "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        c.plant();
+        const std::string before = contentsOf(databaseFile());
+        const WholeFileVerdict verdict = checkWholeFile();
+        EXPECT_EQ(verdict.outcome, c.outcome);
+        EXPECT_THAT(verdict.reason, StartsWith(c.reason));
+        EXPECT_EQ(contentsOf(databaseFile()), before) << "the check writes nothing";
+    }
+}
+
+// A clean close is trusted at the next open, so that rot that came after it is found only by
+// the check of the whole file while the program runs; the store then moves the file aside as
+// the open would have, or, when it cannot, keeps it from being trusted again.
+TEST_F(DatabaseFileTest, RotFoundWhileTheProgramRunsIsMovedAsideOrCheckedAgainAtTheNextOpen) {
+    struct Case {
+        const char* what;
+        bool movable;
+    };
+    for (const Case c : {Case{"movable", true}, Case{"every name aside taken", false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataFolder());
+        writeRottedDatabase();
+        const std::string before = contentsOf(databaseFile());
+        const std::string aside = databaseFile() + stamp;
+        if (!c.movable) {
+            fs::create_directories(aside);
+            for (int attempt = 2; attempt < 100; ++attempt)
+                fs::create_directories(aside + "-" + std::to_string(attempt));
+        }
+        {
+            FullChecks checks;
+            openStore(IndexBuilding::ByCaller);
+            EXPECT_EQ(checks.made(), 0) << "the open trusts the clean close";
+        }
+        EXPECT_FALSE(store->databaseCheckedWhole());
+        const WholeFileVerdict verdict = checkWholeFile();
+        ASSERT_EQ(verdict.outcome, WholeFileVerdict::Outcome::Damaged);
+
+        LogCapture logs;
+        const auto moved = store->moveDamagedDatabaseAside(verdict.reason);
+        const std::string found =
+            "[ClipboardStore] ERROR: The whole-file check at idle found the database damaged (" +
+            verdict.reason + "); ";
+        if (c.movable) {
+            EXPECT_EQ(moved, aside);
+            EXPECT_THAT(logs.lines,
+                        ElementsAre(found + "moved it to " + aside + " and started a new one"));
+            EXPECT_EQ(contentsOf(aside), before);
+            store->insertOrUpdate("recorded after the move", "App");
+            EXPECT_THAT(previewsOf(store->fetchRecent(std::nullopt, 10)),
+                        ElementsAre("recorded after the move"));
+        } else {
+            EXPECT_EQ(moved, std::nullopt);
+            EXPECT_THAT(logs.lines,
+                        ElementsAre(found + "it stays in use, and the next start checks it again"));
+        }
+        closeStore();
+        if (!c.movable) {
+            for (int attempt = 2; attempt < 100; ++attempt)
+                fs::remove(aside + "-" + std::to_string(attempt));
+            fs::remove(aside);
+        }
+        FullChecks checks;
+        openStore(IndexBuilding::ByCaller);
+        EXPECT_EQ(checks.made(), c.movable ? 0 : 1);
+        EXPECT_EQ(store->movedAsideDatabase(), c.movable ? std::nullopt : std::optional(aside))
+            << "the damage found is not forgotten at the next start";
         closeStore();
     }
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace snipwell {
 
@@ -17,6 +19,30 @@ std::string enterIdlePriority() {
     if (sched_setscheduler(0, SCHED_IDLE, &parameter) != 0)
         failures += (failures.empty() ? "" : "; ") + std::string("sched_setscheduler: ") +
                     std::strerror(errno);
+    return failures;
+}
+
+std::string enterIdleThreadPriority() {
+    // Linux keeps the niceness, the scheduling policy and the disk class per thread; each is
+    // named here by the thread's own id.
+    const auto thread = static_cast<id_t>(::gettid());
+    std::string failures;
+    const auto fail = [&failures](const char* what) {
+        failures +=
+            (failures.empty() ? "" : "; ") + std::string(what) + ": " + std::strerror(errno);
+    };
+    if (setpriority(PRIO_PROCESS, thread, 19) != 0)
+        fail("setpriority");
+    sched_param parameter{};
+    parameter.sched_priority = 0;
+    if (sched_setscheduler(static_cast<pid_t>(thread), SCHED_IDLE, &parameter) != 0)
+        fail("sched_setscheduler");
+    // IOPRIO_WHO_PROCESS names one thread; the idle class (3) has no levels.
+    constexpr int whoProcess = 1;
+    constexpr int idleClass = 3;
+    constexpr int classShift = 13;
+    if (::syscall(SYS_ioprio_set, whoProcess, thread, idleClass << classShift) != 0)
+        fail("ioprio_set");
     return failures;
 }
 
