@@ -25,12 +25,12 @@ TEST(Log, PrefixesEachLineWithItsComponent) {
     log.error("Insert failed: disk I/O error");
     log.info("Migration add source_app: duplicate column name: source_app");
     log.continuation("  path: /tmp/x.png");
-    EXPECT_EQ(capture.lines, (std::vector<std::string>{
-                                 "[ClipboardStore] ERROR: Insert failed: disk I/O error",
-                                 "[ClipboardStore] Migration add source_app: duplicate column "
-                                 "name: source_app",
-                                 "  path: /tmp/x.png",
-                             }));
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{
+                                   "[ClipboardStore] ERROR: Insert failed: disk I/O error",
+                                   "[ClipboardStore] Migration add source_app: duplicate column "
+                                   "name: source_app",
+                                   "  path: /tmp/x.png",
+                               }));
 }
 
 TEST(Log, WritesToStandardOutputWithoutASink) {
@@ -167,4 +167,34 @@ TEST(Log, ASinkGetsOneLineAtATimeAndNoneOnceReplaced) {
     EXPECT_TRUE(allWhole) << "a sink that got too few lines or broken ones";
     EXPECT_EQ(overlaps, 0) << "calls of the sink at once from several threads";
     EXPECT_EQ(strays, 0) << "calls of a sink after it was replaced";
+}
+
+// Tests read what a capture holds while the code under test logs on its own threads.
+TEST(Log, ACaptureCanBeReadWhileOtherThreadsLog) {
+    const LogCapture capture;
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> workers;
+    for (int index = 0; index < 4; ++index) {
+        workers.emplace_back([&stop] {
+            const Log log("Worker");
+            while (!stop)
+                log.info("tick");
+        });
+    }
+    std::size_t seen = 0;
+    bool allTicks = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen < 5000 && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> lines = capture.lines();
+        allTicks = allTicks && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+                       return line == "[Worker] tick";
+                   });
+        seen = lines.size();
+    }
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_GE(seen, 5000U);
+    EXPECT_TRUE(allTicks) << "a line read broken";
+    EXPECT_EQ(capture.count("[Worker] tick"), static_cast<std::ptrdiff_t>(capture.lines().size()));
 }

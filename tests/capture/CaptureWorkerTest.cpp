@@ -119,7 +119,7 @@ TEST_F(CaptureWorkerTest, CopiesAndChangesMadeWhileTheDatabaseIsLockedAreKeptAnd
                                        std::pair<std::string, int>{"first", 2}));
     EXPECT_EQ(doneOn, QThread::currentThreadId())
         << "a change's answer comes on the owner's thread";
-    EXPECT_THAT(logs.lines,
+    EXPECT_THAT(logs.lines(),
                 ElementsAre("[CaptureWorker] The database is locked by another program; copies "
                             "are kept until it is free.",
                             "[CaptureWorker] The database is free again; the copies kept "
@@ -153,9 +153,9 @@ TEST_F(CaptureWorkerTest, AWorkerEndingUnderALockSaysWhatIsLost) {
         ending.enqueue(text("lost at the end"));
         ending.waitUntilIdle();
     }
-    EXPECT_THAT(logs.lines, Contains("[CaptureWorker] ERROR: The database is still locked by "
-                                     "another program; copies and changes kept meanwhile and "
-                                     "lost: 1"));
+    EXPECT_THAT(logs.lines(), Contains("[CaptureWorker] ERROR: The database is still locked by "
+                                       "another program; copies and changes kept meanwhile and "
+                                       "lost: 1"));
 }
 
 TEST_F(CaptureWorkerTest, WhatIsKeptIsBoundedByDroppingTheOldestCopies) {
@@ -171,8 +171,7 @@ TEST_F(CaptureWorkerTest, WhatIsKeptIsBoundedByDroppingTheOldestCopies) {
     ASSERT_EQ(stored.size(), 1000u);
     EXPECT_EQ(stored.front().first, "copy 2");
     EXPECT_EQ(stored.back().first, "copy 1001");
-    EXPECT_EQ(std::count(logs.lines.begin(), logs.lines.end(),
-                         "[CaptureWorker] ERROR: Too many copies are waiting for the locked "
+    EXPECT_EQ(logs.count("[CaptureWorker] ERROR: Too many copies are waiting for the locked "
                          "database; the oldest one is dropped."),
               2);
 }
@@ -186,7 +185,7 @@ TEST_F(CaptureWorkerTest, ACopyLargerThanWhatMayBeKeptIsStoredAndOnlyOlderCopies
     bounded.enqueue(text(large));
     bounded.waitUntilIdle();
     EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{large, 1}));
-    EXPECT_THAT(logs.lines, IsEmpty());
+    EXPECT_THAT(logs.lines(), IsEmpty());
 
     WriteLock lock(store.databaseFile());
     const std::string newest(2 * bound, 'd');
@@ -198,8 +197,7 @@ TEST_F(CaptureWorkerTest, ACopyLargerThanWhatMayBeKeptIsStoredAndOnlyOlderCopies
     bounded.waitUntilIdle();
     EXPECT_THAT(entries(), ElementsAre(std::pair<std::string, int>{large, 1},
                                        std::pair<std::string, int>{newest, 1}));
-    EXPECT_EQ(std::count(logs.lines.begin(), logs.lines.end(),
-                         "[CaptureWorker] ERROR: Too many copies are waiting for the locked "
+    EXPECT_EQ(logs.count("[CaptureWorker] ERROR: Too many copies are waiting for the locked "
                          "database; the oldest one is dropped."),
               2);
 }

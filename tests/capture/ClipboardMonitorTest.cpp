@@ -287,7 +287,7 @@ TEST_F(ClipboardMonitorTest, TheMouseSelectionFollowsTheCopyRulesAndOnlyItsTextI
     setRecordingPaused(settings, true);
     copy({{{"UTF8_STRING", "paused"}}, "Terminal", {}, Selection::Primary});
     EXPECT_THAT(source.reads(), IsEmpty());
-    EXPECT_THAT(log.lines,
+    EXPECT_THAT(log.lines(),
                 ElementsAre("[ClipboardMonitor] A mouse selection was not recorded: recording "
                             "is paused"));
 }
@@ -317,7 +317,7 @@ TEST_F(ClipboardMonitorTest, TextArrivingThroughBothSelectionsAtOnceIsOneCopy) {
     EXPECT_EQ(counts["copied then selected"], 1);
     EXPECT_EQ(counts["selected twice"], 2);
     EXPECT_EQ(counts["selected, an image, copied"], 2);
-    EXPECT_THAT(log.lines,
+    EXPECT_THAT(log.lines(),
                 ElementsAre("[ClipboardMonitor] A copy was not recorded again: the same text was "
                             "just selected with the mouse",
                             "[ClipboardMonitor] A mouse selection was not recorded again: the "
@@ -345,10 +345,10 @@ TEST_F(ClipboardMonitorTest, ACopyReportedThroughBothClipboardsOfTheSessionIsOne
         counts[item.contentType == ContentType::Image ? "image" : item.content] = item.copyCount;
     EXPECT_EQ(counts, (std::map<std::string, int>{
                           {"through both", 1}, {"image", 2}, {"copied twice in X11", 2}}));
-    EXPECT_THAT(log.lines, ElementsAre("[ClipboardMonitor] A copy was not recorded again: the "
-                                       "other clipboard of the session just brought the same",
-                                       "[ClipboardMonitor] A copy was not recorded again: the "
-                                       "other clipboard of the session just brought the same"));
+    EXPECT_THAT(log.lines(), ElementsAre("[ClipboardMonitor] A copy was not recorded again: the "
+                                         "other clipboard of the session just brought the same",
+                                         "[ClipboardMonitor] A copy was not recorded again: the "
+                                         "other clipboard of the session just brought the same"));
 }
 
 TEST_F(ClipboardMonitorTest, SourceIsTheOwnerWhereKnownElseTheActiveWindow) {
@@ -438,12 +438,11 @@ void ClipboardMonitorTest::expectImageFallsThroughToText(const std::string& bloc
     EXPECT_EQ(recorded[0].contentType, ContentType::Text);
     EXPECT_EQ(recorded[0].content, "the picture's caption");
     EXPECT_EQ(newItems, 1);
-    ASSERT_THAT(log.lines, Not(IsEmpty()));
-    EXPECT_EQ(log.lines[0], firstLine);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
-                         "[ClipboardStore] ERROR: Copies are not being saved: it is not a folder"),
+    ASSERT_THAT(log.lines(), Not(IsEmpty()));
+    EXPECT_EQ(log.lines()[0], firstLine);
+    EXPECT_EQ(log.count("[ClipboardStore] ERROR: Copies are not being saved: it is not a folder"),
               1);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), firstLine), 2);
+    EXPECT_EQ(log.count(firstLine), 2);
     for (const std::string& folder : {store.imagesDir(), store.thumbnailsDir()})
         EXPECT_TRUE(!std::filesystem::is_directory(folder) || std::filesystem::is_empty(folder))
             << folder;

@@ -109,9 +109,9 @@ TEST_F(ImageStorageTest, AFailedWriteIsLoggedInFourLinesWithTheSystemsReason) {
     FileProblem problem;
     EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir,
                                          std::nullopt, &problem));
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write original image.",
-                                       "  path: " + imagesDir + "/h.png", "  parent exists: true",
-                                       "  error: Is a directory"));
+    EXPECT_THAT(log.lines(), ElementsAre("[ImageStorage] ERROR: Failed to write original image.",
+                                         "  path: " + imagesDir + "/h.png", "  parent exists: true",
+                                         "  error: Is a directory"));
     EXPECT_EQ(problem.errorNumber, EISDIR);
     EXPECT_FALSE(fs::exists(thumbnailsDir + "/h.png"));
     EXPECT_EQ(filesIn(imagesDir), 1u); // no half-written file left beside it
@@ -140,7 +140,7 @@ TEST_F(ImageStorageTest, AnImagesFolderThatIsNoRealFolderFailsTheSave) {
         EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", c.target, thumbnailsDir,
                                              std::nullopt, &problem))
             << c.reason;
-        EXPECT_THAT(log.lines,
+        EXPECT_THAT(log.lines(),
                     ElementsAre("[ImageStorage] ERROR: Cannot create " + c.target + ": " + c.reason,
                                 "[ImageStorage] ERROR: Failed to create image "
                                 "directories."));
@@ -161,8 +161,8 @@ TEST_F(ImageStorageTest, FilesAndFoldersAreOwnerOnlyAndAPlantedLinkIsReplaced) {
     ::umask(previousMask);
 
     ASSERT_TRUE(saved.has_value());
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] Replacing the symbolic link " + imagesDir +
-                                       "/h.png; its target is left alone"));
+    EXPECT_THAT(log.lines(), ElementsAre("[ImageStorage] Replacing the symbolic link " + imagesDir +
+                                         "/h.png; its target is left alone"));
     EXPECT_FALSE(fs::is_symlink(saved->imagePath));
     EXPECT_EQ(QImage(QString::fromStdString(saved->imagePath)).size(), QSize(5, 5));
     std::ifstream in(target);
@@ -177,7 +177,8 @@ TEST_F(ImageStorageTest, FilesAndFoldersAreOwnerOnlyAndAPlantedLinkIsReplaced) {
 TEST_F(ImageStorageTest, ImageWithoutPngEncodingFailsTheSave) {
     testing::LogCapture log;
     EXPECT_FALSE(ImageStorage::saveImage(QImage(), "h", imagesDir, thumbnailsDir));
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to get PNG data from image."));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("[ImageStorage] ERROR: Failed to get PNG data from image."));
 }
 
 TEST_F(ImageStorageTest, AThumbnailThatCannotBeWrittenFailsTheSaveAndLeavesNoNewImage) {
@@ -205,8 +206,8 @@ TEST_F(ImageStorageTest, AThumbnailThatCannotBeWrittenFailsTheSaveAndLeavesNoNew
         EXPECT_FALSE(ImageStorage::saveImage(filledImage(5, 5), "h", imagesDir, thumbnailsDir,
                                              std::nullopt, &problem))
             << c.what;
-        EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
-                                           c.failedPath + ": " + c.reason))
+        EXPECT_THAT(log.lines(), ElementsAre("[ImageStorage] ERROR: Failed to write thumbnail: " +
+                                             c.failedPath + ": " + c.reason))
             << c.what;
         EXPECT_EQ(problem.text, c.reason) << c.what;
         EXPECT_EQ(filesIn(imagesDir), 0u) << c.what;
@@ -236,9 +237,9 @@ TEST(CapturedImageDecoding, AnImageAboveQtsAllocationLimitIsRefusedFromItsHeader
     const auto refused = CaptureProcessing::decodedImage(png, "image/png");
     QImageReader::setAllocationLimit(savedLimit);
     EXPECT_FALSE(refused.has_value());
-    EXPECT_THAT(log.lines, ElementsAre("[ImageStorage] ERROR: The copied image of 1000\u00D71000 "
-                                       "pixels takes more than the 1 MB an image may; it is not "
-                                       "read."));
+    EXPECT_THAT(log.lines(), ElementsAre("[ImageStorage] ERROR: The copied image of 1000\u00D71000 "
+                                         "pixels takes more than the 1 MB an image may; it is not "
+                                         "read."));
     const auto decoded = CaptureProcessing::decodedImage(png, "image/png");
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->size(), QSize(1000, 1000));

@@ -190,7 +190,7 @@ TEST_F(ImageTextSchedulerTest, AReaderThatHangsCrashesOrFailsIsSkippedOnceWithIt
         EXPECT_EQ(done, 4);
     }
     const std::string folder = store.imagesDir();
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               (std::vector<std::string>{
                   "[ImageText] Reading the text of image 4 took longer than 1.5 s; it is skipped",
                   "[ImageText] The reader crashed on image 3; it is skipped",
@@ -221,9 +221,9 @@ TEST_F(ImageTextSchedulerTest, AHistoryThatTakesNoTextIsTriedAFewTimesThenAtEach
     scheduler->setEnabled(true);
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(runs(), QStringList({"one", "one", "one"}));
-    EXPECT_EQ(logs.lines, std::vector<std::string>(
-                              3, "[ClipboardStore] ERROR: Storing the text of an image failed: "
-                                 "refused"));
+    EXPECT_EQ(logs.lines(), std::vector<std::string>(
+                                3, "[ClipboardStore] ERROR: Storing the text of an image failed: "
+                                   "refused"));
     refuse("DROP TRIGGER refuse");
     scheduler->wake();
     ASSERT_TRUE(waitForIdle());
@@ -237,13 +237,13 @@ TEST_F(ImageTextSchedulerTest, AReaderThatCannotRunIsLoggedAndLeavesTheImagesUnr
     const auto scheduler = startScheduler(folder.filePath("missing-reader"));
     scheduler->setEnabled(true);
     ASSERT_TRUE(waitForIdle());
-    ASSERT_EQ(logs.lines.size(), 1u);
-    EXPECT_EQ(logs.lines[0].rfind("[ImageText] ERROR: The reader " +
-                                      folder.filePath("missing-reader").toStdString() +
-                                      " cannot be started: ",
-                                  0),
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(logs.lines()[0].rfind("[ImageText] ERROR: The reader " +
+                                        folder.filePath("missing-reader").toStdString() +
+                                        " cannot be started: ",
+                                    0),
               0u)
-        << logs.lines[0];
+        << logs.lines()[0];
     EXPECT_EQ(done, 0);
 }
 

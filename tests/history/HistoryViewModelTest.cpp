@@ -336,7 +336,7 @@ TEST_F(ViewModelTest, CopyBackOfALongTextWritesTheWholeText) {
     pasteboard.setString("unchanged");
     viewModel->copyItem(listed);
     EXPECT_EQ(pasteboard.current().text, "unchanged");
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               std::vector<std::string>{"[HistoryViewModel] Entry is gone — nothing copied."});
 }
 
@@ -394,10 +394,10 @@ TEST_F(ViewModelTest, MissingFilesOrPictureOnlyLogAndChangeNothing) {
     for (const auto& entry : std::vector<ClipboardItem>(viewModel->items()))
         viewModel->copyItem(entry);
 
-    EXPECT_THAT(log.lines, ElementsAre("[HistoryViewModel] Image file missing — nothing copied.",
-                                       "[HistoryViewModel] Image file missing — nothing copied.",
-                                       "[HistoryViewModel] All file paths are missing — nothing "
-                                       "copied."));
+    EXPECT_THAT(log.lines(), ElementsAre("[HistoryViewModel] Image file missing — nothing copied.",
+                                         "[HistoryViewModel] Image file missing — nothing copied.",
+                                         "[HistoryViewModel] All file paths are missing — nothing "
+                                         "copied."));
     EXPECT_EQ(pasteboard.writes(), writes);
     EXPECT_EQ(pasteboard.current().text, "untouched");
     for (const auto& entry : viewModel->items())

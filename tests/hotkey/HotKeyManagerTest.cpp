@@ -97,8 +97,9 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationIsLoggedAndLeavesNoHotKey) {
     registrar.registerStatus = -50;
     testing::LogCapture log;
     manager->reregister(11, 4096);
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[HotKeyManager] ERROR: RegisterEventHotKey failed with status -50"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{
+                  "[HotKeyManager] ERROR: RegisterEventHotKey failed with status -50"});
     EXPECT_TRUE(registrar.active().empty());
     EXPECT_FALSE(manager->isRegistered());
     EXPECT_EQ(manager->takenHotKey(), std::nullopt) << "refused for another reason";
@@ -117,7 +118,7 @@ TEST_F(HotKeyManagerTest, ACombinationTakenByAnotherProgramIsNamedUntilAFreeOneI
     registrar.registerStatus = HotKeyRegistrar::statusTaken;
     testing::LogCapture log;
     manager->registerStored();
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10",
                   "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program"}));
@@ -135,7 +136,7 @@ TEST_F(HotKeyManagerTest, ARegistrationRefusedLaterIsLoggedAndNamedAsAnImmediate
     manager->registerStored();
     testing::LogCapture log;
     registrar.refuseLater(HotKeyRegistrar::statusTaken);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "[HotKeyManager] ERROR: RegisterEventHotKey failed with status 10",
                   "[HotKeyManager] ERROR: Super+Shift+V is already taken by another program"}));
@@ -155,8 +156,8 @@ TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {
     registrar.installStatus = -1;
     testing::LogCapture log;
     manager->registerStored();
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[HotKeyManager] ERROR: InstallEventHandler failed with status -1"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[HotKeyManager] ERROR: InstallEventHandler failed with status -1"});
     EXPECT_EQ(registrar.calls, std::vector<std::string>{"install"});
     registrar.calls.clear();
     manager->unregister();

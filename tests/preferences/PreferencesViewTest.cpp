@@ -411,10 +411,10 @@ TEST_F(PreferencesViewTest, StartAtLoginWritesAndRemovesTheUsersEntryAndShowsItA
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(std::filesystem::exists(entry));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "[Preferences] Start at login is on: wrote " + entry,
-                             "[Preferences] Start at login is off: removed " + entry,
-                         }));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "[Preferences] Start at login is on: wrote " + entry,
+                               "[Preferences] Start at login is off: removed " + entry,
+                           }));
 
     // Shown again, it follows the file, whoever wrote it: an entry, then one the desktop's
     // settings turned off.
@@ -446,9 +446,9 @@ TEST(StartAtLoginSwitchTest, AFailedWriteLeavesTheSwitchOffAndSaysWhyAndNoFolder
     testing::LogCapture log;
     QTest::mouseClick(view.startAtLoginSwitch(), Qt::LeftButton);
     EXPECT_FALSE(view.startAtLoginSwitch()->isChecked());
-    ASSERT_EQ(log.lines.size(), 1U);
-    EXPECT_EQ(log.lines[0], "[Preferences] ERROR: Cannot write the autostart entry " +
-                                blocked.entryPath() + ": " + blocked.turnOn()->text);
+    ASSERT_EQ(log.lines().size(), 1U);
+    EXPECT_EQ(log.lines()[0], "[Preferences] ERROR: Cannot write the autostart entry " +
+                                  blocked.entryPath() + ": " + blocked.turnOn()->text);
 
     PreferencesView withoutFolder(settings, nullptr);
     EXPECT_FALSE(withoutFolder.startAtLoginSwitch()->isEnabled());

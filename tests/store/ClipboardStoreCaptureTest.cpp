@@ -140,9 +140,10 @@ TEST_F(ClipboardStoreCapture, FailedInsertsAreLoggedAndStillRunRetention) {
         LogCapture logs;
         c.capture(clipboard);
         // The first failure of its kind is also told to the user.
-        EXPECT_EQ(logs.lines, (std::vector<std::string>{
-                                  c.expectedLog,
-                                  "[ClipboardStore] ERROR: Copies are not being saved: refused"}));
+        EXPECT_EQ(
+            logs.lines(),
+            (std::vector<std::string>{
+                c.expectedLog, "[ClipboardStore] ERROR: Copies are not being saved: refused"}));
         EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
                   std::vector<std::string>{"two"});
     }
@@ -166,7 +167,7 @@ TEST_F(ClipboardStoreCapture, CaptureWaitsForAReaderInAnotherConnection) {
     LogCapture logs;
     clipboard.insertOrUpdate("copied while another program reads", "App");
     reader.join();
-    EXPECT_EQ(logs.lines, std::vector<std::string>{});
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{});
     EXPECT_EQ(previewsOf(clipboard.fetchRecent(std::nullopt, 100)),
               std::vector<std::string>{"copied while another program reads"});
 }

@@ -111,7 +111,7 @@ TEST_F(ClipboardStoreFetch, CopyBackMovesTheEntryToTheFront) {
     LogCapture logs;
     store->incrementCopyCount(oldest.id);
     store->incrementCopyCount(oldest.id + 1000);
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
     const auto after = store->fetchRecent(std::nullopt, 100);
     EXPECT_EQ(previewsOf(after), (Previews{"oldest", "newest", "middle"}));
     EXPECT_EQ(after.front().copyCount, oldest.copyCount + 1);
@@ -147,8 +147,8 @@ TEST_F(ClipboardStoreFetch, AFailedCopyBackIsLoggedAndChangesNothing) {
     refuse("UPDATE");
     LogCapture logs;
     store->incrementCopyCount(before.front().id);
-    EXPECT_EQ(logs.lines, (std::vector<std::string>{
-                              "[ClipboardStore] ERROR: incrementCopyCount failed: refused"}));
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{
+                                "[ClipboardStore] ERROR: incrementCopyCount failed: refused"}));
     EXPECT_EQ(store->fetchRecent(std::nullopt, 100), before);
 }
 

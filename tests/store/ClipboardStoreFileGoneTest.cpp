@@ -100,7 +100,7 @@ TEST_F(ClipboardStoreFileGone, TheNextCopyGoesIntoTheFileNowAtThePathAndSaysSo) 
 
         LogCapture logs;
         clipboard.insertOrUpdate("after", "Editor");
-        EXPECT_EQ(logs.lines, std::vector<std::string>{taken.line(databaseFile())});
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{taken.line(databaseFile())});
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0], DatabaseAtPath::Same);
         EXPECT_EQ(query("SELECT content FROM clipboard_items ORDER BY id"), taken.entries);
@@ -112,7 +112,7 @@ TEST_F(ClipboardStoreFileGone, TheNextCopyGoesIntoTheFileNowAtThePathAndSaysSo) 
         clipboard.insertOrUpdate("later", "Editor");
         EXPECT_EQ(told.size(), 1u);
         EXPECT_EQ(clipboard.fetchRecent(std::nullopt, 10).size(), taken.entries.size() + 1);
-        EXPECT_EQ(logs.lines.size(), 1u);
+        EXPECT_EQ(logs.lines().size(), 1u);
         closeStore();
         fs::remove_all(dataFolder());
         fs::remove_all(base + "/other");
@@ -126,7 +126,7 @@ TEST_F(ClipboardStoreFileGone, TheWholeDataFolderIsMadeAgainWithItsImageFolders)
 
     LogCapture logs;
     clipboard.insertOrUpdate("after", "Editor");
-    EXPECT_EQ(logs.lines, std::vector<std::string>{removedLine(databaseFile())});
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{removedLine(databaseFile())});
     EXPECT_EQ(query("SELECT content FROM clipboard_items"), (Rows{{"after"}}));
     for (const std::string& folder :
          {dataFolder(), clipboard.imagesDir(), clipboard.thumbnailsDir()})
@@ -160,7 +160,7 @@ TEST_F(ClipboardStoreFileGone, OtherConnectionsFollowAndClosingTheOldOnesKeepsTh
         EXPECT_EQ(previewsOf(view.fetchRecent(std::nullopt, 10)), std::vector<std::string>{"new"});
         EXPECT_EQ(previewsOf(reader.fetchRecent("new", 10)), std::vector<std::string>{"new"});
         EXPECT_EQ(view.entryCount(), 1);
-        EXPECT_EQ(logs.lines, std::vector<std::string>{removedLine(databaseFile())});
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{removedLine(databaseFile())});
         EXPECT_EQ(query("SELECT content FROM clipboard_items"), (Rows{{"new"}}));
 
         writer.insertOrUpdate("newer", "Editor");

@@ -74,12 +74,13 @@ TEST_F(ClipboardStoreIndexBuild, TheStoreIndexesAnOlderHistoryInTheBackgroundAnd
                                         "entry 1191.", "entry 1190.", "entry 119."}));
     closeStore();
 
-    ASSERT_FALSE(logs.lines.empty());
-    EXPECT_EQ(logs.lines.front().rfind("[ClipboardStore] Building the search index for ", 0), 0u)
-        << logs.lines.front();
-    EXPECT_EQ(logs.lines.back().rfind("[ClipboardStore] Search index built for ", 0), 0u)
-        << logs.lines.back();
-    EXPECT_EQ(std::count_if(logs.lines.begin(), logs.lines.end(),
+    const std::vector<std::string> lines = logs.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("[ClipboardStore] Building the search index for ", 0), 0u)
+        << lines.front();
+    EXPECT_EQ(lines.back().rfind("[ClipboardStore] Search index built for ", 0), 0u)
+        << lines.back();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {
                                 return line.find("Building the search index") != std::string::npos;
                             }),

@@ -80,7 +80,7 @@ TEST_F(ClipboardStoreLocked,
             LogCapture logs;
             change(*store);
             EXPECT_TRUE(store->lastChangeBlocked()) << name;
-            EXPECT_TRUE(logs.lines.empty()) << name << ": " << logs.lines.front();
+            EXPECT_TRUE(logs.lines().empty()) << name << ": " << logs.lines().front();
         }
         EXPECT_EQ(rows(), before) << name;
         EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail)) << name;

@@ -138,7 +138,7 @@ TEST_F(ClipboardStoreRetention, RemovedImageEntriesTakeTheirFilesAlong) {
     EXPECT_FALSE(fs::exists(oldThumbnail));
     EXPECT_FALSE(fs::exists(goneThumbnail));
     EXPECT_FALSE(fs::exists(keptImage));
-    EXPECT_TRUE(logs.lines.empty()) << "a missing file is skipped silently";
+    EXPECT_TRUE(logs.lines().empty()) << "a missing file is skipped silently";
 
     const auto [aged, agedThumbnail] = captureImageAt(1000, "aged");
     settings.setInteger("maxItemCount", 0);
@@ -156,7 +156,7 @@ TEST_F(ClipboardStoreRetention, FilesThatCannotBeRemovedAreLoggedAndTheRestStill
     settings.setInteger("maxItemCount", 1);
     LogCapture logs;
     captureAt(200, "new");
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               (std::vector<std::string>{"[ClipboardStore] Failed to delete image file " + image +
                                         ": Is a directory"}));
     EXPECT_FALSE(fs::exists(thumbnail));
@@ -173,7 +173,7 @@ TEST_F(ClipboardStoreRetention, FailedCleanupsAreLogged) {
     settings.setInteger("maxItemCount", 0);
     settings.setInteger("maxRetentionDays", 1);
     captureAt(300 + 2 * day, "d");
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               (std::vector<std::string>{"[ClipboardStore] ERROR: cleanupByCount failed: refused",
                                         "[ClipboardStore] ERROR: cleanupByDays failed: refused"}));
     EXPECT_EQ(all().size(), 4u);
@@ -205,7 +205,7 @@ TEST_F(ClipboardStoreRetention, DeleteAllEmptiesTheHistoryAndItsPicturesGoOnceIt
     EXPECT_FALSE(fs::exists(image));
     EXPECT_FALSE(fs::exists(thumbnail));
     store->deleteAll();
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
     captureAt(300, "after");
     EXPECT_GT(store->fetchRecent(std::nullopt, 1).front().id, lastId);
 }
@@ -216,7 +216,7 @@ TEST_F(ClipboardStoreRetention, AFailedDeleteAllIsLoggedAndKeepsTheEntriesAndThe
     refuse("DELETE");
     LogCapture logs;
     store->deleteAll();
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               (std::vector<std::string>{"[ClipboardStore] ERROR: deleteAll failed: refused"}));
     EXPECT_FALSE(store->hasUndoableRemoval());
     store->finishRemoval();
@@ -236,10 +236,10 @@ TEST_F(ClipboardStoreRetention, CleanupsAndClearingRemoveOnlyFilesInsideTheImage
     settings.setInteger("maxItemCount", 1);
     LogCapture logs;
     captureAt(clock.now() + 10, "new");
-    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] Not deleting " + outside +
-                                        ": it is outside the image folders",
-                                    "[ClipboardStore] Not deleting " + sneaky +
-                                        ": it is outside the image folders"}));
+    EXPECT_EQ(logs.lines(), (Previews{"[ClipboardStore] Not deleting " + outside +
+                                          ": it is outside the image folders",
+                                      "[ClipboardStore] Not deleting " + sneaky +
+                                          ": it is outside the image folders"}));
     EXPECT_EQ(all(), (Previews{"new"}));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(base + "/important copy.doc"));
@@ -272,7 +272,7 @@ TEST_F(ClipboardStoreRetention, LeftoversOlderThanAMinuteAreRemovedAtTheStart) {
 
     LogCapture logs;
     openStore();
-    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] Removed 3 leftover image files"}));
+    EXPECT_EQ(logs.lines(), (Previews{"[ClipboardStore] Removed 3 leftover image files"}));
     std::vector<std::string> left;
     for (const std::string& folder : {images, thumbnails})
         for (const auto& entry : fs::directory_iterator(folder))
@@ -300,7 +300,7 @@ TEST_F(ClipboardStoreDeleteEntry, RemovesExactlyThatRowAndItsFiles) {
     EXPECT_FALSE(fs::exists(thumbnail));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::exists(otherThumbnail));
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
 
     const std::int64_t textId = store->fetchRecent(std::nullopt, 1).front().id;
     EXPECT_TRUE(store->deleteEntry(textId));
@@ -315,7 +315,7 @@ TEST_F(ClipboardStoreDeleteEntry, AFailedDeleteKeepsTheFilesAndFilesOutsideTheFo
     refuse("DELETE");
     LogCapture logs;
     EXPECT_FALSE(store->deleteEntry(id));
-    EXPECT_EQ(logs.lines,
+    EXPECT_EQ(logs.lines(),
               (std::vector<std::string>{"[ClipboardStore] ERROR: deleteEntry failed: refused"}));
     EXPECT_TRUE(fs::exists(image));
     EXPECT_TRUE(fs::exists(thumbnail));
@@ -379,12 +379,13 @@ TEST_F(ClipboardStorePins, ClearingKeepsThePinnedEntriesWithTheirPicturesUnlessA
     EXPECT_TRUE(fs::exists(kept) && fs::exists(keptThumbnail));
     EXPECT_FALSE(fs::exists(gone) || fs::exists(goneThumbnail));
     EXPECT_EQ(previewsOf(store->fetchRecent("plain", 10)), Previews{}) << "gone from the index";
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
 
     captureAt(400, "another");
     refuse("DELETE");
     store->deleteAllUnpinned();
-    EXPECT_EQ(logs.lines, (Previews{"[ClipboardStore] ERROR: deleteAllUnpinned failed: refused"}));
+    EXPECT_EQ(logs.lines(),
+              (Previews{"[ClipboardStore] ERROR: deleteAllUnpinned failed: refused"}));
     EXPECT_EQ(all().size(), 3u);
     execute("DROP TRIGGER refuse_DELETE");
     store->deleteAll();
@@ -438,7 +439,7 @@ TEST_F(ClipboardStoreUndo, EachRemovalComesBackWholeWithPinsCountsPicturesAndSea
         EXPECT_FALSE(store->undoRemoval()) << "nothing is left to bring back";
         store->finishRemoval();
         EXPECT_TRUE(fs::exists(image) && fs::exists(thumbnail)) << "named again";
-        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+        EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(ClipboardStoreUndo, AnEntryCopiedAgainMeanwhileStaysAsTheNewCopyMadeIt) {
     EXPECT_EQ(all(), (Previews{"again", "other"}));
     EXPECT_EQ(idOf("again"), newId);
     EXPECT_EQ(store->fetchRecent(std::nullopt, 1).front().copyCount, 1);
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
 }
 
 // A copy made while the newest entry's removal waits takes the number that entry had; the undo

@@ -146,10 +146,10 @@ TEST_F(DatabaseFileTest, ADamagedFileIsMovedAsideAndRecordingGoesOnInAFreshOne) 
 
         const std::string aside = databaseFile() + stamp;
         EXPECT_EQ(store->movedAsideDatabase(), aside);
-        ASSERT_THAT(logs.lines, ElementsAre(StartsWith("[ClipboardStore] ERROR: The database is "
-                                                       "damaged (" +
-                                                       c.reason)));
-        EXPECT_THAT(logs.lines[0],
+        ASSERT_THAT(logs.lines(), ElementsAre(StartsWith("[ClipboardStore] ERROR: The database is "
+                                                         "damaged (" +
+                                                         c.reason)));
+        EXPECT_THAT(logs.lines()[0],
                     ::testing::EndsWith("); moved it to " + aside + " and started a new one"));
         EXPECT_EQ(contentsOf(aside), before);
         EXPECT_EQ(contentsOf(aside + "-journal"), journalBefore);
@@ -334,7 +334,7 @@ TEST_F(DatabaseFileTest, ADatabaseLockedByAnotherProgramIsNotTakenForDamaged) {
     const OpenedDatabase opened = openDatabaseFile(databaseFile(), 0);
     EXPECT_TRUE(opened.isOpen);
     EXPECT_EQ(opened.movedAsideTo, std::nullopt);
-    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
     sqlite3_close(opened.db);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -351,11 +351,12 @@ TEST_F(DatabaseFileTest, ADamagedFileThatCannotBeMovedStaysInUseAndEveryCaptureS
     LogCapture logs;
     openStore();
     EXPECT_EQ(store->movedAsideDatabase(), std::nullopt);
-    EXPECT_THAT(logs.lines, ElementsAre("[ClipboardStore] ERROR: The database is damaged (file is "
-                                        "not a database)"));
-    logs.lines.clear();
+    EXPECT_THAT(logs.lines(),
+                ElementsAre("[ClipboardStore] ERROR: The database is damaged (file is "
+                            "not a database)"));
+    logs.clear();
     store->insertOrUpdate("text", "App");
-    EXPECT_THAT(logs.lines,
+    EXPECT_THAT(logs.lines(),
                 ElementsAre(StartsWith("[ClipboardStore] ERROR: Prepare insert failed: "),
                             "[ClipboardStore] ERROR: Copies are not being saved: file is not a "
                             "database"));

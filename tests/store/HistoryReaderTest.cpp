@@ -104,7 +104,7 @@ protected:
     }
 
     static void expectNoFailureLogged(const LogCapture& logs) {
-        for (const std::string& line : logs.lines)
+        for (const std::string& line : logs.lines())
             EXPECT_EQ(line.find("Query failed"), std::string::npos) << line;
     }
 
@@ -212,7 +212,7 @@ TEST_F(HistoryWindowReaderTest, ReadsTheHistoryAsItIsAndWritesNothingButCharacte
         EXPECT_EQ(scalar(indexQuery), "0");
         EXPECT_TRUE(fs::exists(orphan));
         EXPECT_FALSE(fs::exists(dataFolder() + "/thumbnails"));
-        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+        EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
     }
 
     // The store's open makes, upgrades and sweeps all three.
@@ -231,7 +231,7 @@ TEST_F(HistoryWindowReaderTest, MakesNoDatabaseWhereNoneIs) {
     EXPECT_TRUE(reader.fetchRecent(std::nullopt, 10).empty());
     EXPECT_EQ(reader.entryCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(databaseFile()));
-    EXPECT_EQ(logs.lines.size(), 1u);
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 } // namespace snipwell::testing

@@ -124,9 +124,9 @@ TEST_F(ImageTexts, TextsAreNeverStoredOnOtherEntries) {
     ImageTextQueue nowhere(base + "/missing/snipwell.sqlite3");
     EXPECT_FALSE(nowhere.nextUnread());
     EXPECT_FALSE(nowhere.storeText(1, "x"));
-    EXPECT_EQ(logs.lines, (std::vector<std::string>{"[ClipboardStore] ERROR: Failed to open "
-                                                    "database for the text in images: unable to "
-                                                    "open database file"}));
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"[ClipboardStore] ERROR: Failed to open "
+                                                      "database for the text in images: unable to "
+                                                      "open database file"}));
 }
 
 } // namespace snipwell::testing

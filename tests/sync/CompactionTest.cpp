@@ -159,10 +159,10 @@ TEST_F(CompactionTest, SnapshotThatDoesNotBeginAsOneIsNotFollowed) {
     EXPECT_EQ(first.position, writer.end()) << "read on to the end, not into the false snapshot";
     reader.read(first.position, 100, apply);
     EXPECT_EQ(history.shown(), own.shown());
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[Sync] Ignoring " +
-                             (deviceFolder(deviceA) / JournalFiles::snapshotName(40)).string() +
-                             ": it does not begin as this device's snapshot"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[Sync] Ignoring " +
+                               (deviceFolder(deviceA) / JournalFiles::snapshotName(40)).string() +
+                               ": it does not begin as this device's snapshot"});
 }
 
 TEST_F(CompactionTest, BlobsOfEntriesTheHistoryNoLongerHoldsAreRemoved) {

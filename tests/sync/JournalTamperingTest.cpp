@@ -106,7 +106,7 @@ TEST_F(JournalTamperingTest, ChangedMovedReorderedReplayedAndWronglyKeyedRecords
             {}, 100, [&](const Record& record) { read.push_back(record.content->data); });
         EXPECT_EQ(read, c.read);
         EXPECT_EQ(result.skipped, c.skipped);
-        EXPECT_EQ(log.lines.size(), std::min<std::size_t>(c.skipped, 2))
+        EXPECT_EQ(log.lines().size(), std::min<std::size_t>(c.skipped, 2))
             << "the first skipped record, then how many more";
     }
 }
@@ -136,12 +136,12 @@ TEST_F(JournalTamperingTest, WrongKeyOpensNothingAndSaysWhy) {
     const auto result = reader.read({}, 100, [&](const Record&) { ++read; });
     EXPECT_EQ(read, 0u);
     EXPECT_EQ(result.skipped, 4u);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "[Sync] Record 0 of " + segment.string() +
-                                 " does not open and is skipped; a passphrase that differs "
-                                 "from that device's is the likely cause",
-                             "[Sync] 3 more records of " + deviceFolder(deviceA).string() +
-                                 " do not open and are skipped"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "[Sync] Record 0 of " + segment.string() +
+                                   " does not open and is skipped; a passphrase that differs "
+                                   "from that device's is the likely cause",
+                               "[Sync] 3 more records of " + deviceFolder(deviceA).string() +
+                                   " do not open and are skipped"}));
 }
 
 TEST_F(JournalTamperingTest, RecordOfAKindFromANewerVersionIsPassedOverNotBlamedOnTheKey) {
@@ -154,9 +154,9 @@ TEST_F(JournalTamperingTest, RecordOfAKindFromANewerVersionIsPassedOverNotBlamed
     EXPECT_EQ(read, 4u);
     EXPECT_EQ(result.skipped, 0u);
     EXPECT_EQ(result.position.sequence, 5u);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"[Sync] Record 4 of " + segment.string() +
-                                                  " is of a kind or form this version does not "
-                                                  "read and is passed over"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[Sync] Record 4 of " + segment.string() +
+                                                    " is of a kind or form this version does not "
+                                                    "read and is passed over"});
 }
 
 TEST_F(JournalTamperingTest, TruncatedOrOverlongLastRecordStopsTheReaderThere) {
@@ -169,7 +169,7 @@ TEST_F(JournalTamperingTest, TruncatedOrOverlongLastRecordStopsTheReaderThere) {
     EXPECT_EQ(read, 3u);
     EXPECT_EQ(result.skipped, 0u) << "a truncated last record may still be arriving";
     EXPECT_EQ(result.stop, JournalReader::Stop::CaughtUp);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 
     // A length no record has: damage, said once however often the segment is read.
     Frames overlong = frames;
@@ -178,8 +178,8 @@ TEST_F(JournalTamperingTest, TruncatedOrOverlongLastRecordStopsTheReaderThere) {
     for (int i = 0; i < 2; ++i)
         result = reader.read(result.position, 100, [&](const Record&) { ++read; });
     EXPECT_EQ(read, 3u);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"[Sync] The rest of " + segment.string() +
-                                                  " is damaged and cannot be read"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[Sync] The rest of " + segment.string() +
+                                                    " is damaged and cannot be read"});
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(JournalTest, HalfArrivedRecordIsReadOnceTheRestArrives) {
         const Reading later = readAll(reader, early.result.position);
         EXPECT_EQ(early.records.size() + later.records.size(), 3u);
         EXPECT_EQ(later.records.back().content, textContent("copy 2"));
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
         fs::remove_all(other);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(JournalTest, ConflictCopiesAndUnknownFilesAreIgnoredWithOneLineEach) {
     EXPECT_EQ(readAll(reader).records.size(), 1u);
     readAll(reader);
     const std::string prefix = "[Sync] Ignoring " + folder.string() + "/";
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   prefix + "0000000000000001.sync-conflict-20270104-101010-ABCDEFG.seg: a sync "
                            "conflict copy",

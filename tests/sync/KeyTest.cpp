@@ -84,9 +84,9 @@ TEST_F(KeyTest, WrongPassphraseIsToldAndNoKeyFileIsWritten) {
     ASSERT_TRUE(std::holds_alternative<KeySetupProblem>(wrong));
     EXPECT_EQ(std::get<KeySetupProblem>(wrong), KeySetupProblem::PassphraseDiffers);
     EXPECT_FALSE(fs::exists(keyFile("b")));
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[Sync] The passphrase differs from the one the sync folder was set "
-                             "up with"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[Sync] The passphrase differs from the one the sync folder was set "
+                               "up with"});
 }
 
 TEST_F(KeyTest, KeyFileIsPrivateHoldsNoPassphraseAndBelongsToItsSalt) {

@@ -94,9 +94,8 @@ TEST_F(SyncFolderReaderTest, OwnJournalIsNotReadAndAWronglyKeyedDeviceIsCounted)
     EXPECT_EQ(devices[0].seen.lastRecordAt, 3);
     EXPECT_EQ(devices[2].device, deviceNumber(0xd4));
     EXPECT_EQ(devices[2].skippedRecords, 1u);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
-                         "[Sync] Ignoring " + (root / "README.txt").string() +
-                             ": not a sync journal file"),
+    EXPECT_EQ(log.count("[Sync] Ignoring " + (root / "README.txt").string() +
+                        ": not a sync journal file"),
               1);
 }
 
@@ -205,7 +204,7 @@ TEST_F(SyncFolderReaderTest, WriterNeedsTheSyncFolderToBeThere) {
     LogCapture log;
     EXPECT_FALSE(JournalWriter::open(root / "not mounted", deviceA, testKey(), {}));
     EXPECT_FALSE(std::filesystem::exists(root / "not mounted"));
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.lines(),
               std::vector<std::string>{"[Sync] ERROR: The sync folder " +
                                        (root / "not mounted").string() + " is not there"});
 }

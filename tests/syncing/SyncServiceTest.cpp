@@ -144,11 +144,9 @@ TEST_F(SyncServiceTest, RecordsSealedWithAnotherPassphraseAreToldOnceAndTakeInNo
     copyOnOther("after them", 1'700'000'003'000);
     EXPECT_TRUE(eventually([&] { return history() == std::vector<std::string>{"after them"}; }));
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(
-        std::count(log.lines.begin(), log.lines.end(),
-                   "[Sync] ERROR: Records of other devices in the sync folder keep failing to "
-                   "open; their passphrase probably differs"),
-        1);
+    EXPECT_EQ(log.count("[Sync] ERROR: Records of other devices in the sync folder keep failing to "
+                        "open; their passphrase probably differs"),
+              1);
 }
 
 TEST_F(SyncServiceTest, AFolderThatWasMissingStartsTheSyncWhenItArrives) {

@@ -113,7 +113,7 @@ protected:
         const std::vector<std::string> expectedLog{
             std::string("[UpdateChecker] ERROR (manual=") + (manual ? "true" : "false") + "):",
             "  domain: " + domainAndCode, "  description: " + description, "  URL: " + url};
-        EXPECT_EQ(log.lines, expectedLog);
+        EXPECT_EQ(log.lines(), expectedLog);
         if (manual) {
             ASSERT_EQ(alerts.alerts.size(), 1u);
             const Alert& alert = alerts.alerts[0];
@@ -161,7 +161,7 @@ TEST_F(UpdateCheckerTest, NewerVersionRaisesTheUpdateAlertOnManualAndAutomaticCh
         EXPECT_EQ(settings.writeCount(), writesBefore + 1) << "only the last-check time";
         EXPECT_TRUE(urlOpener.openedUrls.empty()) << "\"稍后提醒\" opens nothing";
         EXPECT_FALSE(settings.hasStoredValue(Preferences::ignoredUpdateVersion));
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.lines().empty());
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(UpdateCheckerTest, DownloadButtonOpensOnlyAbsoluteWebAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.downloadURL);
         urlOpener.openedUrls.clear();
-        log.lines.clear();
+        log.clear();
         checkerServing({200, manifest(newerVersion, c.downloadURL)});
         alerts.answers = {downloadButton};
         runCheck(true);
@@ -271,10 +271,10 @@ TEST_F(UpdateCheckerTest, DownloadButtonOpensOnlyAbsoluteWebAddresses) {
             ASSERT_EQ(urlOpener.openedUrls.size(), 1u);
             EXPECT_EQ(QUrl(QString::fromStdString(urlOpener.openedUrls[0])),
                       QUrl(QString::fromStdString(c.downloadURL)));
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.lines().empty());
         } else {
             EXPECT_TRUE(urlOpener.openedUrls.empty());
-            EXPECT_EQ(log.lines,
+            EXPECT_EQ(log.lines(),
                       std::vector<std::string>{
                           "[UpdateChecker] ERROR: Refused to open the download "
                           "address \"" +
@@ -288,10 +288,10 @@ TEST_F(UpdateCheckerTest, RefusedAddressIsLoggedOnOneLine) {
     checkerServing({200, manifest(newerVersion, "javascript:x\n[UpdateChecker] forged")});
     alerts.answers = {downloadButton};
     runCheck(true);
-    EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "[UpdateChecker] ERROR: Refused to open the download address "
-                             "\"javascript:x?[UpdateChecker] forged\": only absolute http and "
-                             "https addresses are opened"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[UpdateChecker] ERROR: Refused to open the download address "
+                               "\"javascript:x?[UpdateChecker] forged\": only absolute http and "
+                               "https addresses are opened"});
 }
 
 TEST_F(UpdateCheckerTest, ManifestWithExtraKeysDecodes) {
@@ -329,15 +329,15 @@ TEST_F(UpdateCheckerTest, MalformedManifestFailsAsADecodingError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        log.lines.clear();
+        log.clear();
         alerts.alerts.clear();
         checkerServing({200, c.body});
         runCheck(true);
 
-        ASSERT_EQ(log.lines.size(), 4u);
+        ASSERT_EQ(log.lines().size(), 4u);
         std::string description = c.description;
         if (description.ends_with("...")) {
-            const std::string logged = log.lines[2].substr(std::string("  description: ").size());
+            const std::string logged = log.lines()[2].substr(std::string("  description: ").size());
             description.resize(description.size() - 3);
             EXPECT_TRUE(logged.starts_with(description)) << logged;
             description = logged;
@@ -351,7 +351,7 @@ TEST_F(UpdateCheckerTest, StatusOtherThan200FailsAsBadServerResponse) {
     for (const int status : {304, 500, 404, 201}) {
         for (const bool manual : {true, false}) {
             SCOPED_TRACE(std::to_string(status) + (manual ? " manual" : " automatic"));
-            log.lines.clear();
+            log.clear();
             alerts.alerts.clear();
             checkerServing({status, manifest(newerVersion)});
             runCheck(manual);
@@ -414,17 +414,17 @@ TEST_F(UpdateCheckerTest, TransportFailuresFailAsNetworkErrorsToldInTheUsersWord
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        log.lines.clear();
+        log.clear();
         alerts.alerts.clear();
         makeChecker(c.url,
                     c.trustTestAuthority ? server->caCertificates() : QList<QSslCertificate>{});
         runCheck(true);
-        ASSERT_EQ(log.lines.size(), 4u);
-        EXPECT_EQ(log.lines[1], "  domain: NetworkErrorDomain, code: " + std::to_string(c.code));
-        EXPECT_EQ(log.lines[3], "  URL: " + c.url);
+        ASSERT_EQ(log.lines().size(), 4u);
+        EXPECT_EQ(log.lines()[1], "  domain: NetworkErrorDomain, code: " + std::to_string(c.code));
+        EXPECT_EQ(log.lines()[3], "  URL: " + c.url);
         ASSERT_EQ(alerts.alerts.size(), 1u);
         EXPECT_EQ(alerts.alerts[0].messageText, "检查更新失败");
-        const std::string reason = log.lines[2].substr(std::string("  description: ").size());
+        const std::string reason = log.lines()[2].substr(std::string("  description: ").size());
         EXPECT_EQ(alerts.alerts[0].informativeText, c.told + "\n\n" + reason);
         EXPECT_EQ(settings.writeCount(), 0);
     }
@@ -467,8 +467,8 @@ TEST(UpdateAlerts, AFailedCheckSaysWhatHappenedInTheUsersWordsThenWhy) {
 TEST(UpdateCheckerShared, ExistsOnlyOnceConfiguredAndStaysTheSame) {
     LogCapture log;
     EXPECT_EQ(UpdateChecker::shared(), nullptr);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"[UpdateChecker] ERROR: The shared update "
-                                                  "checker is used before it was configured"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[UpdateChecker] ERROR: The shared update "
+                                                    "checker is used before it was configured"});
 
     static InMemorySettingsStore settings;
     static FakeAlertPresenter alerts;

@@ -134,9 +134,9 @@ TEST_F(QtSettingsStoreTest, AFileThatCannotBeWrittenIsLoggedAndTheValueStillRead
     int notifications = 0;
     settings.addObserver([&] { ++notifications; });
     settings.setInteger("maxItemCount", 5);
-    EXPECT_EQ(logs.lines, std::vector<std::string>{"[SettingsStore] ERROR: Cannot write settings "
-                                                   "file " +
-                                                   file()});
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{"[SettingsStore] ERROR: Cannot write settings "
+                                                     "file " +
+                                                     file()});
     EXPECT_EQ(settings.integer("maxItemCount"), 5);
     EXPECT_EQ(notifications, 1);
 }

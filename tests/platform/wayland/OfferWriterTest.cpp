@@ -128,9 +128,10 @@ TEST(OfferWriterTest, AReaderThatTakesNothingWithinTheDeadlineIsClosedWithOneLin
         writer.write("text/plain;charset=utf-8", largeText(), stuck.writeEnd());
         EXPECT_TRUE(stuck.isClosedByWriter(patience));
     }
-    EXPECT_THAT(log.lines, ElementsAre("[WaylandDataControlSource] ERROR: A reader of the "
-                                       "clipboard took nothing of text/plain;charset=utf-8 within "
-                                       "200 ms; it is no longer written to."));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("[WaylandDataControlSource] ERROR: A reader of the "
+                            "clipboard took nothing of text/plain;charset=utf-8 within "
+                            "200 ms; it is no longer written to."));
 }
 
 TEST(OfferWriterTest, ReadersBeyondTheBoundAreRefusedUntilAWriteEnds) {
@@ -151,9 +152,10 @@ TEST(OfferWriterTest, ReadersBeyondTheBoundAreRefusedUntilAWriteEnds) {
         writer.write("text/plain", text, later.writeEnd());
         EXPECT_EQ(later.readAll().bytes.size(), text.size());
     }
-    EXPECT_THAT(log.lines, ElementsAre("[WaylandDataControlSource] ERROR: 2 readers of the "
-                                       "clipboard are still being written to; one more asking for "
-                                       "UTF8_STRING is refused."));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("[WaylandDataControlSource] ERROR: 2 readers of the "
+                            "clipboard are still being written to; one more asking for "
+                            "UTF8_STRING is refused."));
 }
 
 TEST(OfferWriterTest, DestroyingTheWriterClosesEveryPipeAndEndsItsThread) {
