@@ -315,7 +315,7 @@ protected:
     // Once the worker has handled everything posted to it so far.
     bool logged(const std::string& line) {
         worker->waitUntilIdle();
-        return std::find(logs.lines.begin(), logs.lines.end(), line) != logs.lines.end();
+        return logs.count(line) > 0;
     }
 
     void waitFor(const std::function<bool()>& condition) {
@@ -362,9 +362,9 @@ TEST_F(IdleCheckTest, RotSinceTheCleanCloseIsFoundOnceTheWorkerIsIdleAndTheFileM
     const auto items = reader.fetchRecent(std::nullopt, 10);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].content, "recorded in the new file");
-    EXPECT_THAT(logs.lines, Contains(::testing::StartsWith(
-                                "[ClipboardStore] ERROR: The whole-file check at idle found the "
-                                "database damaged (quick check: ")));
+    EXPECT_THAT(logs.lines(), Contains(::testing::StartsWith(
+                                  "[ClipboardStore] ERROR: The whole-file check at idle found the "
+                                  "database damaged (quick check: ")));
 }
 
 TEST_F(IdleCheckTest, ACopyMadeDuringTheCheckIsRecordedAtOnce) {
@@ -390,9 +390,9 @@ TEST_F(IdleCheckTest, QuittingDuringTheCheckStopsItAtOnce) {
     ASSERT_TRUE(checking);
     worker->finish();
     EXPECT_TRUE(sawStop) << "the check was told to stop, not left to run out";
-    EXPECT_THAT(logs.lines,
+    EXPECT_THAT(logs.lines(),
                 Contains("[ClipboardStore] The whole-file check at idle was stopped at quit."));
-    EXPECT_THAT(logs.lines, ::testing::Not(Contains(foundSound)));
+    EXPECT_THAT(logs.lines(), ::testing::Not(Contains(foundSound)));
 }
 
 } // namespace

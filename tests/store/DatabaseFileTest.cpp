@@ -289,7 +289,7 @@ TEST_F(DatabaseFileTest, RotFoundWhileTheProgramRunsIsMovedAsideOrCheckedAgainAt
             verdict.reason + "); ";
         if (c.movable) {
             EXPECT_EQ(moved, aside);
-            EXPECT_THAT(logs.lines,
+            EXPECT_THAT(logs.lines(),
                         ElementsAre(found + "moved it to " + aside + " and started a new one"));
             EXPECT_EQ(contentsOf(aside), before);
             store->insertOrUpdate("recorded after the move", "App");
@@ -297,7 +297,7 @@ TEST_F(DatabaseFileTest, RotFoundWhileTheProgramRunsIsMovedAsideOrCheckedAgainAt
                         ElementsAre("recorded after the move"));
         } else {
             EXPECT_EQ(moved, std::nullopt);
-            EXPECT_THAT(logs.lines,
+            EXPECT_THAT(logs.lines(),
                         ElementsAre(found + "it stays in use, and the next start checks it again"));
         }
         closeStore();
