@@ -6,9 +6,13 @@ and to its remote answering a call on a private session bus, with an empty histo
 --older ENTRIES, also starts over a history of that many entries made before the search index
 (build/bench/SearchBenchmark leaves one per size in $TMPDIR/snipwell-bench-cache; without it one
 is made here), which the program indexes in the background. SNIPWELL_BUILD_DIR times another
-build's program.
+build's program. With --cold, the page cache is dropped before every run (as root: `sync; echo
+3 > /proc/sys/vm/drop_caches`; the runs are warm, and say so, where that is refused). With
+--memory, the resident memory (VmRSS) of the program over the history of ENTRIES entries is read
+too: at rest once it has settled, and after 20 searches typed into the strip (xdotool).
 
     cmake --build build && python3 bench/startup.py [RUNS] [--entries ENTRIES] [--older ENTRIES]
+        [--cold] [--memory]
 
 Prints each run and the minimum and median of each case (build/bench/snipwell_startup_probe
 times the window's mapping; the remote is timed here, polling with dbus-send)."""
@@ -19,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -62,6 +67,16 @@ def older_history(entries):
     return cached
 
 
+def drop_page_cache():
+    """True when the kernel dropped its page cache (only root may ask)."""
+    subprocess.run(["sync"], check=False)
+    try:
+        Path("/proc/sys/vm/drop_caches").write_text("3\n")
+        return True
+    except OSError:
+        return False
+
+
 def environment(xserver, home):
     runtime = home / "runtime"
     runtime.mkdir(mode=0o700, exist_ok=True)
@@ -76,13 +91,15 @@ HIDE = ["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
         "--dest=app.snipwell.Snipwell", "/app/snipwell/Snipwell", "app.snipwell.Snipwell.Hide"]
 
 
-def time_remote(env, runs):
+def time_remote(env, runs, cold=False):
     """Milliseconds from starting the program to the first answer of its remote, per run."""
     bus = SessionBus()
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address)
     times = []
     try:
         for run in range(runs):
+            if cold:
+                drop_page_cache()
             started = time.perf_counter()
             process = subprocess.Popen([str(BUILD_DIR / "snipwell")], env=env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -104,11 +121,128 @@ def time_remote(env, runs):
           f"over {runs} runs")
 
 
-def measure(xserver, home, runs, label):
+def time_window_cold(env, runs):
+    """The probe's runs one at a time, each after the page cache was dropped."""
+    times = []
+    for run in range(runs):
+        drop_page_cache()
+        out = subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), "1"], env=env, check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+        timed = next(line for line in out.splitlines() if line.startswith("run 1: "))
+        elapsed = float(timed.split()[2])
+        print(f"run {run + 1}: {elapsed:.1f} ms (cold)")
+        times.append(elapsed)
+    print(f"min {min(times):.1f} ms, median {statistics.median(times):.1f} ms over {runs} runs")
+
+
+def measure(xserver, home, runs, label, cold=False):
     env = environment(xserver, home)
-    print(f"--- {label}")
-    subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), str(runs)], env=env, check=True)
-    time_remote(env, runs)
+    print(f"--- {label}" + (", cold page cache" if cold else ""))
+    if cold:
+        time_window_cold(env, runs)
+    else:
+        subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), str(runs)], env=env, check=True)
+    time_remote(env, runs, cold)
+
+
+def kilobytes(pid, field):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+    raise RuntimeError(f"no {field} for {pid}")
+
+
+def processor_ticks(pid):
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def settle(pid, quiet=0.5, timeout=120):
+    """Waits until the process has used no processor time for `quiet` seconds."""
+    deadline = time.monotonic() + timeout
+    last, since = processor_ticks(pid), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.05)
+        ticks = processor_ticks(pid)
+        if ticks != last:
+            last, since = ticks, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return
+    print(f"(the program did not settle in {timeout} s)")
+
+
+# Words of the generated entries and numbers among them: every search finds some.
+SEARCHES = ["entry", "number 12", "some text", "card", "show", "with some", "number 99999",
+            "text to", "entry number 5", "its card", "number 314159", "on its", "to show",
+            "number 7", "some", "entry number 271828", "with", "number 42", "text", "card 1"]
+
+
+def measure_idle_check(pid, lines):
+    """The check of the whole file that a minute without copies starts: how long it took (from
+    the processor time it used) and the memory after it."""
+    ticks = processor_ticks(pid)
+    deadline = time.monotonic() + 180
+    while not any("whole-file check at idle" in line for _, line in lines):
+        if time.monotonic() > deadline:
+            print("the whole-file check at idle did not end within three minutes")
+            return
+        time.sleep(0.1)
+    used = (processor_ticks(pid) - ticks) / os.sysconf("SC_CLK_TCK")
+    said = next(line for _, line in lines if "whole-file check at idle" in line)
+    settle(pid)
+    print(f"whole-file check at idle: {said!r}, {used:.2f} s of processor time; VmRSS after it "
+          f"{kilobytes(pid, 'VmRSS') / 1024:.1f} MiB (peak VmHWM {kilobytes(pid, 'VmHWM') / 1024:.1f}"
+          " MiB)")
+
+
+def measure_memory(xserver, home, entries):
+    """VmRSS of the real program over the history: at rest, and after 20 searches."""
+    bus = SessionBus()
+    env = dict(environment(xserver, home), DBUS_SESSION_BUS_ADDRESS=bus.address)
+    process = subprocess.Popen([str(BUILD_DIR / "snipwell"), "--background"], env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True, bufsize=1)
+    # Each line of the program with the time it came.
+    lines = []
+    threading.Thread(target=lambda: lines.extend((time.monotonic(), line.rstrip())
+                                                 for line in process.stdout),
+                     daemon=True).start()
+    try:
+        pid = process.pid
+        show = HIDE[:-1] + ["app.snipwell.Snipwell.Show"]
+        deadline = time.monotonic() + 30
+        while subprocess.run(HIDE, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the remote never answered")
+        settle(pid)
+        print(f"--- memory over {entries} entries")
+        print(f"at rest in the background: VmRSS {kilobytes(pid, 'VmRSS') / 1024:.1f} MiB")
+        subprocess.run(show, env=env, check=True, stdout=subprocess.DEVNULL)
+        settle(pid)
+        print(f"strip shown: VmRSS {kilobytes(pid, 'VmRSS') / 1024:.1f} MiB")
+        focused = subprocess.run(["xdotool", "getwindowfocus", "getwindowpid"], env=env,
+                                 stdout=subprocess.PIPE, text=True).stdout.strip()
+        if focused != str(pid):
+            raise RuntimeError(f"the strip has no keyboard focus (the focus is {focused!r})")
+        ticks = processor_ticks(pid)
+        for words in SEARCHES:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"],
+                           env=env, check=True)
+            subprocess.run(["xdotool", "type", "--delay", "20", words], env=env, check=True)
+            settle(pid, quiet=0.3)
+        searching = (processor_ticks(pid) - ticks) / os.sysconf("SC_CLK_TCK")
+        print(f"after {len(SEARCHES)} searches: VmRSS {kilobytes(pid, 'VmRSS') / 1024:.1f} MiB "
+              f"(peak VmHWM {kilobytes(pid, 'VmHWM') / 1024:.1f} MiB; the searches took "
+              f"{searching:.2f} s of processor time)")
+        subprocess.run(HIDE, env=env, check=True, stdout=subprocess.DEVNULL)
+        settle(pid)
+        print(f"strip hidden again: VmRSS {kilobytes(pid, 'VmRSS') / 1024:.1f} MiB")
+        measure_idle_check(pid, lines)
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+        bus.stop()
 
 
 def main():
@@ -123,6 +257,12 @@ def main():
         at = arguments.index("--older")
         older = int(arguments[at + 1])
         del arguments[at:at + 2]
+    cold = "--cold" in arguments
+    memory = "--memory" in arguments
+    arguments = [argument for argument in arguments if argument not in ("--cold", "--memory")]
+    if cold and not drop_page_cache():
+        print("the page cache cannot be dropped here (root only): every run is warm")
+        cold = False
     runs = int(arguments[0]) if arguments else 15
     xserver = XServer()
     try:
@@ -135,6 +275,10 @@ def main():
             measure(xserver, home, runs, "empty history")
             fill(app.database, entries)
             measure(xserver, home, runs, f"{entries} entries")
+            if cold:
+                measure(xserver, home, runs, f"{entries} entries", cold=True)
+            if memory:
+                measure_memory(xserver, home, entries)
             if older:
                 for suffix in ("", "-wal", "-shm"):
                     Path(str(app.database) + suffix).unlink(missing_ok=True)
