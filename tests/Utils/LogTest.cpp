@@ -68,6 +68,31 @@ void runThreads(int count, const std::function<void(int)>& body) {
         thread.join();
 }
 
+// Threads that log "[Worker] tick" again and again while it exists.
+class TickingWorkers final {
+public:
+    explicit TickingWorkers(int count) {
+        for (int index = 0; index < count; ++index) {
+            workers.emplace_back([this] {
+                const Log log("Worker");
+                while (!stop)
+                    log.info("tick");
+            });
+        }
+    }
+    ~TickingWorkers() {
+        stop = true;
+        for (auto& worker : workers)
+            worker.join();
+    }
+    TickingWorkers(const TickingWorkers&) = delete;
+    TickingWorkers& operator=(const TickingWorkers&) = delete;
+
+private:
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> workers;
+};
+
 } // namespace
 
 // Threads log at once into a pipe, as the program does when another program reads its output:
@@ -126,18 +151,10 @@ TEST(Log, ASinkGetsOneLineAtATimeAndNoneOnceReplaced) {
     ASSERT_GE(devNull, 0);
     const StandardOutputRedirect redirect(devNull);
     close(devNull);
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> workers;
-    for (int index = 0; index < 4; ++index) {
-        workers.emplace_back([&stop] {
-            const Log log("Worker");
-            while (!stop)
-                log.info("tick");
-        });
-    }
     std::atomic<int> overlaps = 0;
     std::atomic<int> strays = 0;
     bool allWhole = true;
+    const TickingWorkers workers(4);
     for (int round = 0; round < 200 && allWhole; ++round) {
         std::atomic<bool> installed = true;
         std::atomic<int> inside = 0;
@@ -161,9 +178,6 @@ TEST(Log, ASinkGetsOneLineAtATimeAndNoneOnceReplaced) {
                        return line == "[Worker] tick";
                    });
     }
-    stop = true;
-    for (auto& worker : workers)
-        worker.join();
     EXPECT_TRUE(allWhole) << "a sink that got too few lines or broken ones";
     EXPECT_EQ(overlaps, 0) << "calls of the sink at once from several threads";
     EXPECT_EQ(strays, 0) << "calls of a sink after it was replaced";
@@ -172,28 +186,19 @@ TEST(Log, ASinkGetsOneLineAtATimeAndNoneOnceReplaced) {
 // Tests read what a capture holds while the code under test logs on its own threads.
 TEST(Log, ACaptureCanBeReadWhileOtherThreadsLog) {
     const LogCapture capture;
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> workers;
-    for (int index = 0; index < 4; ++index) {
-        workers.emplace_back([&stop] {
-            const Log log("Worker");
-            while (!stop)
-                log.info("tick");
-        });
-    }
     std::size_t seen = 0;
     bool allTicks = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen < 5000 && std::chrono::steady_clock::now() < deadline) {
-        const std::vector<std::string> lines = capture.lines();
-        allTicks = allTicks && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-                       return line == "[Worker] tick";
-                   });
-        seen = lines.size();
+    {
+        const TickingWorkers workers(4);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seen < 5000 && std::chrono::steady_clock::now() < deadline) {
+            const std::vector<std::string> lines = capture.lines();
+            allTicks = allTicks && std::all_of(lines.begin(), lines.end(), [](const auto& line) {
+                           return line == "[Worker] tick";
+                       });
+            seen = lines.size();
+        }
     }
-    stop = true;
-    for (auto& worker : workers)
-        worker.join();
     EXPECT_GE(seen, 5000U);
     EXPECT_TRUE(allTicks) << "a line read broken";
     EXPECT_EQ(capture.count("[Worker] tick"), static_cast<std::ptrdiff_t>(capture.lines().size()));
