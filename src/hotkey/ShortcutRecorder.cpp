@@ -21,8 +21,7 @@ std::int64_t storedOr(const SettingsStore& settings, const std::string& key,
 ShortcutRecorder::ShortcutRecorder(SettingsStore& settings, QWidget* parent)
     : settings(settings), recorderView(new ShortcutRecorderView(parent)) {
     recorderView->onShortcutChanged = [this](std::int64_t keyCode, std::int64_t modifiers) {
-        write(Preferences::hotkeyKeyCode, keyCode);
-        write(Preferences::hotkeyModifiers, modifiers);
+        write(keyCode, modifiers);
     };
     QPointer<ShortcutRecorderView> guarded(recorderView);
     subscription = settings.addObserver([this, guarded] {
@@ -42,11 +41,12 @@ void ShortcutRecorder::updateView() {
         storedOr(settings, Preferences::hotkeyModifiers, defaultHotKeyModifiers));
 }
 
-void ShortcutRecorder::write(const std::string& key, std::int64_t value) {
-    const auto fallback =
-        key == Preferences::hotkeyKeyCode ? defaultHotKeyCode : defaultHotKeyModifiers;
-    const bool changed = storedOr(settings, key, fallback) != value;
-    settings.setInteger(key, value);
+void ShortcutRecorder::write(std::int64_t keyCode, std::int64_t modifiers) {
+    const bool changed =
+        storedOr(settings, Preferences::hotkeyKeyCode, defaultHotKeyCode) != keyCode ||
+        storedOr(settings, Preferences::hotkeyModifiers, defaultHotKeyModifiers) != modifiers;
+    settings.setObjects(
+        {{Preferences::hotkeyKeyCode, keyCode}, {Preferences::hotkeyModifiers, modifiers}});
     if (changed && onBindingChanged)
         onBindingChanged();
 }

@@ -12,8 +12,8 @@ namespace snipwell {
 class ShortcutRecorderView;
 
 // Binds a ShortcutRecorderView to the two stored hotkey values: a recording writes
-// "hotkeyKeyCode", then "hotkeyModifiers"; the view follows whatever the store holds (9 and
-// 768 while nothing is stored).
+// "hotkeyKeyCode" and "hotkeyModifiers" together, with one notification of the store's
+// observers; the view follows whatever the store holds (9 and 768 while nothing is stored).
 class ShortcutRecorder final {
 public:
     ShortcutRecorder(SettingsStore& settings, QWidget* parent);
@@ -25,11 +25,11 @@ public:
     // Copies the stored values into the view.
     void updateView();
 
-    // Called after each write that changed one of the two values (twice when both changed).
+    // Called once after each recording that changed the stored combination.
     std::function<void()> onBindingChanged;
 
 private:
-    void write(const std::string& key, std::int64_t value);
+    void write(std::int64_t keyCode, std::int64_t modifiers);
 
     SettingsStore& settings;
     ShortcutRecorderView* recorderView;

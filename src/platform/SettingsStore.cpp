@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace snipwell {
 
@@ -77,7 +78,23 @@ void SettingsStore::removeObserver(ObserverId id) {
     std::erase_if(observers, [id](const auto& entry) { return entry.first == id; });
 }
 
+void SettingsStore::setObjects(const std::vector<std::pair<std::string, SettingValue>>& values) {
+    const bool outermost = !holdingNotifications;
+    holdingNotifications = true;
+    for (const auto& [key, value] : values)
+        setObject(key, value);
+    if (!outermost)
+        return;
+    holdingNotifications = false;
+    if (std::exchange(notificationHeld, false))
+        notifyObservers();
+}
+
 void SettingsStore::notifyObservers() {
+    if (holdingNotifications) {
+        notificationHeld = true;
+        return;
+    }
     // A copy, so that an observer may add or remove observers (itself included) while it runs.
     const auto snapshot = observers;
     for (const auto& [id, observer] : snapshot) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     void setInteger(const std::string& key, std::int64_t value) { setObject(key, value); }
     void setDouble(const std::string& key, double value) { setObject(key, value); }
     void setString(const std::string& key, const std::string& value) { setObject(key, value); }
+    // Stores each value as setObject does, then notifies the observers once: values that
+    // belong together (a hotkey's key and modifiers) are never seen half written.
+    void setObjects(const std::vector<std::pair<std::string, SettingValue>>& values);
 
     ObserverId addObserver(Observer observer);
     // Safe to call from inside a notification; a removed observer is never called again.
@@ -49,6 +53,9 @@ protected:
 private:
     std::vector<std::pair<ObserverId, Observer>> observers;
     ObserverId nextObserverId = 1;
+    // Inside setObjects: the writes' notifications wait for its end.
+    bool holdingNotifications = false;
+    bool notificationHeld = false;
 };
 
 } // namespace snipwell

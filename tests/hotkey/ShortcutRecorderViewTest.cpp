@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkey/ShortcutRecorderView.h"
+#include "fakes/FakeHotKeyRegistrar.h"
 #include "fakes/InMemorySettingsStore.h"
+#include "hotkey/HotKeyManager.h"
+#include "hotkey/HotkeySettingsObserver.h"
 #include "hotkey/ShortcutRecorder.h"
 #include "settings/Preferences.h"
 
@@ -188,7 +191,7 @@ TEST_F(ShortcutRecorderViewTest, FollowsTheStoredValues) {
     EXPECT_EQ(view->displayedText(), QStringLiteral("A"));
 }
 
-TEST_F(ShortcutRecorderViewTest, ReportsEachChangedValueOnce) {
+TEST_F(ShortcutRecorderViewTest, ReportsEachChangedRecordingOnce) {
     int changes = 0;
     recorder->onBindingChanged = [&] { ++changes; };
     click();
@@ -196,7 +199,46 @@ TEST_F(ShortcutRecorderViewTest, ReportsEachChangedValueOnce) {
     EXPECT_EQ(changes, 1) << "only the key code changed from Super+Shift+V";
     click();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 2) << "key code and modifiers changed in one recording";
+    click();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(changes, 2) << "the stored combination recorded again";
+}
+
+// The hotkey follows the recorder as in the program: each recording that changes the stored
+// combination registers it once, whether it changed the key, the modifiers or both (a
+// desktop that binds through a session of its own would otherwise be asked twice, the first
+// time for a half-written combination).
+TEST_F(ShortcutRecorderViewTest, EachRecordingRegistersTheNewCombinationOnce) {
+    testing::FakeHotKeyRegistrar registrar;
+    HotKeyManager manager(registrar, settings);
+    manager.registerStored();
+    HotkeySettingsObserver observer(settings, [&](HotKeyCombination combination) {
+        manager.reregister(combination.keyCode, combination.modifiers);
+    });
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> registered;
+    } recordings[] = {
+        {Qt::Key_C, Qt::ControlModifier, {"register 8 4096"}},
+        {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, {"register 8 6144"}},
+        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, {"register 11 6144"}},
+        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, {}},
+    };
+    for (const auto& recording : recordings) {
+        registrar.calls.clear();
+        click();
+        QTest::keyClick(view, recording.key, recording.modifiers);
+        std::vector<std::string> registered;
+        for (const std::string& call : registrar.calls) {
+            if (call.starts_with("register"))
+                registered.push_back(call);
+        }
+        EXPECT_EQ(registered, recording.registered) << view->displayedText().toStdString();
+    }
+    ASSERT_EQ(registrar.active().size(), 1u);
+    EXPECT_EQ(registrar.active()[0], (testing::FakeHotKeyRegistrar::Registration{11, 6144}));
 }
 
 } // namespace

@@ -79,6 +79,23 @@ TEST(SettingsStore, EveryWriteNotifiesEachObserverOnce) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a:1", "b", "a:1", "b"}));
 }
 
+TEST(SettingsStore, ValuesWrittenTogetherNotifyOnceAfterTheLast) {
+    InMemorySettingsStore settings;
+    std::vector<std::string> seen;
+    settings.addObserver([&] {
+        seen.push_back(std::to_string(settings.integer("key")) + "/" +
+                       std::to_string(settings.integer("modifiers")));
+        // A write from inside the notification is told as any other.
+        if (settings.integer("key") == 11 && !settings.object("echo"))
+            settings.setInteger("echo", 1);
+    });
+    settings.setObjects({{"key", std::int64_t{11}}, {"modifiers", std::int64_t{4096}}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"11/4096", "11/4096"}));
+    EXPECT_EQ(settings.writeCount(), 3);
+    settings.setObjects({});
+    EXPECT_EQ(seen.size(), 2u) << "nothing written, nothing told";
+}
+
 TEST(SettingsStore, ObserversMayBeRemovedFromInsideANotification) {
     InMemorySettingsStore settings;
     std::vector<std::string> calls;

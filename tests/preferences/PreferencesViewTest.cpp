@@ -224,7 +224,7 @@ TEST_F(PreferencesViewTest, WithoutAnUpdateCheckerTheButtonDoesNothing) {
     EXPECT_TRUE(bare.updateButton()->isEnabled());
 }
 
-TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChange) {
+TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsTheChangeOnce) {
     showView();
     int changes = 0;
     view->onHotkeyChanged = [&] { ++changes; };
@@ -233,7 +233,7 @@ TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsEachChan
     QTest::keyClick(recorder, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(settings.integer(Preferences::hotkeyKeyCode), 11);
     EXPECT_EQ(settings.integer(Preferences::hotkeyModifiers), 0x1800);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(recorder->displayedText(), QStringLiteral("Ctrl+Alt+B"));
 }
 
