@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace snipwell {
 
@@ -74,5 +75,12 @@ struct ClipboardItem {
 
     bool operator==(const ClipboardItem&) const = default;
 };
+
+// Whether `a` lists before `b`: the newer time first, then the later copy of that second, then
+// (between entries without a number) the one added last.
+inline bool listsBefore(const ClipboardItem& a, const ClipboardItem& b) {
+    return std::tie(a.lastCopiedAt, a.copySequence, a.id) >
+           std::tie(b.lastCopiedAt, b.copySequence, b.id);
+}
 
 } // namespace snipwell

@@ -8,6 +8,7 @@
 #include "Utils/TimeUnits.h"
 #include "platform/system/PrivateFiles.h"
 #include "settings/Preferences.h"
+#include "store/CopySequence.h"
 #include "store/Statement.h"
 
 #include <climits>
@@ -149,16 +150,16 @@ ImageFiles ClipboardStore::cleanupByCount() {
     const std::int64_t excess = *count - limit;
     if (excess <= 0)
         return {};
-    Statement select(db, "SELECT content, thumbnail_path FROM clipboard_items WHERE id IN ( "
-                         "SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY "
-                         "last_copied_at ASC, copy_seq ASC LIMIT ? ) AND content_type = 'image'");
+    const std::string oldest =
+        std::string("SELECT id FROM clipboard_items WHERE pinned = 0 ORDER BY ") + oldestFirst +
+        " LIMIT ?";
+    Statement select(db, ("SELECT content, thumbnail_path FROM clipboard_items WHERE id IN (" +
+                          oldest + ") AND content_type = 'image'")
+                             .c_str());
     if (select.prepared())
         select.bindInt64(1, excess);
     const ImageFiles files = collectImageFiles(select);
-    Statement remove(db,
-                     "DELETE FROM clipboard_items WHERE id IN ( SELECT id FROM "
-                     "clipboard_items WHERE pinned = 0 ORDER BY last_copied_at ASC, copy_seq ASC "
-                     "LIMIT ? )");
+    Statement remove(db, ("DELETE FROM clipboard_items WHERE id IN (" + oldest + ")").c_str());
     if (!remove.prepared())
         return {};
     remove.bindInt64(1, excess);

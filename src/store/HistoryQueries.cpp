@@ -39,7 +39,8 @@ constexpr const char* matchCondition =
     "CASE e.content_type WHEN 'text' THEN '文本' WHEN 'image' THEN '图片' WHEN 'file' THEN "
     "'文件' END LIKE ?1) ";
 
-constexpr const char* newestFirst = "ORDER BY e.last_copied_at DESC, e.copy_seq DESC LIMIT ?3";
+constexpr const char* newestFirst =
+    "ORDER BY e.last_copied_at DESC, e.copy_seq DESC, e.id DESC LIMIT ?3";
 
 // A run of one or two characters that begins more index terms than this is common enough for
 // the walk from the newest entry.
@@ -331,15 +332,11 @@ std::optional<std::vector<ClipboardItem>> searchNewest(sqlite3* db, const std::s
 // Both answers in the order of the result, each entry once, at most `limit` of them.
 std::vector<ClipboardItem> merged(std::vector<ClipboardItem> indexed,
                                   std::vector<ClipboardItem> apart, long limit) {
-    const auto newer = [](const ClipboardItem& a, const ClipboardItem& b) {
-        return a.lastCopiedAt != b.lastCopiedAt ? a.lastCopiedAt > b.lastCopiedAt
-                                                : a.copySequence > b.copySequence;
-    };
     std::vector<ClipboardItem> items;
     items.reserve(indexed.size() + apart.size());
     std::merge(std::make_move_iterator(indexed.begin()), std::make_move_iterator(indexed.end()),
                std::make_move_iterator(apart.begin()), std::make_move_iterator(apart.end()),
-               std::back_inserter(items), newer);
+               std::back_inserter(items), listsBefore);
     items.erase(
         std::unique(items.begin(), items.end(),
                     [](const ClipboardItem& a, const ClipboardItem& b) { return a.id == b.id; }),

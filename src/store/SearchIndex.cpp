@@ -72,7 +72,7 @@ std::string outOfOrder(const std::string& row) {
 // While the entries from before the index are indexed, the triggers leave those not yet
 // indexed (ids below the lowest indexed one) to the build, which indexes them as they are then.
 std::string onlyIndexed(const std::string& row, IndexState state) {
-    return state == IndexState::Building
+    return state != IndexState::Built
                ? row + ".id >= (SELECT lowest FROM clipboard_search_progress) AND "
                : std::string();
 }
@@ -90,6 +90,17 @@ std::string unindexEntry(const std::string& row, IndexState state) {
            recencyKey(row) + ", " + indexedTexts(row) + " WHERE " + onlyIndexed(row, state) +
            hasRecencyKey(row) + "; DELETE FROM clipboard_search_unindexed WHERE id = " + row +
            ".id; ";
+}
+
+// While the entries from before the copy numbers are numbered, an entry not yet indexed that
+// takes its first number from those the numbering has left to give is the numbering's: in the
+// order of the keys, and indexed by the build. The update trigger passes over it.
+std::string passedOver(IndexState state) {
+    if (state != IndexState::Numbering)
+        return {};
+    return "WHEN NOT (old.copy_seq IS NULL AND new.copy_seq IS NOT NULL AND new.copy_seq <= "
+           "(SELECT next FROM clipboard_copy_numbering) AND old.id = new.id AND old.id < (SELECT "
+           "lowest FROM clipboard_search_progress)) ";
 }
 
 // A copy moves an entry to another key, so a copy back or a renewed copy indexes it anew. An
@@ -111,8 +122,8 @@ std::string triggerSchema(IndexState state) {
            unindexEntry("old", state) +
            "DELETE FROM clipboard_search_unordered WHERE id = old.id; END; CREATE TRIGGER "
            "clipboard_search_update AFTER UPDATE OF id, content, preview, last_copied_at, "
-           "copy_seq, image_text ON clipboard_items BEGIN " +
-           unindexEntry("old", state) + indexEntry("new", state) +
+           "copy_seq, image_text ON clipboard_items " +
+           passedOver(state) + "BEGIN " + unindexEntry("old", state) + indexEntry("new", state) +
            "DELETE FROM clipboard_search_unordered WHERE id = old.id AND " + moved +
            "; INSERT OR IGNORE INTO clipboard_search_unordered(id) SELECT new.id WHERE " + moved +
            " AND " + outOfOrder("new") + "; END;";
@@ -131,18 +142,6 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** values) {
                                 text ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
     };
     sqlite3_result_int(context, containsIgnoringAsciiCase(view(values[0]), view(values[1])));
-}
-
-std::optional<std::int64_t> singleNumber(sqlite3* db, const std::string& sql,
-                                         std::optional<std::int64_t> parameter = std::nullopt) {
-    Statement statement(db, sql.c_str());
-    if (!statement.prepared())
-        return std::nullopt;
-    if (parameter)
-        statement.bindInt64(1, *parameter);
-    if (statement.step() != SQLITE_ROW || statement.isNull(0))
-        return std::nullopt;
-    return statement.int64(0);
 }
 
 bool hasIndex(sqlite3* db) {
@@ -168,14 +167,29 @@ constexpr const char* dropIndex =
     "DROP TRIGGER IF EXISTS clipboard_search_insert; DROP TRIGGER IF EXISTS "
     "clipboard_search_delete; DROP TRIGGER IF EXISTS clipboard_search_update; DROP TABLE "
     "clipboard_search; DROP TABLE IF EXISTS clipboard_search_unindexed; DROP TABLE IF EXISTS "
-    "clipboard_search_unordered; DROP TABLE IF EXISTS clipboard_search_progress;";
+    "clipboard_search_unordered; DROP TABLE IF EXISTS clipboard_search_progress; DROP TABLE IF "
+    "EXISTS clipboard_copy_numbering;";
+
+// Numbered in the order of the listings, every entry is in the order of the keys: the entries
+// of a history from before the numbers are numbered in the background (the unique index on the
+// number comes first, so that the test for any number reads it), any others at once.
+std::optional<std::string> numberEntries(sqlite3* db, bool& inBackground) {
+    inBackground =
+        !execute(db,
+                 "CREATE UNIQUE INDEX IF NOT EXISTS idx_copy_seq ON clipboard_items(copy_seq)") &&
+        !singleNumber(db, "SELECT MAX(copy_seq) FROM clipboard_items") &&
+        singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
+    return inBackground ? startNumbering(db) : execute(db, renumberCopySequences().c_str());
+}
 
 // The index, empty, with the triggers that keep it; for a table that holds entries, with the
 // progress of the build that indexes them, none indexed yet.
 std::optional<std::string> createIndex(sqlite3* db) {
     const auto lastId = singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
-    // Numbered in the order of the listings, every entry is in the order of the keys.
-    std::string sql = renumberCopySequences() + indexSchema;
+    bool numbering = false;
+    if (auto error = numberEntries(db, numbering))
+        return error;
+    std::string sql = indexSchema;
     // While the build adds a segment to the index with each batch, the index merges its
     // segments sixteen at a time instead of four: the build takes half as long.
     if (lastId)
@@ -184,7 +198,9 @@ std::optional<std::string> createIndex(sqlite3* db) {
                std::to_string(*lastId + 1) +
                "); INSERT INTO clipboard_search(clipboard_search, rank) VALUES ('automerge', "
                "16);";
-    sql += triggerSchema(lastId ? IndexState::Building : IndexState::Built);
+    sql += triggerSchema(numbering ? IndexState::Numbering
+                         : lastId  ? IndexState::Building
+                                   : IndexState::Built);
     return execute(db, sql.c_str());
 }
 
@@ -247,9 +263,26 @@ std::optional<std::string> setLowestIndexed(sqlite3* db, std::int64_t lowest) {
     return std::nullopt;
 }
 
-// The batch inside its transaction: indexes the newest `entries` not yet indexed, and all of
-// the rest when they are no more; then merges.
+// Once every entry is numbered, the triggers index the changes of those already indexed.
+IndexBatch numberNext(sqlite3* db, std::int64_t entries) {
+    NumberingStep step;
+    auto error = numberNextEntries(db, entries, step);
+    if (!error && step.done)
+        error =
+            execute(db, (std::string(dropTriggers) + triggerSchema(IndexState::Building)).c_str());
+    if (error)
+        return {IndexBatch::Status::Failed, 0, *error};
+    IndexBatch batch{IndexBatch::Status::More, 0, {}};
+    batch.numbered = step.numbered;
+    return batch;
+}
+
+// The batch inside its transaction: numbers entries while any are left to number; else
+// indexes the newest `entries` not yet indexed, and all of the rest when they are no more; then
+// merges.
 IndexBatch indexNextEntries(sqlite3* db, std::int64_t entries) {
+    if (isNumberingCopies(db))
+        return numberNext(db, entries);
     const auto lowest = singleNumber(db, "SELECT lowest FROM clipboard_search_progress");
     if (!lowest)
         return {IndexBatch::Status::Done, 0, {}};
@@ -342,6 +375,7 @@ std::optional<std::string> deleteAllEntries(sqlite3* db) {
                             "DELETE FROM clipboard_search_unindexed;"
                             "DELETE FROM clipboard_search_unordered;"
                             "DROP TABLE IF EXISTS clipboard_search_progress;"
+                            "DROP TABLE IF EXISTS clipboard_copy_numbering;"
                             "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
                             "('automerge', 4);" +
                             triggerSchema(IndexState::Built) + "COMMIT;";

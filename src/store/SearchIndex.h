@@ -30,12 +30,14 @@ constexpr int indexedContentCharacters = 1 << 20;
 void registerSearchFunctions(sqlite3* db);
 
 // Whether the triggers index every change, or only those of the entries already indexed while
-// the entries from before the index are indexed.
-enum class IndexState { Built, Building };
+// the entries from before the index are indexed; while they are numbered first (a history from
+// before the copy numbers, CopySequence.h), the triggers pass over the numbering's own updates.
+enum class IndexState { Built, Building, Numbering };
 
 // Creates the index, its side table, the triggers and the indexes on source_app and
 // content_type, in one short transaction. The entries of a database made before the index are
-// left to indexEntriesFromBefore(). A failure is logged and leaves the database as it was.
+// left to indexEntriesFromBefore(), and so are their numbers when they have none. A failure is
+// logged and leaves the database as it was.
 void migrateAddSearchIndex(sqlite3* db);
 
 // While entries from before the index remain to be indexed: the lowest id indexed so far. Every
@@ -53,11 +55,14 @@ struct IndexBatch {
     std::string error;
     // SQLite's result code of the failure.
     int code = 0;
+    std::int64_t numbered = 0;
 };
 
-// Indexes the newest `entries` of those not yet indexed, in one transaction of its own; once
-// all are, merges a part of the index's segments; once none are left to merge, ends the build
-// (Done). Failed (with SQLite's error text) changes nothing.
+// While entries remain to be numbered, numbers the next `entries` of them (the index files
+// entries under their numbers, so it waits for them); then indexes the newest `entries` of
+// those not yet indexed, in one transaction of its own; once all are, merges a part of the
+// index's segments; once none are left to merge, ends the build (Done). Failed (with SQLite's
+// error text) changes nothing.
 IndexBatch indexEntriesFromBefore(sqlite3* db, std::int64_t entries);
 
 // Removes every entry and clears the index, in one transaction; the error text on failure.

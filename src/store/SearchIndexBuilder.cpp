@@ -2,6 +2,7 @@
 #include "store/SearchIndexBuilder.h"
 
 #include "Utils/Log.h"
+#include "store/CopySequence.h"
 #include "store/SearchIndex.h"
 #include "store/Statement.h"
 
@@ -24,6 +25,9 @@ using std::chrono::milliseconds;
 // adds a segment that is merged later.
 constexpr std::int64_t batchEntries = 1000;
 constexpr std::int64_t progressLineEvery = 50'000;
+// Entries per batch of the numbering that comes first, for a history from before the copy
+// numbers: each batch holds the write lock for some 20 to 60 ms.
+constexpr std::int64_t numberingBatchEntries = 2000;
 // How long a batch waits for another writer's lock before it tries again after a pause.
 constexpr int batchLockWaitMilliseconds = 200;
 
@@ -95,43 +99,69 @@ void SearchIndexBuilder::run() {
     release(databaseFile);
 }
 
+std::optional<IndexBatch> SearchIndexBuilder::runBatch(sqlite3* connection, std::int64_t entries) {
+    const auto started = Clock::now();
+    IndexBatch batch = indexEntriesFromBefore(connection, entries);
+    const auto took = Clock::now() - started;
+    if (batch.status == IndexBatch::Status::Failed) {
+        const int code = batch.code & 0xff;
+        if (code == SQLITE_INTERRUPT)
+            return std::nullopt;
+        // A writer that holds the lock long is waited for; anything else ends the build until
+        // the next start.
+        if (!isLockTaken(code)) {
+            log.info((isNumberingCopies(connection) ? "Migration add copy_seq: "
+                                                    : "Migration add search index: ") +
+                     batch.error);
+            return std::nullopt;
+        }
+    }
+    if (batch.status == IndexBatch::Status::Done)
+        return batch;
+    // A third of the time the batch held the lock, the other connections have it to
+    // themselves: enough for a capture waiting for it (they poll every few milliseconds).
+    if (!pause(std::max<Clock::duration>(took / 3, milliseconds(20))))
+        return std::nullopt;
+    return batch;
+}
+
+bool SearchIndexBuilder::numberCopies(sqlite3* connection) {
+    if (!isNumberingCopies(connection))
+        return true;
+    const std::int64_t entries = entriesNotYetNumbered(connection);
+    const auto started = Clock::now();
+    log.info("Numbering the copies of " + std::to_string(entries) + " entries");
+    while (isNumberingCopies(connection)) {
+        if (!runBatch(connection, numberingBatchEntries))
+            return false;
+    }
+    log.info("Copies of " + std::to_string(entries) + " entries numbered in " +
+             seconds(Clock::now() - started) + " s");
+    return true;
+}
+
 void SearchIndexBuilder::build(sqlite3* connection) {
+    if (!numberCopies(connection))
+        return;
     const std::int64_t entries = entriesNotYetIndexed(connection);
     const auto started = Clock::now();
     if (entries > 0)
         log.info("Building the search index for " + std::to_string(entries) + " entries");
     std::int64_t done = 0;
     while (true) {
-        const auto batchStarted = Clock::now();
-        const IndexBatch batch = indexEntriesFromBefore(connection, batchEntries);
-        const auto took = Clock::now() - batchStarted;
-        if (batch.status == IndexBatch::Status::Failed) {
-            const int code = batch.code & 0xff;
-            if (code == SQLITE_INTERRUPT)
-                return;
-            // A writer that holds the lock long is waited for; anything else ends the build
-            // until the next start.
-            if (!isLockTaken(code)) {
-                log.info("Migration add search index: " + batch.error);
-                return;
-            }
-        }
-        if (batch.status == IndexBatch::Status::Done) {
+        const auto batch = runBatch(connection, batchEntries);
+        if (!batch)
+            return;
+        if (batch->status == IndexBatch::Status::Done) {
             if (entries > 0)
                 log.info("Search index built for " + std::to_string(entries) + " entries in " +
                          seconds(Clock::now() - started) + " s");
             return;
         }
-        if (batch.status == IndexBatch::Status::More) {
-            if ((done + batch.indexed) / progressLineEvery > done / progressLineEvery)
-                log.info("Search index: " + std::to_string(done + batch.indexed) + " of " +
-                         std::to_string(entries) + " entries");
-            done += batch.indexed;
-        }
-        // A third of the time the batch held the lock, the other connections have it to
-        // themselves: enough for a capture waiting for it (they poll every few milliseconds).
-        if (!pause(std::max<Clock::duration>(took / 3, milliseconds(20))))
-            return;
+        if ((done + batch->indexed) / progressLineEvery > done / progressLineEvery)
+            log.info("Search index: " + std::to_string(done + batch->indexed) + " of " +
+                     std::to_string(entries) + " entries");
+        done += batch->indexed;
     }
 }
 

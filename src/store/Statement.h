@@ -2,7 +2,7 @@
 #pragma once
 
 // Private to the store's own .cpp files and to the sync merge's side of the history
-// (sync/StoreSyncedHistory.cpp): the SQLite statement handle and the two helpers that every
+// (sync/StoreSyncedHistory.cpp): the SQLite statement handle and the few helpers that every
 // store file uses. Nothing else includes this header.
 
 #include "store/LockWait.h"
@@ -84,6 +84,20 @@ inline constexpr int lockWaitMilliseconds = static_cast<int>(defaultLockWait.cou
 // connection's busy wait: the same statement can succeed later.
 inline bool isLockTaken(int result) {
     return (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
+}
+
+// The first column of the first row as a number; nothing when there is no row, it is null or
+// the statement fails.
+inline std::optional<std::int64_t> singleNumber(sqlite3* db, const std::string& sql,
+                                                std::optional<std::int64_t> parameter = {}) {
+    Statement statement(db, sql.c_str());
+    if (!statement.prepared())
+        return std::nullopt;
+    if (parameter)
+        statement.bindInt64(1, *parameter);
+    if (statement.step() != SQLITE_ROW || statement.isNull(0))
+        return std::nullopt;
+    return statement.int64(0);
 }
 
 // Runs one or more statements; the error text of a failure ("unknown" when SQLite gives none).

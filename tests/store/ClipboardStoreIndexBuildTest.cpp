@@ -49,11 +49,12 @@ protected:
 };
 
 TEST_F(ClipboardStoreIndexBuild, TheStoreIndexesAnOlderHistoryInTheBackgroundAndGoesOnAfterAStop) {
-    // A first start indexed the newest 200 before it stopped.
+    // A first start numbered the entries and indexed the newest 200 before it stopped.
     openStore(IndexBuilding::ByCaller);
     sqlite3* db = nullptr;
     sqlite3_open(databaseFile().c_str(), &db);
-    EXPECT_EQ(indexEntriesFromBefore(db, 200).status, IndexBatch::Status::More);
+    EXPECT_EQ(indexEntriesFromBefore(db, 2000).numbered, 1199);
+    EXPECT_EQ(indexEntriesFromBefore(db, 200).indexed, 200);
     sqlite3_close(db);
     closeStore();
     // Stopped at once, by the end of the program, or not: either way nothing is lost.
@@ -124,9 +125,6 @@ TEST_F(ClipboardStoreIndexBuild,
             // Copied back within the second of the newest.
             "UPDATE clipboard_items SET last_copied_at = 1600001199 WHERE id IN (3, 7);");
     openStore(IndexBuilding::ByCaller);
-    EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM clipboard_items ORDER BY "
-                     "copy_seq DESC LIMIT 3)"),
-              "1200,7,3");
     const std::vector<std::string> newest{"entry 1199.", "entry 6.", "entry 2."};
     EXPECT_EQ(previewsOf(store->fetchRecent("entry", 3)), newest);
     // A copy back in that same second lists first.
@@ -148,6 +146,9 @@ TEST_F(ClipboardStoreIndexBuild,
     EXPECT_EQ(previewsOf(store->fetchRecent("ntry 6.", 3)), std::vector<std::string>{"entry 6."});
     execute("CREATE VIRTUAL TABLE index_terms USING fts5vocab(clipboard_search, row)");
     EXPECT_EQ(scalar("SELECT doc FROM index_terms WHERE term = 'ent'"), "1200");
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM (SELECT id FROM clipboard_items ORDER BY "
+                     "copy_seq DESC LIMIT 4)"),
+              "1,1200,7,3");
     EXPECT_EQ(scalar("SELECT MAX(copy_seq) FROM clipboard_items"), "1201");
 }
 

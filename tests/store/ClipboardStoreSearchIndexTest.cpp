@@ -13,16 +13,17 @@ namespace snipwell::testing {
 namespace {
 
 // The search as the design states it: five LIKEs over the whole table (the fifth on the text
-// read in images), and the type's Chinese word.
+// read in images), and the type's Chinese word; the entries of a second without a number (of
+// a history from before the numbers) by id.
 constexpr const char* plainStatement =
     "SELECT id FROM clipboard_items WHERE content LIKE ?1 COLLATE NOCASE OR preview LIKE ?1 "
     "COLLATE NOCASE OR source_app LIKE ?1 COLLATE NOCASE OR content_type LIKE ?1 COLLATE NOCASE "
     "OR image_text LIKE ?1 COLLATE NOCASE OR CASE content_type WHEN 'text' THEN '文本' WHEN "
     "'image' THEN '图片' WHEN 'file' THEN '文件' "
-    "END LIKE ?1 ORDER BY last_copied_at DESC, copy_seq DESC LIMIT ?2";
+    "END LIKE ?1 ORDER BY last_copied_at DESC, copy_seq DESC, id DESC LIMIT ?2";
 
 constexpr const char* recentStatement =
-    "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC, copy_seq DESC LIMIT ?";
+    "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC, copy_seq DESC, id DESC LIMIT ?";
 
 const char* const words[] = {
     "the",   "The",   "THE",      "meeting", "notes",    "Hello",      "hello world", "quarterly",
@@ -352,6 +353,33 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsWhileTheIndexIs
     execute("DELETE FROM clipboard_items; CREATE VIRTUAL TABLE index_terms USING "
             "fts5vocab(clipboard_search, row)");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM index_terms"), "0");
+}
+
+// The same history made before the copy numbers and the index: the entries are numbered
+// first, between the changes, and the searches find what the plain statement finds meanwhile.
+TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsWhileTheEntriesAreNumbered) {
+    closeStore();
+    execute("DROP TRIGGER clipboard_search_insert; DROP TRIGGER clipboard_search_delete; DROP "
+            "TRIGGER clipboard_search_update; DROP TABLE clipboard_search; DROP TABLE "
+            "clipboard_search_unindexed; DROP TABLE clipboard_search_unordered; DROP INDEX "
+            "idx_copy_seq; ALTER TABLE clipboard_items DROP COLUMN copy_seq;");
+    openStore(IndexBuilding::ByCaller);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM clipboard_items WHERE copy_seq IS NULL"), "3999");
+    expectSameAnswers();
+
+    EXPECT_EQ(indexBatch(1500).numbered, 1500);
+    expectSameAnswers();
+    changeInEveryWay();
+    expectSameAnswers();
+    EXPECT_EQ(indexBatch(1000).numbered, 1000);
+    cleanUpBothWays();
+    expectSameAnswers();
+    // The rest of the numbers, then the index.
+    int batches = 0;
+    while (indexBatch(100'000).status == IndexBatch::Status::More)
+        ASSERT_LT(++batches, 100);
+    expectSameAnswers();
+    execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
 }
 
 } // namespace snipwell::testing
