@@ -5,6 +5,7 @@
 #include "capture/CaptureProcessing.h"
 #include "store/ClipboardStore.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -276,11 +277,8 @@ CaptureWorker::CaptureWorker(std::optional<std::string> baseFolder, const Settin
                                   }};
     queue = new CaptureQueue(std::move(baseFolder), settings, clock, largestText, lockWait,
                              std::move(idleCheck), std::move(reports));
-    thread.setObjectName(QStringLiteral("CaptureWorker"));
-    queue->moveToThread(&thread);
     // Deleted on its own thread, with its timer and store, once that thread's loop has ended.
-    connect(&thread, &QThread::finished, queue, &QObject::deleteLater);
-    thread.start();
+    thread.start(queue);
     // Opened at once, so that its folders are made and its failures logged at start.
     QMetaObject::invokeMethod(queue, [queue = queue] { queue->openStore(); });
 }

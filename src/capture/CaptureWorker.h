@@ -3,12 +3,12 @@
 
 #include "capture/CapturedContent.h"
 #include "capture/IdleFileCheck.h"
+#include "capture/WorkerThread.h"
 #include "platform/CopySizeLimit.h"
 #include "store/DatabaseFileWatch.h"
 #include "store/LockWait.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -105,7 +105,7 @@ private:
     void notifyStored();
     void notifyHistoryOpened(const std::optional<std::string>& movedAside);
 
-    QThread thread;
+    WorkerThread thread{QStringLiteral("CaptureWorker")};
     // Lives on `thread`, which deletes it as it ends; null from then on. The mutex guards the
     // pointer for the threads that queue captures.
     std::mutex queueMutex;

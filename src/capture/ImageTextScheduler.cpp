@@ -249,16 +249,10 @@ ImageTextScheduler::ImageTextScheduler(std::string databaseFile, ImageTextOption
             },
             Qt::QueuedConnection);
     };
-    thread.setObjectName("ImageTextScheduler");
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
+    thread.start(worker);
 }
 
-ImageTextScheduler::~ImageTextScheduler() {
-    thread.quit();
-    thread.wait();
-}
+ImageTextScheduler::~ImageTextScheduler() = default;
 
 void ImageTextScheduler::setEnabled(bool on) {
     QMetaObject::invokeMethod(

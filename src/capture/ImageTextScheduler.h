@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/WorkerThread.h"
+
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <chrono>
 #include <cstdint>
@@ -69,7 +70,7 @@ public:
     std::function<void()> onIdle;
 
 private:
-    QThread thread;
+    WorkerThread thread{QStringLiteral("ImageTextScheduler")};
     // Lives on `thread`, which deletes it as it ends.
     ImageTextWorker* worker;
 };

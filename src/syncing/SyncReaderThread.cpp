@@ -32,18 +32,11 @@ SyncReaderThread::SyncReaderThread(Setup setup, QObject* parent) : QObject(paren
                     owner.onDevices(statuses);
             });
         });
-    thread.setObjectName(QStringLiteral("SyncReader"));
-    watch->moveToThread(&thread);
-    // Deleted on its own thread, with its connection and watcher, once the loop has ended.
-    connect(&thread, &QThread::finished, watch, &QObject::deleteLater);
-    thread.start();
+    thread.start(watch);
     QMetaObject::invokeMethod(watch, [watch = watch] { watch->start(); });
 }
 
-SyncReaderThread::~SyncReaderThread() {
-    thread.quit();
-    thread.wait();
-}
+SyncReaderThread::~SyncReaderThread() = default;
 
 void SyncReaderThread::waitUntilIdle() {
     // Twice: a catch-up that a change scheduled runs in a later turn of the loop.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/WorkerThread.h"
 #include "sync/DeviceId.h"
 #include "sync/SyncFolderReader.h"
 #include "sync/SyncKey.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 #include <string>
@@ -47,7 +47,8 @@ public:
     void waitUntilIdle();
 
 private:
-    QThread thread;
+    WorkerThread thread{QStringLiteral("SyncReader")};
+    // Lives on `thread`, which deletes it, with its connection and watcher, as it ends.
     SyncFolderWatch* watch;
 };
 
