@@ -81,8 +81,12 @@ CaptureWorker& AppDelegate::worker() {
     captureSettings = std::make_unique<SettingsMirror>(
         settings,
         std::vector<std::string>{Preferences::maxItemCountKey, Preferences::maxRetentionDaysKey});
+    IdleCheckOptions idleCheck;
+    if (const auto seconds = idleCheckSecondsFromEnvironment())
+        idleCheck.quietPeriod = std::chrono::seconds(*seconds);
     captureWorker = std::make_unique<CaptureWorker>(userDataHome(), *captureSettings, clock,
-                                                    largestReadFromEnvironment());
+                                                    largestReadFromEnvironment(), defaultLockWait,
+                                                    std::move(idleCheck));
     return *captureWorker;
 }
 

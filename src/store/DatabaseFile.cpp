@@ -53,7 +53,7 @@ std::optional<std::string> damage(sqlite3* db, Check how) {
     const std::string verdict = check.text(0);
     if (how == Check::Schema || verdict == "ok")
         return std::nullopt;
-    return "quick check: " + verdict;
+    return quickCheckReason(verdict);
 }
 
 // The file's identity, size and time of change, as kept in the clean-end mark; nothing
@@ -162,6 +162,17 @@ bool openPrivately(const std::string& path, sqlite3*& db) {
 }
 
 } // namespace
+
+std::string quickCheckReason(const std::string& verdict) {
+    std::string reason = "quick check: ";
+    for (const char character : verdict) {
+        if (character == '\n')
+            reason += "; ";
+        else
+            reason += character;
+    }
+    return reason;
+}
 
 std::string corruptDatabaseName(const std::string& path, std::int64_t now) {
     const std::time_t seconds = static_cast<std::time_t>(now);

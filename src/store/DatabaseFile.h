@@ -42,6 +42,10 @@ void markCleanEnd(const std::string& path);
 // be moved. Nothing is ever deleted.
 std::optional<std::string> moveDamagedDatabase(const std::string& path, std::int64_t now);
 
+// The reason SQLite's quick check gives, on one line as the log wants it: "quick check: " and
+// its findings (which it puts on lines of their own), apart by "; ".
+std::string quickCheckReason(const std::string& verdict);
+
 // The name a damaged database file is moved to at that time, before any counter that keeps it
 // from taking an existing name.
 std::string corruptDatabaseName(const std::string& path, std::int64_t now);

@@ -3,6 +3,7 @@
 
 #include "Utils/Log.h"
 #include "platform/system/IdlePriority.h"
+#include "store/DatabaseFile.h"
 #include "store/Statement.h"
 
 namespace snipwell {
@@ -51,7 +52,7 @@ WholeFileVerdict WholeFileCheck::check(sqlite3* db) {
     const std::string verdict = check.text(0);
     if (verdict == "ok")
         return {WholeFileVerdict::Outcome::Sound, {}};
-    return {WholeFileVerdict::Outcome::Damaged, "quick check: " + verdict};
+    return {WholeFileVerdict::Outcome::Damaged, quickCheckReason(verdict)};
 }
 
 void WholeFileCheck::run() {

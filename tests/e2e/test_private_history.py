@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The history is private and touches nothing outside its folders, end to end with the real
 program: modes under umask 022, planted links and rows, a name with a line feed, a database
-that is not a database, the leftovers of a crash, and the mark of a clean quit."""
+that is not a database, the leftovers of a crash, the mark of a clean quit, and the check of the
+whole file at idle that finds what rotted after it."""
 
 import os
+import sqlite3
 import stat
 import subprocess
 import time
@@ -20,6 +22,20 @@ def png(width=4, height=3):
 
 def mode(path):
     return stat.S_IMODE(os.lstat(path).st_mode)
+
+
+def rot_index_keeping_time(database, index):
+    """Overwrites the first page of the index with bytes no page starts with, and gives the
+    file back its time of change, as a disk's bit rot after a clean quit would."""
+    with sqlite3.connect(f"file:{database}?immutable=1", uri=True) as reading:
+        page = reading.execute("SELECT rootpage FROM sqlite_master WHERE name = ?",
+                               (index,)).fetchone()[0]
+        size = reading.execute("PRAGMA page_size").fetchone()[0]
+    before = os.stat(database)
+    with open(database, "r+b") as file:
+        file.seek((page - 1) * size)
+        file.write(b"\xff" * size)
+    os.utime(database, ns=(before.st_atime_ns, before.st_mtime_ns))
 
 
 class PrivateHistory(unittest.TestCase):
@@ -183,6 +199,37 @@ class PrivateHistory(unittest.TestCase):
             s.app.start().wait_monitoring()
             self.assertEqual(len(s.app.entries()), 2)
             self.assertFalse([l for l in s.app.output() if "damaged" in l])
+
+    def test_rot_after_a_clean_quit_is_found_by_the_check_at_idle_and_the_file_moved_aside(self):
+        with Session() as s:
+            s.app.start().wait_monitoring()
+            s.app.stop()
+            with sqlite3.connect(s.app.database) as history:
+                history.execute(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                    " INSERT INTO clipboard_items (content, content_hash, preview, "
+                    "first_copied_at, last_copied_at) SELECT 'older entry ' || i, i, '', i, i "
+                    "FROM n")
+            history.close()
+            # This start reads every page of the changed file; its clean quit marks it.
+            s.app.start().wait_monitoring()
+            s.app.stop()
+            rot_index_keeping_time(s.app.database, "idx_last_copied_at")
+            rotted = s.app.database.read_bytes()
+
+            s.app.start(extra_env={"SNIPWELL_IDLE_CHECK_SECONDS": "0"})
+            line = s.app.wait_for_line("The whole-file check at idle found the database damaged")
+            aside = line.split("moved it to ")[1].split(" and started")[0]
+            self.assertRegex(aside, r"/snipwell\.sqlite3\.corrupt-\d{8}-\d{6}$")
+            self.assertEqual(Path(aside).read_bytes(), rotted)
+            self.assertFalse([l for l in s.app.output() if "The database is damaged" in l],
+                             "the start trusted the clean quit")
+            s.app.wait_monitoring()
+            s.clipboard.copy("copied into the new file")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
+                                "'copied into the new file'")
+            self.assertFalse(s.app.query("SELECT id FROM clipboard_items WHERE content LIKE "
+                                         "'older entry %'"))
 
     def test_leftover_pictures_older_than_a_minute_are_removed_at_the_start(self):
         with Session() as s:

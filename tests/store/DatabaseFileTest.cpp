@@ -151,6 +151,7 @@ TEST_F(DatabaseFileTest, ADamagedFileIsMovedAsideAndRecordingGoesOnInAFreshOne) 
                                                          c.reason)));
         EXPECT_THAT(logs.lines()[0],
                     ::testing::EndsWith("); moved it to " + aside + " and started a new one"));
+        EXPECT_EQ(logs.lines()[0].find('\n'), std::string::npos) << "one line";
         EXPECT_EQ(contentsOf(aside), before);
         EXPECT_EQ(contentsOf(aside + "-journal"), journalBefore);
         EXPECT_EQ(modeOf(databaseFile()), 0600u);
@@ -250,6 +251,7 @@ TEST_F(DatabaseFileTest, TheCheckOfTheWholeFileTellsSoundRottedAndMissingFilesAp
         const WholeFileVerdict verdict = checkWholeFile();
         EXPECT_EQ(verdict.outcome, c.outcome);
         EXPECT_THAT(verdict.reason, StartsWith(c.reason));
+        EXPECT_EQ(verdict.reason.find('\n'), std::string::npos) << "fit for one log line";
         EXPECT_EQ(contentsOf(databaseFile()), before) << "the check writes nothing";
     }
 }

@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace snipwell {
@@ -34,6 +36,19 @@ std::optional<std::string> xdgHome(const char* variable, const char* fallbackBel
 }
 
 } // namespace
+
+std::optional<int> idleCheckSecondsFromEnvironment() {
+    const char* value = std::getenv("SNIPWELL_IDLE_CHECK_SECONDS");
+    if (!value)
+        return std::nullopt;
+    constexpr int day = 24 * 60 * 60;
+    int seconds = 0;
+    const char* end = value + std::strlen(value);
+    const auto [rest, error] = std::from_chars(value, end, seconds);
+    if (error != std::errc() || rest != end || rest == value || seconds < 0 || seconds > day)
+        return std::nullopt;
+    return seconds;
+}
 
 std::optional<std::string> userDataHome() {
     return xdgHome("XDG_DATA_HOME", ".local/share");

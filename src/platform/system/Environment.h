@@ -23,6 +23,11 @@ std::optional<std::string> userConfigHome();
 // folder when there is none).
 std::string userSettingsFile();
 
+// How many seconds without copies the program waits before it checks every page of its history
+// file: $SNIPWELL_IDLE_CHECK_SECONDS when it is a whole number from 0 to a day (for tests),
+// else nothing.
+std::optional<int> idleCheckSecondsFromEnvironment();
+
 // The running program's version text, or nothing when it has none.
 std::optional<std::string> applicationShortVersion();
 
