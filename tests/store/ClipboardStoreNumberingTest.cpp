@@ -116,11 +116,11 @@ TEST_F(ClipboardStoreNumbering, AnOlderHistoryIsNumberedInTheBackgroundAndGoesOn
                     "clipboard_items ORDER BY id"));
     expectTheIndexInOrder();
     closeStore();
-    ASSERT_GE(logs.lines.size(), 4u);
-    EXPECT_EQ(logs.lines[0], "[ClipboardStore] Numbering the copies of 699 entries");
-    EXPECT_EQ(logs.lines[1].rfind("[ClipboardStore] Copies of 699 entries numbered in ", 0), 0u)
-        << logs.lines[1];
-    EXPECT_EQ(logs.lines[2], "[ClipboardStore] Building the search index for 1200 entries");
+    ASSERT_GE(logs.lines().size(), 4u);
+    EXPECT_EQ(logs.lines()[0], "[ClipboardStore] Numbering the copies of 699 entries");
+    EXPECT_EQ(logs.lines()[1].rfind("[ClipboardStore] Copies of 699 entries numbered in ", 0), 0u)
+        << logs.lines()[1];
+    EXPECT_EQ(logs.lines()[2], "[ClipboardStore] Building the search index for 1200 entries");
 }
 
 TEST_F(ClipboardStoreNumbering, CopiesMadeMeanwhileListFirstAndRetentionTakesTheOldest) {
