@@ -5,7 +5,7 @@
 #include "Utils/Log.h"
 #include "store/CopySequence.h"
 #include "store/EntryPreviews.h"
-#include "store/RareTrigrams.h"
+#include "store/RareTerms.h"
 #include "store/SearchIndex.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
@@ -213,7 +213,7 @@ std::vector<ClipboardItem> listRecent(sqlite3* db, long limit) {
 // begins a trigram: the index terms that begin with a run of one or two characters find every
 // entry that holds it. As an FTS5 query: those terms joined by OR; empty when no term begins
 // so (no indexed entry holds the run); nothing when the index cannot narrow.
-std::optional<std::string> shortRunQuery(sqlite3* db, const std::string& run) {
+std::optional<IndexQuery> shortRunQuery(sqlite3* db, const std::string& run) {
     const auto folded = foldedShortRun(run);
     if (!folded)
         return std::nullopt;
@@ -234,7 +234,7 @@ std::optional<std::string> shortRunQuery(sqlite3* db, const std::string& run) {
         found.push_back(terms.text(0));
     if (result != SQLITE_DONE || found.size() > maxShortRunTerms)
         return std::nullopt;
-    return anyOfTerms(found);
+    return IndexQuery{"clipboard_search", anyOfTerms(found)};
 }
 
 // Entries whose source application or type matches (a type by its Chinese word too): the newest
@@ -276,16 +276,16 @@ std::string facetCandidates(sqlite3* db, const std::string& pattern, long limit)
 // order, so the statement stops after the limit.
 std::optional<std::vector<ClipboardItem>> searchIndexed(sqlite3* db, const std::string& pattern,
                                                         const SearchTerms& terms,
-                                                        const std::string& indexQuery, long limit) {
-    if (indexQuery.empty())
+                                                        const IndexQuery& index, long limit) {
+    if (index.match.empty())
         return std::vector<ClipboardItem>();
+    const std::string t = index.table;
     const std::string sql =
-        std::string(columns) +
-        "FROM clipboard_search CROSS JOIN clipboard_items AS e ON e.copy_seq = "
-        "clipboard_search.rowid WHERE clipboard_search MATCH ?4 AND e.id NOT IN (SELECT id FROM "
-        "clipboard_search_unordered) AND " +
-        matchCondition + "ORDER BY clipboard_search.rowid DESC LIMIT ?3";
-    return run(db, sql, {pattern, terms.longestRun, indexQuery}, limit);
+        std::string(columns) + "FROM " + t +
+        " CROSS JOIN clipboard_items AS e ON e.copy_seq = " + t + ".rowid WHERE " + t +
+        " MATCH ?4 AND e.id NOT IN (SELECT id FROM clipboard_search_unordered) AND " +
+        matchCondition + "ORDER BY " + t + ".rowid DESC LIMIT ?3";
+    return run(db, sql, {pattern, terms.longestRun, index.match}, limit);
 }
 
 // The matches among the entries the index cannot answer for, newest first: those listed apart
@@ -354,7 +354,7 @@ std::vector<ClipboardItem> search(sqlite3* db, const std::string& searchQuery, l
     // While the index is built, the entries below the lowest indexed id are candidates too.
     // Read before the index: a build that goes on meanwhile only indexes more of them.
     const std::optional<std::int64_t> indexedFrom = unindexedBelow(db);
-    std::optional<std::string> indexQuery = rarestTrigramsQuery(db, terms);
+    std::optional<IndexQuery> indexQuery = rarestTermsQuery(db, terms);
     if (terms.indexQuery.empty()) {
         if (auto items = searchNewest(db, pattern, terms, limit))
             return *items;

@@ -5,6 +5,7 @@
 #include "store/CopySequence.h"
 #include "store/SearchTerms.h"
 #include "store/Statement.h"
+#include "store/WordBoundaries.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,16 +18,30 @@ namespace {
 constexpr Log log("ClipboardStore");
 
 // Contentless with detail=none: the index holds which entries contain each trigram and nothing
-// else, so it stays small; the LIKE of the search decides about every candidate.
-constexpr const char* indexSchema =
-    "CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, content='', "
-    "detail='none', columnsize=0, tokenize='trigram');"
-    "CREATE TABLE clipboard_search_unindexed (id INTEGER PRIMARY KEY);"
-    "DROP TABLE IF EXISTS clipboard_search_unordered;"
-    "CREATE TABLE clipboard_search_unordered (id INTEGER PRIMARY KEY);"
-    "CREATE INDEX IF NOT EXISTS idx_source_app ON clipboard_items(source_app, last_copied_at);"
-    "CREATE INDEX IF NOT EXISTS idx_content_type ON clipboard_items(content_type, "
-    "last_copied_at);";
+// else, so it stays small; the LIKE of the search decides about every candidate. The index of
+// the words' boundaries beside it holds its entries under the same keys.
+std::string indexSchema() {
+    return std::string("CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, "
+                       "content='', detail='none', columnsize=0, tokenize='trigram');"
+                       "CREATE TABLE clipboard_search_unindexed (id INTEGER PRIMARY KEY);"
+                       "DROP TABLE IF EXISTS clipboard_search_unordered;"
+                       "CREATE TABLE clipboard_search_unordered (id INTEGER PRIMARY KEY);"
+                       "CREATE INDEX IF NOT EXISTS idx_source_app ON clipboard_items(source_app, "
+                       "last_copied_at);"
+                       "CREATE INDEX IF NOT EXISTS idx_content_type ON "
+                       "clipboard_items(content_type, last_copied_at);"
+                       "DROP TABLE IF EXISTS clipboard_search_boundaries;") +
+           boundaryTableSchema();
+}
+
+// Both indexes merge their segments `segments` at a time as they grow.
+std::string automerge(int segments) {
+    const std::string rank = std::to_string(segments);
+    return "INSERT INTO clipboard_search(clipboard_search, rank) VALUES ('automerge', " + rank +
+           "); INSERT INTO clipboard_search_boundaries(clipboard_search_boundaries, rank) VALUES "
+           "('automerge', " +
+           rank + ");";
+}
 
 // A contentless index forgets an entry only when given the very texts it indexed, so every
 // trigger indexes and unindexes an entry by the same expressions. Each text ends in two
@@ -77,19 +92,29 @@ std::string onlyIndexed(const std::string& row, IndexState state) {
                : std::string();
 }
 
-std::string indexEntry(const std::string& row, IndexState state) {
+// Both indexes, for a row with a recency key.
+std::string addToIndexes(const std::string& row, const std::string& condition) {
     return "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey(row) +
-           ", " + indexedTexts(row) + " WHERE " + onlyIndexed(row, state) + hasRecencyKey(row) +
-           "; INSERT INTO clipboard_search_unindexed(id) SELECT " + row + ".id WHERE " +
+           ", " + indexedTexts(row) + " WHERE " + condition +
+           "; INSERT INTO clipboard_search_boundaries(rowid, around) SELECT " + recencyKey(row) +
+           ", " + boundaryTerms(row) + " WHERE " + condition + "; ";
+}
+
+std::string indexEntry(const std::string& row, IndexState state) {
+    return addToIndexes(row, onlyIndexed(row, state) + hasRecencyKey(row)) +
+           "INSERT INTO clipboard_search_unindexed(id) SELECT " + row + ".id WHERE " +
            onlyIndexed(row, state) + listedApart(row) + "; ";
 }
 
 std::string unindexEntry(const std::string& row, IndexState state) {
+    const std::string condition = onlyIndexed(row, state) + hasRecencyKey(row);
     return "INSERT INTO clipboard_search(clipboard_search, rowid, content, preview) SELECT "
            "'delete', " +
-           recencyKey(row) + ", " + indexedTexts(row) + " WHERE " + onlyIndexed(row, state) +
-           hasRecencyKey(row) + "; DELETE FROM clipboard_search_unindexed WHERE id = " + row +
-           ".id; ";
+           recencyKey(row) + ", " + indexedTexts(row) + " WHERE " + condition +
+           "; INSERT INTO clipboard_search_boundaries(clipboard_search_boundaries, rowid, "
+           "around) SELECT 'delete', " +
+           recencyKey(row) + ", " + boundaryTerms(row) + " WHERE " + condition +
+           "; DELETE FROM clipboard_search_unindexed WHERE id = " + row + ".id; ";
 }
 
 // While the entries from before the copy numbers are numbered, an entry not yet indexed that
@@ -111,10 +136,8 @@ std::string triggerSchema(IndexState state) {
     return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN UPDATE "
            "clipboard_items SET copy_seq = " +
            std::string(nextCopySequence) + " WHERE id = new.id AND new.copy_seq IS NULL; " +
-           "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey("new") +
-           ", " + indexedTexts("new") + " WHERE " + onlyIndexed("new", state) +
-           hasRecencyKey("new") +
-           "; INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE new.copy_seq IS NOT "
+           addToIndexes("new", onlyIndexed("new", state) + hasRecencyKey("new")) +
+           "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE new.copy_seq IS NOT "
            "NULL AND " +
            onlyIndexed("new", state) + listedApart("new") +
            "; INSERT INTO clipboard_search_unordered(id) SELECT new.id WHERE " + outOfOrder("new") +
@@ -156,10 +179,12 @@ bool hasRecencyKeys(sqlite3* db) {
                .value_or(0) > 0;
 }
 
-// Triggers made before the text read in images was kept do not index it.
-bool indexesImageText(sqlite3* db) {
+// Triggers made before the text read in images was kept do not index it, nor those made
+// before the boundaries of words were indexed.
+bool indexesImageTextAndBoundaries(sqlite3* db) {
     return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
-                            "'clipboard_search_update' AND sql LIKE '%image_text%'")
+                            "'clipboard_search_update' AND sql LIKE '%image_text%' AND sql LIKE "
+                            "'%clipboard_search_boundaries%'")
                .value_or(0) > 0;
 }
 
@@ -168,7 +193,7 @@ constexpr const char* dropIndex =
     "clipboard_search_delete; DROP TRIGGER IF EXISTS clipboard_search_update; DROP TABLE "
     "clipboard_search; DROP TABLE IF EXISTS clipboard_search_unindexed; DROP TABLE IF EXISTS "
     "clipboard_search_unordered; DROP TABLE IF EXISTS clipboard_search_progress; DROP TABLE IF "
-    "EXISTS clipboard_copy_numbering;";
+    "EXISTS clipboard_copy_numbering; DROP TABLE IF EXISTS clipboard_search_boundaries;";
 
 // Numbered in the order of the listings, every entry is in the order of the keys: the entries
 // of a history from before the numbers are numbered in the background (the unique index on the
@@ -189,15 +214,13 @@ std::optional<std::string> createIndex(sqlite3* db) {
     bool numbering = false;
     if (auto error = numberEntries(db, numbering))
         return error;
-    std::string sql = indexSchema;
+    std::string sql = indexSchema();
     // While the build adds a segment to the index with each batch, the index merges its
     // segments sixteen at a time instead of four: the build takes half as long.
     if (lastId)
         sql += "CREATE TABLE clipboard_search_progress (lowest INTEGER NOT NULL); INSERT INTO "
                "clipboard_search_progress VALUES (" +
-               std::to_string(*lastId + 1) +
-               "); INSERT INTO clipboard_search(clipboard_search, rank) VALUES ('automerge', "
-               "16);";
+               std::to_string(*lastId + 1) + ");" + automerge(16);
     sql += triggerSchema(numbering ? IndexState::Numbering
                          : lastId  ? IndexState::Building
                                    : IndexState::Built);
@@ -213,6 +236,8 @@ std::optional<std::string> indexRange(sqlite3* db, std::int64_t from, std::int64
         "SELECT COUNT(*) FROM clipboard_items WHERE id >= ?1 AND id < ?2",
         "INSERT INTO clipboard_search(rowid, content, preview) SELECT " + recencyKey(row) + ", " +
             indexedTexts(row) + range + hasRecencyKey(row),
+        "INSERT INTO clipboard_search_boundaries(rowid, around) SELECT " + recencyKey(row) + ", " +
+            boundaryTerms(row) + range + hasRecencyKey(row),
         "INSERT INTO clipboard_search_unindexed(id) SELECT id" + range + listedApart(row)};
     for (const std::string& sql : statements) {
         Statement statement(db, sql.c_str());
@@ -232,8 +257,7 @@ std::optional<std::string> indexRange(sqlite3* db, std::int64_t from, std::int64
 // Once every entry is indexed, the triggers index every change again and the progress goes.
 std::optional<std::string> finishBuild(sqlite3* db) {
     const std::string sql = std::string(dropTriggers) + triggerSchema(IndexState::Built) +
-                            "DROP TABLE clipboard_search_progress; INSERT INTO "
-                            "clipboard_search(clipboard_search, rank) VALUES ('automerge', 4);";
+                            "DROP TABLE clipboard_search_progress;" + automerge(4);
     return execute(db, sql.c_str());
 }
 
@@ -241,12 +265,17 @@ std::optional<std::string> finishBuild(sqlite3* db) {
 // merge the segments the build left, a few hundred pages at a time: a capture after the build
 // would otherwise merge them all at once, for seconds.
 IndexBatch mergeSegments(sqlite3* db) {
-    const int changesBefore = sqlite3_total_changes(db);
-    if (auto error = execute(db, "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
-                                 "('merge', 100)"))
-        return {IndexBatch::Status::Failed, 0, *error};
-    // A merge that found nothing to do changes at most one row.
-    if (sqlite3_total_changes(db) - changesBefore >= 2)
+    bool merged = false;
+    for (const std::string table : {"clipboard_search", "clipboard_search_boundaries"}) {
+        const int changesBefore = sqlite3_total_changes(db);
+        const std::string merge =
+            "INSERT INTO " + table + "(" + table + ", rank) VALUES ('merge', 100)";
+        if (auto error = execute(db, merge.c_str()))
+            return {IndexBatch::Status::Failed, 0, *error};
+        // A merge that found nothing to do changes at most one row.
+        merged = merged || sqlite3_total_changes(db) - changesBefore >= 2;
+    }
+    if (merged)
         return {IndexBatch::Status::More, 0, {}};
     if (auto error = finishBuild(db))
         return {IndexBatch::Status::Failed, 0, *error};
@@ -312,7 +341,8 @@ void registerSearchFunctions(sqlite3* db) {
 }
 
 void migrateAddSearchIndex(sqlite3* db) {
-    const bool outdated = hasIndex(db) && (!hasRecencyKeys(db) || !indexesImageText(db));
+    const bool outdated =
+        hasIndex(db) && (!hasRecencyKeys(db) || !indexesImageTextAndBoundaries(db));
     if (hasIndex(db) && !outdated)
         return;
     if (auto error = execute(db, "BEGIN IMMEDIATE")) {
@@ -372,13 +402,13 @@ std::optional<std::string> deleteAllEntries(sqlite3* db) {
     const std::string sql = std::string("BEGIN IMMEDIATE;") + dropTriggers +
                             "DELETE FROM clipboard_items;"
                             "INSERT INTO clipboard_search(clipboard_search) VALUES ('delete-all');"
+                            "INSERT INTO clipboard_search_boundaries(clipboard_search_boundaries) "
+                            "VALUES ('delete-all');"
                             "DELETE FROM clipboard_search_unindexed;"
                             "DELETE FROM clipboard_search_unordered;"
                             "DROP TABLE IF EXISTS clipboard_search_progress;"
-                            "DROP TABLE IF EXISTS clipboard_copy_numbering;"
-                            "INSERT INTO clipboard_search(clipboard_search, rank) VALUES "
-                            "('automerge', 4);" +
-                            triggerSchema(IndexState::Built) + "COMMIT;";
+                            "DROP TABLE IF EXISTS clipboard_copy_numbering;" +
+                            automerge(4) + triggerSchema(IndexState::Built) + "COMMIT;";
     auto error = execute(db, sql.c_str());
     // Not when BEGIN itself found the lock taken: the caller reads that failure's code.
     if (error && sqlite3_get_autocommit(db) == 0)

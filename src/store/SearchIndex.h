@@ -2,8 +2,9 @@
 #pragma once
 
 // Private to the store's own .cpp files: the trigram index that narrows a search to the
-// entries that can match, kept in step with clipboard_items by triggers, so that every writer
-// of the file (a second connection, the sqlite3 shell) keeps it right.
+// entries that can match, and beside it the index of the boundaries of words
+// (WordBoundaries.h), kept in step with clipboard_items by triggers, so that every writer of
+// the file (a second connection, the sqlite3 shell) keeps them right.
 
 #include <cstdint>
 #include <optional>

@@ -72,6 +72,20 @@ std::vector<std::string_view> spreadTrigrams(std::vector<std::string_view> trigr
     return spread;
 }
 
+void addBoundariesOf(std::string_view run, std::vector<Boundary>& boundaries) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t space = run.find(' ', start);
+        pieces.push_back(run.substr(start, space - start));
+        if (space == std::string_view::npos)
+            break;
+        start = space + 1;
+    }
+    for (std::size_t i = 0; i + 1 < pieces.size() && boundaries.size() < maxQueryTrigrams; ++i)
+        boundaries.push_back(
+            {std::string(pieces[i]), std::string(pieces[i + 1]), i > 0, i + 2 < pieces.size()});
+}
+
 // The code point of one UTF-8 character; 0xFFFD for a malformed one.
 char32_t codePoint(std::string_view character) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
@@ -96,6 +110,8 @@ SearchTerms searchTermsOf(std::string_view query) {
     const auto trigrams = allTrigramsOf(runs);
     for (std::size_t i = 0; i < trigrams.size() && i < maxQueryTrigrams; ++i)
         terms.trigrams.push_back(quoted(trigrams[i]));
+    for (std::string_view run : runs)
+        addBoundariesOf(run, terms.boundaries);
     for (std::string_view trigram : spreadTrigrams(trigrams)) {
         if (!terms.indexQuery.empty())
             terms.indexQuery += " AND ";

@@ -13,6 +13,19 @@ namespace snipwell {
 // How many trigrams of a search text are kept for choosing among them.
 constexpr std::size_t maxQueryTrigrams = 32;
 
+// A space of the search text with what the text fixes on each side of it: the pieces between
+// it and the next space, wildcard or end. A piece with a space on each side is a whole word of
+// every match; one at the edge of a run may be the end of a longer word (before) or its
+// beginning (after).
+struct Boundary {
+    std::string before;
+    std::string after;
+    bool beforeIsWhole = false;
+    bool afterIsWhole = false;
+
+    friend bool operator==(const Boundary&, const Boundary&) = default;
+};
+
 struct SearchTerms {
     // An FTS5 query over the trigram index that every match satisfies: each trigram of each run
     // of at least three characters between LIKE wildcards, joined by AND. Empty when no run is
@@ -21,6 +34,9 @@ struct SearchTerms {
     // Every distinct trigram of those runs, each as an FTS5 string (in double quotes), in the
     // order of the text; at most maxQueryTrigrams of them.
     std::vector<std::string> trigrams;
+    // Every space of those runs that has a piece on each side, in the order of the text; at
+    // most maxQueryTrigrams of them.
+    std::vector<Boundary> boundaries;
     // The longest run of the text between LIKE wildcards (in bytes); empty when the text is
     // nothing but wildcards.
     std::string longestRun;

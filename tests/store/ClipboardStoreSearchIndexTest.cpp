@@ -138,7 +138,12 @@ protected:
         store->insertOrUpdate(std::string(1'100'000, 'x') + " tail of a long one", "Editor");
         execute("DELETE FROM clipboard_items WHERE id % 7 = 0;"
                 "UPDATE clipboard_items SET content = 'rewritten zebra', preview = 'rewritten "
-                "zebra' WHERE id = 3;");
+                "zebra' WHERE id = 3; UPDATE clipboard_items SET content = CAST(content AS "
+                "BLOB) WHERE id IN (16, 17);");
+        // Found by its end, beyond the boundaries indexed of its words; and by its preview,
+        // where its line break is a space.
+        store->insertOrUpdate(std::string(40'000, 'y') + " tail of a mid-size one", "Editor");
+        store->insertOrUpdate("the first line\nthe second line", "Editor");
         // Text read later in images, or read again, or gone; and a renewed copy of one.
         execute("UPDATE clipboard_items SET image_text = 'Invoice total due 会议纪要' WHERE id IN "
                 "(60, 2560, 3960);"
@@ -268,6 +273,32 @@ protected:
             "notes fin.",
             "会议明天 the",
             "e m%s fin",
+            // Phrases narrowed by the boundaries of their words: pieces at the edges that may be
+            // parts of longer words, pieces of one character, several spaces, other scripts,
+            // wildcards, a match in the preview only (its content has a line break there), in
+            // the text read in an image, and beyond the boundaries indexed of a long text.
+            "hello world fin.",
+            "HELLO WORLD FIN.",
+            "llo world the",
+            "o world fin.",
+            "hello world f",
+            "d fin.",
+            "the  the",
+            "  meeting notes",
+            "meeting notes the hello",
+            "会议 明天 fin.",
+            "🎉 👍🏽 fin.",
+            "Été été",
+            "two lines fin.",
+            "lines the meeting",
+            "notes%hello world",
+            "world fin._",
+            "w_rld fin.",
+            "x\"y it's the",
+            "failed: zebra.yaml",
+            "of a mid-size one",
+            "first line the second",
+            "tail of a long one",
             // The text read in images.
             "zebra.yaml",
             "BUILD FAILED",
@@ -300,6 +331,8 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThrou
     changeInEveryWay();
     expectSameAnswers();
     EXPECT_EQ(storeSearch("a long one", 100).size(), 1u);
+    EXPECT_EQ(storeSearch("of a mid-size one", 100).size(), 1u);
+    EXPECT_EQ(storeSearch("first line the second", 100).size(), 1u);
     EXPECT_EQ(storeSearch("rewritten", 100), (std::vector<std::int64_t>{3}));
     EXPECT_EQ(storeSearch("Invoice total", 100), (std::vector<std::int64_t>{3960, 2560, 60}));
     EXPECT_EQ(storeSearch("讨论预算 #1510", 100), (std::vector<std::int64_t>{1510}));
@@ -307,6 +340,8 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsInItsOrderThrou
     cleanUpBothWays();
     expectSameAnswers();
     execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
+    execute("INSERT INTO clipboard_search_boundaries(clipboard_search_boundaries) VALUES "
+            "('integrity-check')");
 
     store->deleteAll();
     EXPECT_TRUE(storeSearch("the", 100).empty());
@@ -349,10 +384,15 @@ TEST_F(ClipboardStoreSearchIndex, FindsWhatThePlainStatementFindsWhileTheIndexIs
               "0");
     expectSameAnswers();
     execute("INSERT INTO clipboard_search(clipboard_search) VALUES ('integrity-check')");
+    execute("INSERT INTO clipboard_search_boundaries(clipboard_search_boundaries) VALUES "
+            "('integrity-check')");
     // Every entry indexed once: taking them all out again leaves an empty index.
     execute("DELETE FROM clipboard_items; CREATE VIRTUAL TABLE index_terms USING "
             "fts5vocab(clipboard_search, row)");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM index_terms"), "0");
+    execute("CREATE VIRTUAL TABLE boundary_terms USING fts5vocab(clipboard_search_boundaries, "
+            "row)");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM boundary_terms"), "0");
 }
 
 // The same history made before the copy numbers and the index: the entries are numbered

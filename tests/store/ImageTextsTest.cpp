@@ -3,6 +3,7 @@
 
 #include "store/ImageTexts.h"
 
+#include <algorithm>
 #include <string>
 
 namespace snipwell::testing {
@@ -28,11 +29,18 @@ protected:
         return base + "/Snipwell/images/" + std::to_string(i) + ".png";
     }
 
-    // Takes the text in images out of the schema again.
+    // Takes the text in images out of the schema again, and the index of the words' boundaries
+    // that came after it.
     void makeOlder() const {
         std::string triggers;
         for (const auto& row : query("SELECT sql FROM sqlite_master WHERE type = 'trigger'")) {
-            std::string sql = row[0];
+            std::string sql;
+            for (std::size_t start = 0, end = 0; start < row[0].size(); start = end + 1) {
+                end = std::min(row[0].find(';', start), row[0].size());
+                const std::string statement = row[0].substr(start, end - start);
+                if (statement.find("clipboard_search_boundaries") == std::string::npos)
+                    sql += (sql.empty() ? "" : ";") + statement;
+            }
             for (const std::string name : {"new", "old", "clipboard_items"}) {
                 const std::string part = " || coalesce(" + name + ".image_text || char(1, 1), '')";
                 for (auto at = sql.find(part); at != std::string::npos; at = sql.find(part))
@@ -45,7 +53,7 @@ protected:
         execute("DROP TRIGGER clipboard_search_insert; DROP TRIGGER clipboard_search_delete; DROP "
                 "TRIGGER clipboard_search_update; DROP INDEX idx_image_text_unread; ALTER TABLE "
                 "clipboard_items DROP COLUMN image_text; ALTER TABLE clipboard_items DROP COLUMN "
-                "image_text_state;" +
+                "image_text_state; DROP TABLE clipboard_search_boundaries;" +
                 triggers);
         ASSERT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%image_text%'"), "0");
     }

@@ -46,6 +46,33 @@ TEST(SearchTerms, ALongQueryNarrowsByTwelveTrigramsIncludingItsLast) {
     EXPECT_EQ(count + 1, 12u);
 }
 
+// A piece between two spaces is a whole word of every match; one at the edge of a run (the
+// text's own edge, or a wildcard) may be part of a longer word there.
+TEST(SearchTerms, EachSpaceBetweenWildcardsIsABoundaryOfThePiecesBesideIt) {
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<Boundary> boundaries;
+    };
+    const Case cases[] = {
+        {"no space", "ipsum", {}},
+        {"two words", "ipsum dolor", {{"ipsum", "dolor", false, false}}},
+        {"a phrase",
+         "um dolor sit am",
+         {{"um", "dolor", false, true}, {"dolor", "sit", true, true}, {"sit", "am", true, false}}},
+        {"spaces at the edges", " a ", {{"", "a", false, true}, {"a", "", true, false}}},
+        {"two spaces", "a  b", {{"a", "", false, true}, {"", "b", true, false}}},
+        {"a wildcard opens the piece beside it",
+         "ab cd%ef gh_ij kl",
+         {{"ab", "cd", false, false}, {"ef", "gh", false, false}, {"ij", "kl", false, false}}},
+        {"other white space is part of a word", "a\tb c\nd", {{"a\tb", "c\nd", false, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(searchTermsOf(c.query).boundaries, c.boundaries);
+    }
+}
+
 TEST(SearchTerms, AShortRunIsFoldedAsTheIndexFoldsItOnlyWhereThatIsCertain) {
     struct Case {
         std::string run;

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/WordBoundaries.h"
+
+#include "store/Statement.h"
+
+#include <algorithm>
+
+namespace snipwell {
+
+namespace {
+
+// The one spelling of a boundary, for the rows and for the search: the last two characters
+// before the space (fewer when the word is shorter), the space, the first two after it.
+constexpr const char* spelling = "hex(lower(substr(%1, -2) || ' ' || substr(%2, 1, 2)))";
+
+std::string spelled(const std::string& before, const std::string& after) {
+    std::string sql = spelling;
+    sql.replace(sql.find("%1"), 2, before);
+    sql.replace(sql.find("%2"), 2, after);
+    return sql;
+}
+
+std::string prefix(const std::string& column) {
+    return "substr(CAST(" + column + " AS TEXT), 1, " + std::to_string(boundaryIndexedCharacters) +
+           ")";
+}
+
+// The words of a text are the items of a JSON array made of its quoted form by closing and
+// opening a string at each space (no escape of JSON holds a space); each word is paired with
+// the next. A window, not a join, pairs them: json_each has no index on its keys.
+std::string termsOfText(const std::string& column) {
+    return "coalesce((SELECT group_concat(" + spelled("value", "next") +
+           ", ' ') FROM (SELECT value, lead(value) OVER (ORDER BY key) AS next FROM "
+           "json_each('[' || replace(json_quote(" +
+           prefix(column) + "), ' ', '\",\"') || ']')) WHERE next IS NOT NULL), '')";
+}
+
+std::string isLonger(const std::string& column) {
+    return "length(CAST(" + column + " AS TEXT)) > " + std::to_string(boundaryIndexedCharacters);
+}
+
+} // namespace
+
+std::string boundaryTableSchema() {
+    return std::string("CREATE VIRTUAL TABLE ") + boundaryTable +
+           " USING fts5(around, content='', detail='none', columnsize=0, tokenize='ascii');";
+}
+
+std::string boundaryTerms(const std::string& row) {
+    const std::string content = row + ".content", preview = row + ".preview",
+                      imageText = row + ".image_text";
+    // A preview inside the content matches only where the content does (most previews are its
+    // beginning), so a preview's boundaries are indexed only when it is not.
+    return termsOfText(content) + " || ' ' || CASE WHEN instr(" + prefix(content) + ", " + preview +
+           ") > 0 THEN '' ELSE " + termsOfText(preview) + " END || ' ' || " +
+           termsOfText(imageText) + " || CASE WHEN " + isLonger(content) + " OR " +
+           isLonger(preview) + " OR " + isLonger(imageText) + " THEN ' long' ELSE '' END";
+}
+
+std::vector<std::string> fixedBoundaryTerms(sqlite3* db, const std::vector<Boundary>& boundaries) {
+    // A piece at the edge of the text may be the end (or the start) of a longer word: its two
+    // characters beside the space are those of the word only when it has two.
+    const std::string sql = "SELECT " + spelled("?1", "?2") +
+                            " WHERE (?3 OR length(?1) >= 2) AND (?4 OR length(?2) >= 2)";
+    Statement spell(db, sql.c_str());
+    if (!spell.prepared())
+        return {};
+    std::vector<std::string> terms;
+    for (const Boundary& boundary : boundaries) {
+        spell.bindText(1, boundary.before);
+        spell.bindText(2, boundary.after);
+        spell.bindInt(3, boundary.beforeIsWhole);
+        spell.bindInt(4, boundary.afterIsWhole);
+        const int result = spell.step();
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            return {};
+        const std::string term = result == SQLITE_ROW ? "\"" + spell.text(0) + "\"" : "";
+        if (!term.empty() && std::find(terms.begin(), terms.end(), term) == terms.end())
+            terms.push_back(term);
+        spell.reset();
+    }
+    return terms;
+}
+
+} // namespace snipwell
