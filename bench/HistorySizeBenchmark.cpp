@@ -8,7 +8,8 @@
 // built.
 //
 // Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest;
-// then the store opened again after a clean close and after an end without one.
+// then the store opened again after a clean close and after an end without one, and the check
+// of every page that the program makes at idle: to its end, and stopped a tenth of a second in.
 //
 //     build/bench/HistorySizeBenchmark [--entries N] [--searches N] [--keystrokes N]
 //                                      [--captures N] [--huge MB]
@@ -16,6 +17,7 @@
 #include "fakes/InMemorySettingsStore.h"
 #include "fakes/TickingClock.h"
 #include "store/ClipboardStore.h"
+#include "store/WholeFileCheck.h"
 
 #include <sqlite3.h>
 
@@ -26,6 +28,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -177,6 +181,27 @@ void timeCaptures(ClipboardStore& store, int captures, int megabytes) {
     }
 }
 
+// The check at idle over the file (at the least priority, as the program makes it): how long
+// it takes to its end, and how long its stop takes a tenth of a second in, as at a quit.
+void timeWholeFileCheck(const std::string& file) {
+    std::promise<WholeFileVerdict> found;
+    auto start = Steady::now();
+    {
+        const WholeFileCheck check(file, [&found](const WholeFileVerdict& verdict) {
+            found.set_value(verdict);
+        });
+        const bool sound = found.get_future().get().outcome == WholeFileVerdict::Outcome::Sound;
+        std::printf("whole-file check at idle: %s in %.0f ms\n", sound ? "sound" : "NOT SOUND",
+                    milliseconds(Steady::now() - start));
+    }
+    std::optional<WholeFileCheck> stopped(std::in_place, file, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    start = Steady::now();
+    stopped.reset();
+    std::printf("whole-file check stopped 100 ms in: ended %.2f ms after the stop\n",
+                milliseconds(Steady::now() - start));
+}
+
 int option(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0)
@@ -235,6 +260,7 @@ int main(int argc, char** argv) {
                     clean ? "after a clean close" : "after an end without one",
                     milliseconds(Steady::now() - opening));
     }
+    timeWholeFileCheck(file);
     fs::remove_all(base);
     return 0;
 }

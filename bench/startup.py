@@ -273,6 +273,8 @@ def main():
             app.start().wait_ready()
             app.stop()
             measure(xserver, home, runs, "empty history")
+            if cold:
+                measure(xserver, home, runs, "empty history", cold=True)
             fill(app.database, entries)
             measure(xserver, home, runs, f"{entries} entries")
             if cold:
