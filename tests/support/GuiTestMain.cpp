@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         const snipwell::Translations chinese(snipwell::Language::Chinese, {});
         testing::InitGoogleTest(&argc, argv);
+        snipwell::testing::failOnQTestChecks();
         status = RUN_ALL_TESTS();
     }
     // The application's own end may warn too (objects left on a thread, timers still running).

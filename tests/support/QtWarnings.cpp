@@ -2,6 +2,7 @@
 #include "support/QtWarnings.h"
 
 #include <QString>
+#include <QTest>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,27 @@ void failOnWarning(QtMsgType type, const QMessageLogContext& context, const QStr
     ++warningsOutsideTests;
 }
 
+// QTest's checks (QCOMPARE, QVERIFY, the QTRY_ ones) report to QTest's log, which a GoogleTest
+// run never reads, and return from the test function where they fail: the test would pass.
+// QTest keeps that a check failed, so a test in which one did fails here.
+class QTestCheckFailures final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        failedBefore = QTest::currentTestFailed();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!failedBefore && QTest::currentTestFailed())
+            ADD_FAILURE() << "A check of QTest failed (QCOMPARE, QVERIFY, QTRY_...) and ended the "
+                             "test there; use GoogleTest's assertions (with QTest::qWaitFor)";
+    }
+
+    bool failedBefore = false;
+};
+
 } // namespace
+
+void failOnQTestChecks() {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QTestCheckFailures);
+}
 
 void failOnQtWarnings() {
     printMessage = qInstallMessageHandler(failOnWarning);

@@ -9,6 +9,10 @@ namespace snipwell::testing {
 // in a test main, before the application object.
 void failOnQtWarnings();
 
+// Makes a failed check of QTest's (QCOMPARE, QTRY_VERIFY...), which GoogleTest does not see and
+// which ends the test function where it fails, fail the test. After InitGoogleTest.
+void failOnQTestChecks();
+
 // The exit status of a test main: `status` (RUN_ALL_TESTS()'s), or a failure when Qt warned
 // outside any test (at start, at exit).
 int exitStatusWithQtWarnings(int status);

@@ -8,5 +8,6 @@
 int main(int argc, char** argv) {
     snipwell::testing::failOnQtWarnings();
     testing::InitGoogleTest(&argc, argv);
+    snipwell::testing::failOnQTestChecks();
     return snipwell::testing::exitStatusWithQtWarnings(RUN_ALL_TESTS());
 }
