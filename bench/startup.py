@@ -8,11 +8,12 @@ and to its remote answering a call on a private session bus, with an empty histo
 is made here), which the program indexes in the background. SNIPWELL_BUILD_DIR times another
 build's program. With --cold, the page cache is dropped before every run (as root: `sync; echo
 3 > /proc/sys/vm/drop_caches`; the runs are warm, and say so, where that is refused). With
---memory, the resident memory (VmRSS) of the program over the history of ENTRIES entries is read
+--painted, the probe also reads the window's pixels to tell when it was first painted and when its
+entries were shown. With --memory, the resident memory (VmRSS) of the program over the history of ENTRIES entries is read
 too: at rest once it has settled, and after 20 searches typed into the strip (xdotool).
 
     cmake --build build && python3 bench/startup.py [RUNS] [--entries ENTRIES] [--older ENTRIES]
-        [--cold] [--memory]
+        [--cold] [--painted] [--memory]
 
 Prints each run and the minimum and median of each case (build/bench/snipwell_startup_probe
 times the window's mapping; the remote is timed here, polling with dbus-send)."""
@@ -121,27 +122,28 @@ def time_remote(env, runs, cold=False):
           f"over {runs} runs")
 
 
-def time_window_cold(env, runs):
+def time_window_cold(env, runs, painted):
     """The probe's runs one at a time, each after the page cache was dropped."""
     times = []
     for run in range(runs):
         drop_page_cache()
-        out = subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), "1"], env=env, check=True,
-                             stdout=subprocess.PIPE, text=True).stdout
+        out = subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), "1", *painted], env=env,
+                             check=True, stdout=subprocess.PIPE, text=True).stdout
         timed = next(line for line in out.splitlines() if line.startswith("run 1: "))
-        elapsed = float(timed.split()[2])
-        print(f"run {run + 1}: {elapsed:.1f} ms (cold)")
-        times.append(elapsed)
+        print(f"run {run + 1}: {timed[len('run 1: '):]} (cold)")
+        times.append(float(timed.split()[2].rstrip(",")))
     print(f"min {min(times):.1f} ms, median {statistics.median(times):.1f} ms over {runs} runs")
 
 
-def measure(xserver, home, runs, label, cold=False):
+def measure(xserver, home, runs, label, cold=False, painted=False):
     env = environment(xserver, home)
     print(f"--- {label}" + (", cold page cache" if cold else ""))
+    painted = ["--painted"] if painted else []
     if cold:
-        time_window_cold(env, runs)
+        time_window_cold(env, runs, painted)
     else:
-        subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), str(runs)], env=env, check=True)
+        subprocess.run([str(PROBE), str(BUILD_DIR / "snipwell"), str(runs), *painted], env=env,
+                       check=True)
     time_remote(env, runs, cold)
 
 
@@ -259,7 +261,9 @@ def main():
         del arguments[at:at + 2]
     cold = "--cold" in arguments
     memory = "--memory" in arguments
-    arguments = [argument for argument in arguments if argument not in ("--cold", "--memory")]
+    painted = "--painted" in arguments
+    arguments = [argument for argument in arguments
+                 if argument not in ("--cold", "--memory", "--painted")]
     if cold and not drop_page_cache():
         print("the page cache cannot be dropped here (root only): every run is warm")
         cold = False
@@ -272,13 +276,13 @@ def main():
             # A first start creates the database (schema, folders); it is not timed.
             app.start().wait_ready()
             app.stop()
-            measure(xserver, home, runs, "empty history")
+            measure(xserver, home, runs, "empty history", painted=painted)
             if cold:
-                measure(xserver, home, runs, "empty history", cold=True)
+                measure(xserver, home, runs, "empty history", cold=True, painted=painted)
             fill(app.database, entries)
-            measure(xserver, home, runs, f"{entries} entries")
+            measure(xserver, home, runs, f"{entries} entries", painted=painted)
             if cold:
-                measure(xserver, home, runs, f"{entries} entries", cold=True)
+                measure(xserver, home, runs, f"{entries} entries", cold=True, painted=painted)
             if memory:
                 measure_memory(xserver, home, entries)
             if older:
