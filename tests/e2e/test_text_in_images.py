@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The text in images, read by the real program through its reader beside it: a copied
-screenshot is found by a word of its English and of its Chinese text, and an image of an older
-history that waited while recording was paused is read once it is resumed."""
+screenshot is found by a word of its English and of its Chinese text, an image of an older
+history that waited while recording was paused is read once it is resumed, and a strip on show
+with a search typed lists an image that the search finds by the text read meanwhile."""
 
 import subprocess
 import unittest
 
-from harness import BUILD_DIR, DEFAULT_TIMEOUT, Session
+from harness import BUILD_DIR, DEFAULT_TIMEOUT, Session, wait_for
 
 TEXT_PNG = BUILD_DIR / "tests" / "e2e" / "snipwell_text_png"
 # The reader runs at idle priority: on a busy machine it waits its turn.
@@ -54,6 +55,30 @@ class TextInImages(unittest.TestCase):
             rows = s.app.wait_for_rows(
                 "SELECT image_text FROM clipboard_items WHERE image_text LIKE '%Quarterly%'",
                 timeout=READ_LONG)
+            self.assertEqual(len(rows), 1)
+
+    def test_the_strip_on_show_lists_an_image_its_search_finds_by_the_text_read_meanwhile(self):
+        with Session() as s:
+            s.app.start().wait_ready()
+            s.app.wait_for_line("[ImageText] The text in images is read in chi_sim+eng")
+            s.app.wait_keyboard()
+            s.x.run(["xdotool", "type", "--delay", "0", "quarterly"])
+            png = text_png(s.app.home / "report.png", "Quarterly report draft")
+            s.clipboard.copy(png, target="image/png")
+            s.app.wait_for_rows("SELECT id FROM clipboard_items WHERE image_text LIKE "
+                                "'%Quarterly%'", timeout=READ_LONG)
+
+            # The strip was not touched since the search was typed: once it lists the image, its
+            # card is the one selected, and Return copies it back and hides the strip.
+            def picked():
+                if not s.app.window_ids():
+                    return True
+                s.x.run(["xdotool", "key", "Return"])
+                return False
+            wait_for(picked, what="the image's card to be listed and picked")
+            rows = s.app.wait_for_rows(
+                "SELECT copy_count FROM clipboard_items WHERE content_type = 'image'",
+                predicate=lambda rows: rows and rows[0]["copy_count"] == 2)
             self.assertEqual(len(rows), 1)
 
 
