@@ -58,6 +58,9 @@ SNIPWELL_TEST_PACKAGES=(
     kwin-wayland xdg-desktop-portal-kde qtwayland5 qt6-wayland
     # GNOME's custom shortcut: the media-keys schemas, and the gsettings command that reads them.
     gnome-settings-daemon-common libglib2.0-bin
+    # The GNOME tier: gnome-shell nested in an Xvfb, the media-keys plugin that runs custom
+    # shortcuts, dconf's service and backend for their settings, dbus-monitor to see the grabs.
+    gnome-shell gnome-settings-daemon dconf-service dconf-gsettings-backend dbus-bin
     # The package test: Debian's checks of the package, and the validators of its files.
     "${SNIPWELL_PACKAGE_PACKAGES[@]}" lintian appstream desktop-file-utils man-db
 )

@@ -1,0 +1,193 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program in a GNOME session (gnome-shell 43 nested in an Xvfb, gnome-settings-daemon's
+media keys, dconf): once the user turns on "添加到 GNOME 快捷键", GNOME's custom shortcut runs
+"snipwell --toggle" on a real Super+Shift+V; a hotkey recorded anew moves it, turning it off
+removes it; with an X11 window in front, where the program's own X11 grab is live too, one
+press toggles the strip once; copies of Wayland and X11 clients are recorded."""
+
+import unittest
+
+from gnome_shell import OURS, GnomeSession, wait_for
+
+from desktop import Desktop  # tests/e2e, on the path through gnome_shell
+from harness import Clipboard
+
+TOGGLE = "--toggle"
+PROBE = "<Super><Shift>p"  # a shortcut of the user's own, which only notes that it ran
+PRESSES = 4
+
+
+class GnomeSessionTest(unittest.TestCase):
+    def setUp(self):
+        self.session = GnomeSession().__enter__()
+        self.addCleanup(self.session.stop)
+        self.app = self.session.app
+        mark = self.session.mark()
+        self.probe = self.session.add_user_shortcut("probe", "snipwell-probe", PROBE)
+        self.session.wait_grabbed(PROBE, mark)
+
+    def toggles(self, ended=False):
+        """How many `snipwell --toggle` GNOME has started (with ended: has seen end)."""
+        return self.session.commands().count(f"done {TOGGLE}" if ended else TOGGLE)
+
+    def press_then_probe(self, keys):
+        """Presses keys, then the user's probe: GNOME runs shortcuts in the order of their
+        presses, so once the probe has run, whatever the keys ran has run too. Returns the
+        commands that ran."""
+        before = len(self.session.commands())
+        self.session.press(keys, "super+shift+p")
+        wait_for(lambda: "probe " in self.session.commands()[before:], what="the probe to run")
+        return self.session.commands()[before:]
+
+    def press_toggles(self, desktop, keys):
+        """A press of keys runs the command once, and the strip is flipped once when it has
+        ended (had the program's own grab taken the press too, it would be back as it was)."""
+        visible = self.strip_visible(desktop)
+        before = self.toggles(ended=True)
+        self.session.press(keys)
+        wait_for(lambda: self.toggles(ended=True) == before + 1, what=f"{keys} to run")
+        desktop.wait_history_visible(not visible)
+
+    def strip_visible(self, desktop):
+        """Whether the strip is on screen; it is made at its first showing."""
+        return any(desktop.geometry(window).get("Width") == str(self.session.x.width)
+                   and desktop.is_viewable(window)
+                   for window in desktop.windows(only_visible=False))
+
+    def hide_strip(self, desktop):
+        """Hides the strip through the program's remote (not through GNOME), so that the
+        presses start from a hidden strip: a press brings a strip that is not in front forward
+        instead of hiding it."""
+        self.app.command("--hide")
+        wait_for(lambda: not self.strip_visible(desktop), what="the strip hidden")
+
+    def preferences(self, desktop):
+        """The preferences window, opened from the strip with Ctrl+, and given the keyboard."""
+        history = desktop.history_window()
+        if not desktop.history_visible():
+            self.app.command(TOGGLE)
+            desktop.wait_history_visible(True)
+        desktop.activate(history)
+        desktop.key("ctrl+comma")
+        window = desktop.window_named("Snipwell 偏好设置")
+        desktop.activate(window)
+        wait_for(lambda: self.app.wait_keyboard() == window, what="the preferences' keyboard")
+
+    def stored(self, line):
+        wait_for(lambda: self.app.settings_file.exists()
+                 and line in self.app.settings_file.read_text(), what=f"{line} stored")
+
+    def test_after_consent_a_real_press_toggles_a_new_hotkey_moves_it_and_off_removes_it(self):
+        self.app.start()
+        desktop = Desktop(self.session)
+        desktop.wait_history_visible(True)
+        self.assertEqual(self.session.custom_shortcuts(), [self.probe])
+
+        # Consent: the switch after the recorder in the preferences.
+        self.preferences(desktop)
+        mark = self.session.mark()
+        desktop.key("Tab", "Tab", "Tab", "space", "Escape")
+        self.stored("desktopShortcut=1")
+        wait_for(lambda: self.session.custom_shortcuts() == [self.probe, OURS],
+                 what="the program's entry listed after the user's")
+        self.assertEqual(self.session.shortcut(OURS), {
+            "name": "Snipwell", "command": "snipwell --toggle", "binding": "<Super><Shift>v"})
+        self.session.wait_grabbed("<Super><Shift>v", mark)
+        self.hide_strip(desktop)
+        for _ in range(PRESSES):
+            self.press_toggles(desktop, "super+shift+v")
+
+        # A hotkey recorded in the program rewrites the entry; the old key runs nothing. The
+        # preferences open again with the keyboard on the switch, where they were closed; the
+        # recorder is before it, and lets the keyboard go once it has recorded.
+        self.preferences(desktop)
+        mark = self.session.mark()
+        desktop.key("shift+Tab", "super+shift+b", "Escape")
+        self.stored("hotkeyKeyCode=11")
+        wait_for(lambda: self.session.shortcut(OURS)["binding"] == "<Super><Shift>b",
+                 what="the entry's new binding")
+        self.session.wait_grabbed("<Super><Shift>b", mark)
+        self.hide_strip(desktop)
+        for _ in range(PRESSES):
+            self.press_toggles(desktop, "super+shift+b")
+        self.assertNotIn(TOGGLE, self.press_then_probe("super+shift+v"))
+
+        # Turned off, the entry is gone and GNOME runs nothing on the key. Opened without a
+        # control with the keyboard, the window gives it to the page tabs; the switch is the
+        # fourth control after them.
+        self.preferences(desktop)
+        mark = self.session.mark()
+        desktop.key("Tab", "Tab", "Tab", "Tab", "space", "Escape")
+        self.stored("desktopShortcut=0")
+        wait_for(lambda: self.session.custom_shortcuts() == [self.probe],
+                 what="the program's entry to be removed")
+        self.session.wait_ungrabbed(mark)
+        self.assertNotIn(TOGGLE, self.press_then_probe("super+shift+b"))
+
+    def test_with_an_x11_window_in_front_one_press_toggles_the_strip_once(self):
+        self.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+        self.app.settings_file.write_text("[General]\ndesktopShortcut=1\n")
+        mark = self.session.mark()
+        self.app.start(args=["--background"])
+        self.session.wait_grabbed("<Super><Shift>v", mark)
+        desktop = Desktop(self.session)
+        # A terminal that writes every key it gets to a file, at once.
+        typed = self.session.folder / "typed"
+        xterm = self.session.start_client(
+            ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
+             f"stty -icanon -echo; exec cat > {typed}"])
+        [terminal] = wait_for(lambda: self.session.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)],
+            check=False).stdout.split(), what="the xterm window")
+        geometry = desktop.geometry(terminal)
+        inside = (int(geometry["Absolute upper-left X"]) + 50,
+                  int(geometry["Absolute upper-left Y"]) + 50)
+
+        def to_front():
+            """A click on the terminal, and real keys until one reaches it: the shell gives
+            the keyboard to XWayland a moment after it makes the window active."""
+            self.session.click(*inside)
+
+            def takes_keys():
+                before = typed.stat().st_size if typed.exists() else 0
+                self.session.press("a")
+                try:
+                    wait_for(lambda: typed.exists() and typed.stat().st_size > before, 0.5)
+                except AssertionError:
+                    return False
+                return True
+            wait_for(takes_keys, what="the terminal to take the keys")
+
+        # Both the program's X11 grab and GNOME's shortcut are live: GNOME takes the press.
+        for _ in range(PRESSES):
+            self.hide_strip(desktop)
+            to_front()
+            self.press_toggles(desktop, "super+shift+v")
+        self.assertEqual(self.toggles(), PRESSES)
+
+        # The user deletes the entry in GNOME's settings: the grab alone takes the press.
+        mark = self.session.mark()
+        self.session.gsettings("set", "org.gnome.settings-daemon.plugins.media-keys",
+                               "custom-keybindings", repr([self.probe]))
+        self.session.wait_ungrabbed(mark)
+        self.hide_strip(desktop)
+        to_front()
+        self.session.press("super+shift+v")
+        desktop.wait_history_visible(True)
+        self.assertEqual(self.toggles(), PRESSES)
+
+    def test_copies_of_a_wayland_client_and_of_an_x11_client_are_recorded(self):
+        self.app.start(args=["--background"]).wait_monitoring()
+        clipboard = Clipboard(self.session.x)
+        for number in range(PRESSES):
+            self.session.copy(f"wayland copy {number}")
+            self.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = "
+                                   f"'wayland copy {number}'")
+            clipboard.copy(f"x11 copy {number}")
+            self.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = "
+                                   f"'x11 copy {number}'")
+        self.assertEqual(len(self.app.entries()), 2 * PRESSES)
+
+
+if __name__ == "__main__":
+    unittest.main()
