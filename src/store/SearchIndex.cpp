@@ -25,8 +25,8 @@ std::string indexSchema() {
     return std::string("CREATE VIRTUAL TABLE clipboard_search USING fts5(content, preview, "
                        "content='', detail='none', columnsize=0, tokenize='trigram');"
                        "CREATE TABLE clipboard_search_unindexed (id INTEGER PRIMARY KEY);"
-                       "DROP TABLE IF EXISTS clipboard_search_unordered;"
-                       "CREATE TABLE clipboard_search_unordered (id INTEGER PRIMARY KEY);"
+                       "CREATE TABLE IF NOT EXISTS clipboard_search_unordered (id INTEGER "
+                       "PRIMARY KEY);"
                        "CREATE INDEX IF NOT EXISTS idx_source_app ON clipboard_items(source_app, "
                        "last_copied_at);"
                        "CREATE INDEX IF NOT EXISTS idx_content_type ON "
@@ -136,27 +136,41 @@ constexpr const char* dropIndex =
     "DROP TRIGGER IF EXISTS clipboard_search_insert; DROP TRIGGER IF EXISTS "
     "clipboard_search_delete; DROP TRIGGER IF EXISTS clipboard_search_update; DROP TABLE "
     "clipboard_search; DROP TABLE IF EXISTS clipboard_search_unindexed; DROP TABLE IF EXISTS "
-    "clipboard_search_unordered; DROP TABLE IF EXISTS clipboard_search_progress; DROP TABLE IF "
-    "EXISTS clipboard_copy_numbering; DROP TABLE IF EXISTS clipboard_search_boundaries;";
+    "clipboard_search_progress; DROP TABLE IF EXISTS clipboard_copy_numbering; DROP TABLE IF "
+    "EXISTS clipboard_search_boundaries;";
+
+// Whether the entries keep their numbers when the index is made again: an index under them kept
+// the list of the entries out of their order in step.
+bool keepsNumbers(sqlite3* db) {
+    return hasIndex(db) && hasRecencyKeys(db) &&
+           Statement(db, "SELECT id FROM clipboard_search_unordered LIMIT 0").prepared();
+}
 
 // Numbered in the order of the listings, every entry is in the order of the keys: the entries
 // of a history from before the numbers are numbered in the background (the unique index on the
-// number comes first, so that the test for any number reads it), any others at once.
-std::optional<std::string> numberEntries(sqlite3* db, bool& inBackground) {
+// number comes first, so that the test for any number reads it), any others at once, unless
+// they keep their numbers and the list of those out of order.
+std::optional<std::string> numberEntries(sqlite3* db, bool keepNumbers, bool& inBackground) {
     inBackground =
         !execute(db,
                  "CREATE UNIQUE INDEX IF NOT EXISTS idx_copy_seq ON clipboard_items(copy_seq)") &&
         !singleNumber(db, "SELECT MAX(copy_seq) FROM clipboard_items") &&
         singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
-    return inBackground ? startNumbering(db) : execute(db, renumberCopySequences().c_str());
+    if (keepNumbers && !inBackground)
+        return std::nullopt;
+    const std::string sql = "DROP TABLE IF EXISTS clipboard_search_unordered;" +
+                            (inBackground ? std::string() : renumberCopySequences());
+    if (auto error = execute(db, sql.c_str()))
+        return error;
+    return inBackground ? startNumbering(db) : std::nullopt;
 }
 
 // The index, empty, with the triggers that keep it; for a table that holds entries, with the
 // progress of the build that indexes them, none indexed yet.
-std::optional<std::string> createIndex(sqlite3* db) {
+std::optional<std::string> createIndex(sqlite3* db, bool keepNumbers) {
     const auto lastId = singleNumber(db, "SELECT MAX(id) FROM clipboard_items");
     bool numbering = false;
-    if (auto error = numberEntries(db, numbering))
+    if (auto error = numberEntries(db, keepNumbers, numbering))
         return error;
     std::string sql = indexSchema();
     // While the build adds a segment to the index with each batch, the index merges its
@@ -294,9 +308,10 @@ void migrateAddSearchIndex(sqlite3* db) {
         return;
     }
     // An outdated index is made again, by the same build in the background.
+    const bool keepNumbers = keepsNumbers(db);
     auto error = outdated ? execute(db, dropIndex) : std::nullopt;
     if (!error)
-        error = createIndex(db);
+        error = createIndex(db, keepNumbers);
     if (!error)
         error = execute(db, "COMMIT");
     if (!error)

@@ -152,4 +152,40 @@ TEST_F(ClipboardStoreIndexBuild,
     EXPECT_EQ(scalar("SELECT MAX(copy_seq) FROM clipboard_items"), "1201");
 }
 
+// An index under copy numbers that an earlier version made is made again, and the entries keep
+// their numbers: one a clock set back left out of the order of the keys stays searched apart.
+TEST_F(ClipboardStoreIndexBuild, AnIndexUnderCopyNumbersIsMadeAgainAndTheNumbersStay) {
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    clock.set(1'600'000'100.0);
+    store->incrementCopyCount(50);
+    store->deleteEntry(7);
+    store->finishRemoval();
+    closeStore();
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM clipboard_search_unordered"), "50");
+    const auto numbers = query("SELECT id, copy_seq FROM clipboard_items ORDER BY id");
+    // Triggers from before the words' boundaries were indexed.
+    execute("DROP TRIGGER clipboard_search_update; CREATE TRIGGER clipboard_search_update AFTER "
+            "UPDATE OF content ON clipboard_items BEGIN SELECT 1; END;");
+    const auto expected = query("SELECT preview FROM clipboard_items WHERE preview LIKE "
+                                "'%ntry 49%' ORDER BY last_copied_at DESC, copy_seq DESC");
+
+    openStore(IndexBuilding::ByCaller);
+    ASSERT_TRUE(building());
+    EXPECT_EQ(query("SELECT id, copy_seq FROM clipboard_items ORDER BY id"), numbers);
+    std::vector<std::vector<std::string>> listed;
+    for (const auto& preview : found("ntry 49"))
+        listed.push_back({preview});
+    EXPECT_EQ(listed, expected);
+    closeStore();
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    listed.clear();
+    for (const auto& preview : found("ntry 49"))
+        listed.push_back({preview});
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(query("SELECT id, copy_seq FROM clipboard_items ORDER BY id"), numbers);
+    EXPECT_EQ(scalar("SELECT group_concat(id) FROM clipboard_search_unordered"), "50");
+}
+
 } // namespace snipwell::testing
