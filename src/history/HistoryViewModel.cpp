@@ -185,8 +185,13 @@ void HistoryViewModel::reloadKeepingSelection() {
 }
 
 void HistoryViewModel::answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items) {
-    if (serial != latestRequest)
+    if (serial != latestRequest) {
+        // A search made again for an image's text that a change of the list overtook (a
+        // delete); a newer search would have been answered instead.
+        if (serial == imageTextRequest)
+            imageTextRead();
         return;
+    }
     // The answer to a search made again for an image's text, which nothing awaited.
     if (serial != awaitedRequest)
         return showMatchesKeepingSelection(std::move(items));

@@ -204,6 +204,8 @@ private:
     // with the first text, gathers a burst of them.
     bool imageTextReloadDue = false;
     QTimer* imageTextTimer = nullptr;
+    // The request of the last search made again for an image's text.
+    std::uint64_t imageTextRequest = 0;
     // Last, so that its thread stops before the rest of the object goes.
     std::unique_ptr<SearchWorker> searchWorker;
 };

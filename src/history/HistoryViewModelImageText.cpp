@@ -44,8 +44,10 @@ void HistoryViewModel::reloadForImageText() {
         return reloadKeepingSelection();
     const std::uint64_t serial = ++latestRequest;
     // Not awaited: its answer (answerArrived) keeps the selection, and keys act meanwhile.
-    if (searchWorker)
+    if (searchWorker) {
+        imageTextRequest = serial;
         return searchWorker->start(serial, searchTextValue.toStdString());
+    }
     showMatchesKeepingSelection(fetch(searchTextValue.toStdString()));
 }
 
