@@ -18,7 +18,11 @@ constexpr const char* toggleCommand = "snipwell --toggle";
 
 DesktopShortcutKeeper::DesktopShortcutKeeper(SettingsStore& settings, DesktopShortcuts& shortcuts)
     : settings(settings), shortcuts(shortcuts), lastSeen(read()) {
-    if (lastSeen.enabled)
+    // An entry there already is the one a start before wrote, maybe with a key the user has
+    // chosen since in the desktop's settings: it is left as it is.
+    if (lastSeen.enabled && shortcuts.isListed())
+        shortcutLog.info("The desktop's custom shortcut is there already; it is left as it is");
+    else if (lastSeen.enabled)
         apply(lastSeen);
     subscription = settings.addObserver([this] { settingsChanged(); });
 }

@@ -9,9 +9,10 @@
 namespace snipwell {
 
 // The desktop's custom shortcut as the settings ask for it: while the user has turned it on
-// ("desktopShortcut"), the desktop runs "snipwell --toggle" on the stored hotkey; it is written
-// at start, rewritten when the hotkey changes, and removed when the user turns it off. Changes of
-// other keys write nothing.
+// ("desktopShortcut"), the desktop runs "snipwell --toggle" on the stored hotkey. It is written
+// when turned on, and at start only where it is missing (one there may carry a key the user chose
+// in the desktop's settings); rewritten when a hotkey is recorded, and removed when the user
+// turns it off. Changes of other keys write nothing.
 class DesktopShortcutKeeper final {
 public:
     DesktopShortcutKeeper(SettingsStore& settings, DesktopShortcuts& shortcuts);

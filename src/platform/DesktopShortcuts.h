@@ -23,6 +23,9 @@ public:
 
     // Whether the desktop keeps custom shortcuts that this backend can write.
     virtual bool isAvailable() const = 0;
+    // Whether the program's entry is in the desktop's list (as written, or as the user has
+    // changed it since); false where it cannot be read.
+    virtual bool isListed() const = 0;
     // Adds the program's entry, or rewrites it where it is there; false when it could not.
     virtual bool put(const DesktopShortcut& shortcut) = 0;
     // Takes the program's entry out of the list and clears it; nothing to do is no failure.

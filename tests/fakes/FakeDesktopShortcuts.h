@@ -12,6 +12,7 @@ namespace snipwell::testing {
 class FakeDesktopShortcuts final : public DesktopShortcuts {
 public:
     bool isAvailable() const override { return available; }
+    bool isListed() const override { return entry.has_value(); }
     bool put(const DesktopShortcut& shortcut) override {
         puts.push_back(shortcut);
         entry = shortcut;

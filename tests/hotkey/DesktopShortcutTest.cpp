@@ -80,6 +80,32 @@ TEST(DesktopShortcutKeeperTest, FollowsTheHotkeyAndIsRemovedWhenTurnedOff) {
     EXPECT_EQ(desktop.removes, 1);
 }
 
+TEST(DesktopShortcutKeeperTest, AtStartAnEntryThereIsLeftAsItIsAndAMissingOneIsWritten) {
+    InMemorySettingsStore settings;
+    settings.setInteger(Preferences::desktopShortcut, 1);
+    FakeDesktopShortcuts desktop;
+    // The user gave our entry another key in the desktop's own settings.
+    const DesktopShortcut changedByHand{"Snipwell", "snipwell --toggle", "<Control><Alt>h"};
+    desktop.entry = changedByHand;
+    {
+        DesktopShortcutKeeper keeper(settings, desktop);
+        EXPECT_TRUE(desktop.puts.empty());
+        EXPECT_EQ(desktop.removes, 0);
+        EXPECT_EQ(desktop.entry, changedByHand);
+        // Other settings leave it too; a hotkey recorded in the program rewrites it.
+        settings.setString(Preferences::language, "en");
+        EXPECT_TRUE(desktop.puts.empty());
+        settings.setInteger(Preferences::hotkeyKeyCode, VirtualKey::B);
+        ASSERT_EQ(desktop.puts.size(), 1u);
+        EXPECT_EQ(desktop.entry->binding, "<Super><Shift>b");
+    }
+
+    desktop.entry.reset();
+    DesktopShortcutKeeper keeper(settings, desktop);
+    ASSERT_EQ(desktop.puts.size(), 2u);
+    EXPECT_EQ(desktop.entry->binding, "<Super><Shift>b");
+}
+
 TEST(DesktopShortcutKeeperTest, AKeyTheDesktopCannotNameLeavesNoEntry) {
     InMemorySettingsStore settings;
     settings.setInteger(Preferences::desktopShortcut, 1);

@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -49,6 +50,10 @@ SettingsHandle listSettings() {
     return SettingsHandle(g_settings_new(GnomeCustomShortcut::listSchema));
 }
 
+bool listsOurEntry(const std::vector<std::string>& paths) {
+    return std::find(paths.begin(), paths.end(), GnomeCustomShortcut::entryPath) != paths.end();
+}
+
 SettingsHandle entrySettings() {
     return SettingsHandle(
         g_settings_new_with_path(GnomeCustomShortcut::entrySchema, GnomeCustomShortcut::entryPath));
@@ -58,6 +63,10 @@ SettingsHandle entrySettings() {
 
 bool GnomeCustomShortcut::isAvailable() const {
     return hasSchema(listSchema) && hasSchema(entrySchema);
+}
+
+bool GnomeCustomShortcut::isListed() const {
+    return isAvailable() && listsOurEntry(readList(listSettings().get()));
 }
 
 bool GnomeCustomShortcut::put(const DesktopShortcut& shortcut) {
@@ -72,10 +81,7 @@ bool GnomeCustomShortcut::put(const DesktopShortcut& shortcut) {
         return false;
     const SettingsHandle list = listSettings();
     std::vector<std::string> paths = readList(list.get());
-    bool listed = false;
-    for (const std::string& path : paths)
-        listed = listed || path == entryPath;
-    if (!listed) {
+    if (!listsOurEntry(paths)) {
         paths.emplace_back(entryPath);
         if (!writeList(list.get(), paths))
             return false;

@@ -23,6 +23,7 @@ public:
 
     // Whether both schemas are installed; without them GIO would abort on the first write.
     bool isAvailable() const override;
+    bool isListed() const override;
     bool put(const DesktopShortcut& shortcut) override;
     bool remove() override;
 };

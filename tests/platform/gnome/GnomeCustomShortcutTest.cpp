@@ -65,10 +65,12 @@ protected:
 };
 
 TEST_F(GnomeCustomShortcutTest, PutListsOurEntryBesideTheUsersAndRewritesItInPlace) {
+    EXPECT_FALSE(shortcuts.isListed());
     ASSERT_TRUE(shortcuts.put({"Snipwell", "snipwell --toggle", "<Super><Shift>v"}));
     const std::string both =
         "['" + std::string(usersPath) + "', '" + GnomeCustomShortcut::entryPath + "']";
     EXPECT_EQ(listed(), both);
+    EXPECT_TRUE(shortcuts.isListed());
     EXPECT_EQ(ours("name"), "'Snipwell'");
     EXPECT_EQ(ours("command"), "'snipwell --toggle'");
     EXPECT_EQ(ours("binding"), "'<Super><Shift>v'");
@@ -85,6 +87,7 @@ TEST_F(GnomeCustomShortcutTest, RemoveKeepsOnlyTheUsersEntry) {
     ASSERT_TRUE(shortcuts.put({"Snipwell", "snipwell --toggle", "<Super><Shift>v"}));
     ASSERT_TRUE(shortcuts.remove());
     EXPECT_EQ(listed(), "['" + std::string(usersPath) + "']");
+    EXPECT_FALSE(shortcuts.isListed());
     EXPECT_EQ(ours("binding"), "''");
     EXPECT_EQ(ours("command"), "''");
     // Removing what is not there changes nothing and is no failure.
