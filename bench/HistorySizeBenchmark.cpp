@@ -5,7 +5,7 @@
 // `--entries N` texts of about 200 characters of lorem-ipsum words, made once per size as a
 // database from before the search index into $TMPDIR/snipwell-bench-cache and copied; the
 // store opens the copy, indexes it in the background, and the figures are taken once it is
-// built.
+// built. Keystrokes complete two phrases and two single words.
 //
 // Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest;
 // then the store opened again after a clean close and after an end without one, and the check
@@ -242,6 +242,9 @@ int main(int argc, char** argv) {
         printMemory(("after " + std::to_string(searches) + " searches").c_str());
         timeKeystrokes(store, "ipsum dolor sit amet", keystrokes);
         timeKeystrokes(store, "dolor sit amet consectetur", keystrokes);
+        // Single words: one in most entries, and one in a few.
+        timeKeystrokes(store, "consectetur", keystrokes);
+        timeKeystrokes(store, "#123456", keystrokes);
         printMemory("after the keystrokes");
         timeCaptures(store, option(argc, argv, "--captures", 50), option(argc, argv, "--huge", 50));
         printMemory("after the captures");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search of the history store at 10,000, 100,000 and 1,000,000 entries of realistic text:
-// queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss; a capture at 0,
+// queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss, and a phrase of
+// words that are each in most entries; a capture at 0,
 // 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
 // as a database from before the index and opened once, so the store's background build indexes
 // it and logs how long that took ("Search index built for N entries in S s"); the searches
@@ -121,6 +122,7 @@ const Query queries[] = {
     {"8 chars rare hit", "0 quarte"},
     {"8 chars miss", "zebra ca"},
     {"9 chars, 1 in 100", "quarterly"},
+    {"phrase of common words", "review the attached document"},
 };
 
 void search(benchmark::State& state, int entries, const char* text) {
@@ -179,8 +181,8 @@ void newTextCapture(benchmark::State& state) {
     fs::remove_all(base);
 }
 
-// What the index adds to the file, per entry: the trigram index, its side table and the
-// indexes on source application and type.
+// What the index adds to the file, per entry: the trigram index, the index of the words'
+// boundaries, their side tables and the indexes on source application and type.
 void indexBytesPerEntry(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     const std::string file = historyOf(entries).base + "/Snipwell/snipwell.sqlite3";
