@@ -130,6 +130,12 @@ void ClipboardStore::migrateAddThumbnailPath() {
     migrateAddColumn("SELECT thumbnail_path FROM clipboard_items LIMIT 0",
                      "ALTER TABLE clipboard_items ADD COLUMN thumbnail_path TEXT",
                      "Migration add thumbnail_path: ");
+    // The sweep of leftover pictures at every open reads the thumbnails' names through it
+    // instead of every row of the history; it holds the rows of pictures only.
+    if (auto error =
+            execute(db, "CREATE INDEX IF NOT EXISTS idx_thumbnail_path ON "
+                        "clipboard_items(thumbnail_path) WHERE thumbnail_path IS NOT NULL"))
+        log.info("Migration add thumbnail index: " + *error);
 }
 
 void ClipboardStore::migrateAddCharacterCount() {

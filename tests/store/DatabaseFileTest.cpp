@@ -77,6 +77,33 @@ private:
     static inline std::atomic<int> count = 0;
 };
 
+// Counts the pages that the first connection opened while it lives had to read from the file.
+class PagesRead {
+public:
+    PagesRead() {
+        first = nullptr;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch));
+    }
+    ~PagesRead() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch)); }
+    PagesRead(const PagesRead&) = delete;
+    PagesRead& operator=(const PagesRead&) = delete;
+    // While that connection is open.
+    int read() const {
+        int misses = 0;
+        int highest = 0;
+        sqlite3_db_status(first, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+        return misses;
+    }
+
+private:
+    static int watch(sqlite3* db, char**, const void*) {
+        if (!first)
+            first = db;
+        return SQLITE_OK;
+    }
+    static inline std::atomic<sqlite3*> first = nullptr;
+};
+
 // 2023-11-14 22:13:20 UTC, the fixture clock's time.
 constexpr const char* stamp = ".corrupt-20231114-221320";
 
@@ -219,6 +246,28 @@ TEST_F(DatabaseFileTest, EveryPageIsCheckedOnlyWhenTheFileWasNotClosedCleanlyOrC
         EXPECT_THAT(previewsOf(store->fetchRecent(std::nullopt, 10)), ElementsAre("kept"));
         closeStore();
     }
+}
+
+// The start of a large history waits for the open, and the history shows only after it: a file
+// trusted at its open has its schema read, and the sweep of leftover pictures reads the names
+// of the pictures, never the texts.
+TEST_F(DatabaseFileTest, AHistoryTrustedAtItsOpenHasFewOfItsPagesRead) {
+    openStore();
+    closeStore();
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
+            "last_copied_at) SELECT printf('%d %.*c', i, 1000, 'x'), i, '', i, i FROM n");
+    execute("UPDATE clipboard_items SET content_type = 'image', thumbnail_path = 'kept-' || id "
+            "|| '.png' WHERE id % 500 = 0");
+    openStore(IndexBuilding::ByCaller);
+    closeStore();
+    const auto pages = std::stoi(scalar("PRAGMA page_count"));
+    ASSERT_GT(pages, 500);
+
+    PagesRead reads;
+    openStore(IndexBuilding::ByCaller);
+    EXPECT_LT(reads.read(), 50) << "of " << pages << " pages";
+    closeStore();
 }
 
 TEST_F(DatabaseFileTest, TheCheckOfTheWholeFileTellsSoundRottedAndMissingFilesApart) {
