@@ -4,8 +4,9 @@
 // function's time for one keystroke completing a phrase of common words. The history is
 // `--entries N` texts of about 200 characters of lorem-ipsum words, made once per size as a
 // database from before the search index into $TMPDIR/snipwell-bench-cache and copied; the
-// store opens the copy, indexes it in the background, and the figures are taken once it is
-// built. Keystrokes complete two phrases and two single words.
+// store opens the copy, numbers its entries and indexes them in the background (new captures
+// are timed meanwhile), and the figures are taken once it is built. Keystrokes complete two
+// phrases and two single words.
 //
 // Then new captures, and the listing and a search with a text of `--huge` MB (50) the newest;
 // then the store opened again after a clean close and after an end without one, and the check
@@ -66,15 +67,18 @@ std::string cachedHistory(int entries) {
     return cachedOlderHistory("lorem", entries, loremText);
 }
 
-bool indexBuilding(sqlite3* db) {
+bool hasTable(sqlite3* db, const char* name) {
     sqlite3_stmt* probe = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT COUNT(*) FROM sqlite_master WHERE name = "
-                       "'clipboard_search_progress'",
-                       -1, &probe, nullptr);
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?", -1, &probe,
+                       nullptr);
+    sqlite3_bind_text(probe, 1, name, -1, SQLITE_STATIC);
     const bool found = sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
     sqlite3_finalize(probe);
     return found;
+}
+
+bool indexBuilding(sqlite3* db) {
+    return hasTable(db, "clipboard_search_progress");
 }
 
 void waitForTheIndex(const std::string& file) {
@@ -134,6 +138,26 @@ void printTimes(const char* what, std::vector<double> times, std::size_t found) 
                 times.front(), times[times.size() / 2], times.back(), found);
 }
 
+// Captures, one every 50 ms, while the entries of the history from before the copy numbers are
+// numbered in the background: each waits for the batch that holds the write lock.
+void timeCapturesWhileNumbered(ClipboardStore& store, const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    std::mt19937 random(3);
+    std::vector<double> times;
+    while (hasTable(db, "clipboard_copy_numbering")) {
+        const std::string text = loremText(random, 40'000'000 + times.size());
+        const auto start = Steady::now();
+        store.insertOrUpdate(text, "Editor");
+        times.push_back(milliseconds(Steady::now() - start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sqlite3_close(db);
+    if (!times.empty())
+        printTimes("capture while the copies are numbered", times, times.size());
+}
+
 // Each keystroke searches the whole phrase after the search without its last character, as
 // the search field does when typing it.
 void timeKeystrokes(ClipboardStore& store, const std::string& phrase, int runs) {
@@ -187,9 +211,8 @@ void timeWholeFileCheck(const std::string& file) {
     std::promise<WholeFileVerdict> found;
     auto start = Steady::now();
     {
-        const WholeFileCheck check(file, [&found](const WholeFileVerdict& verdict) {
-            found.set_value(verdict);
-        });
+        const WholeFileCheck check(
+            file, [&found](const WholeFileVerdict& verdict) { found.set_value(verdict); });
         const bool sound = found.get_future().get().outcome == WholeFileVerdict::Outcome::Sound;
         std::printf("whole-file check at idle: %s in %.0f ms\n", sound ? "sound" : "NOT SOUND",
                     milliseconds(Steady::now() - start));
@@ -229,6 +252,7 @@ int main(int argc, char** argv) {
         const auto opening = Steady::now();
         ClipboardStore store(base, settings, clock);
         const auto opened = Steady::now();
+        timeCapturesWhileNumbered(store, file);
         waitForTheIndex(file);
         std::printf("opened in %.0f ms, indexed in %.1f s\n", milliseconds(opened - opening),
                     milliseconds(Steady::now() - opening) / 1000);

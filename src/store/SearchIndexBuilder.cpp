@@ -26,8 +26,8 @@ using std::chrono::milliseconds;
 constexpr std::int64_t batchEntries = 1000;
 constexpr std::int64_t progressLineEvery = 50'000;
 // Entries per batch of the numbering that comes first, for a history from before the copy
-// numbers: each batch holds the write lock for some 20 to 60 ms.
-constexpr std::int64_t numberingBatchEntries = 2000;
+// numbers: each batch holds the write lock for some 50 to 100 ms.
+constexpr std::int64_t numberingBatchEntries = 10000;
 // How long a batch waits for another writer's lock before it tries again after a pause.
 constexpr int batchLockWaitMilliseconds = 200;
 
