@@ -497,6 +497,10 @@ Press %1 to open the history</translation>
         <source>此快捷键已被其他程序占用，请换一个。</source>
         <translation>Another program has taken this hotkey; choose another.</translation>
     </message>
+    <message>
+        <source>桌面实际用 %1 打开历史记录。要换成上面的快捷键，请在桌面的键盘快捷键设置中修改 Snipwell 的快捷键。</source>
+        <translation>The desktop opens the history with %1. To use the hotkey above instead, change Snipwell&apos;s shortcut in the desktop&apos;s keyboard shortcut settings.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::ImageTextSwitch</name>

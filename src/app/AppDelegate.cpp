@@ -231,7 +231,7 @@ void AppDelegate::showHotKeyState() {
     if (taken)
         hotKeyNotices->hotKeyTaken(*taken);
     if (preferencesWindow)
-        preferencesWindow->view()->showHotkeyTaken(taken.has_value());
+        preferencesWindow->view()->showHotkeyState(hotkeyState());
 }
 
 void AppDelegate::databaseFileChanged(DatabaseAtPath found) {

@@ -36,6 +36,7 @@ namespace snipwell {
 class AppShortcutFilter;
 class DesktopShortcutKeeper;
 class HotKeyNotices;
+struct HotkeyState;
 class CaptureWorker;
 class SavingNotices;
 class ClipboardMonitor;
@@ -100,9 +101,11 @@ private:
     // The worker has opened the history: the view model reads it from now on, and the tray
     // says where a damaged database went.
     void historyOpened(const std::optional<std::string>& movedAside);
-    // Each registration of the hotkey tells whether another program holds it.
+    // Each registration of the hotkey tells whether another program holds it, and which key
+    // the desktop binds when it chose another.
     void watchHotKeyRegistrations();
     void showHotKeyState();
+    HotkeyState hotkeyState();
     void followOwnWindows();
     // The text in copied images is read in the background where the reader and Tesseract's
     // data are installed, while the preferences' switch is on and recording is not paused.

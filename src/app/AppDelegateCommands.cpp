@@ -12,6 +12,7 @@
 #include "hotkey/HotKeyManager.h"
 #include "platform/ClipboardSource.h"
 #include "platform/system/LoginAutostart.h"
+#include "preferences/HotkeyControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
 
@@ -137,8 +138,12 @@ void AppDelegate::openPreferences() {
                 // Data control names no copy's application; sway's focus does.
                 clipboard.pasteboard && !swayFrontmostApplication ? CopySources::X11Only
                                                                   : CopySources::Named});
-    preferencesWindow->view()->showHotkeyTaken(hotKeyManager().takenHotKey().has_value());
+    preferencesWindow->view()->showHotkeyState(hotkeyState());
     preferencesWindow->present();
+}
+
+HotkeyState AppDelegate::hotkeyState() {
+    return {hotKeyManager().takenHotKey().has_value(), hotKeyManager().desktopBinding()};
 }
 
 void AppDelegate::showAboutPanel() {

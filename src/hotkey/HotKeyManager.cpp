@@ -30,10 +30,19 @@ HotKeyManager::HotKeyManager(HotKeyRegistrar& registrar, const SettingsStore& se
         if (onRegistered)
             onRegistered();
     };
+    registrar.onBoundOtherwise = [this](HotKeyRegistrar::Handle hotKey,
+                                        const std::string& boundAs) {
+        if (!hotKeyRef || *hotKeyRef != hotKey)
+            return;
+        boundOtherwise = boundAs;
+        if (onRegistered)
+            onRegistered();
+    };
 }
 
 HotKeyManager::~HotKeyManager() {
     registrar.onRefusedLater = nullptr;
+    registrar.onBoundOtherwise = nullptr;
     unregister();
     onHotKeyPressed = nullptr;
 }
@@ -50,6 +59,7 @@ void HotKeyManager::reregister(std::int64_t keyCode, std::int64_t modifiers) {
 
 void HotKeyManager::unregister() {
     taken.reset();
+    boundOtherwise.reset();
     if (hotKeyRef) {
         registrar.unregisterEventHotKey(*hotKeyRef);
         hotKeyRef.reset();

@@ -17,7 +17,8 @@ namespace snipwell {
 // Holds the one system-wide hotkey that toggles the history window: registers the stored
 // combination (Super+Shift+V when unset), changes it, releases it, and calls onHotKeyPressed
 // for every press as a separate task on the main loop. Failures are logged; a combination that
-// another program holds is also named, until a registration succeeds or the hotkey is released.
+// another program holds is also named, until a registration succeeds or the hotkey is released,
+// and so is the combination a desktop binds instead of the one registered.
 class HotKeyManager final : public QObject {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ public:
     // The combination as the desktop names it ("Super+Shift+V") when the last registration was
     // refused because another program holds it.
     const std::optional<std::string>& takenHotKey() const { return taken; }
+    // The desktop's name of the combination it binds instead of the registered one ("Meta+C"),
+    // when the registrar reported one for the current registration.
+    const std::optional<std::string>& desktopBinding() const { return boundOtherwise; }
 
 private:
     void registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers);
@@ -54,6 +58,7 @@ private:
     std::optional<HotKeyRegistrar::Handle> hotKeyRef;
     std::optional<HotKeyRegistrar::Handle> handlerRef;
     std::optional<std::string> taken;
+    std::optional<std::string> boundOtherwise;
     // The combination of the last registration asked for.
     HotKeyCombination registering;
 };

@@ -6,24 +6,33 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace snipwell {
 
 HotkeyControl::HotkeyControl(SettingsStore& settings, QWidget* parent)
     : QWidget(parent), recorder(std::make_unique<ShortcutRecorder>(settings, this)),
-      note(new QLabel(tr("此快捷键已被其他程序占用，请换一个。"), this)) {
+      taken(new QLabel(tr("此快捷键已被其他程序占用，请换一个。"), this)),
+      desktop(new QLabel(this)) {
     recorder->onBindingChanged = [this] {
         if (onBindingChanged)
             onBindingChanged();
     };
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addStretch(1);
     row->addWidget(recorder->view(), 0, Qt::AlignVCenter);
-    row->addWidget(note, 0, Qt::AlignVCenter);
+    row->addWidget(taken, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    note->hide();
+    column->addLayout(row);
+    // Below the row, as wide as the control: it names a key and where to change it.
+    desktop->setWordWrap(true);
+    column->addWidget(desktop);
+    taken->hide();
+    desktop->hide();
 }
 
 HotkeyControl::~HotkeyControl() = default;
@@ -32,8 +41,13 @@ ShortcutRecorderView* HotkeyControl::recorderView() const {
     return recorder->view();
 }
 
-void HotkeyControl::showTaken(bool taken) {
-    note->setVisible(taken);
+void HotkeyControl::showState(const HotkeyState& state) {
+    taken->setVisible(state.taken);
+    if (state.desktopBinding)
+        desktop->setText(tr("桌面实际用 %1 打开历史记录。要换成上面的快捷键，请在桌面的键盘"
+                            "快捷键设置中修改 Snipwell 的快捷键。")
+                             .arg(QString::fromStdString(*state.desktopBinding)));
+    desktop->setVisible(!state.taken && state.desktopBinding);
 }
 
 } // namespace snipwell

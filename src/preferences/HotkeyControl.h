@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 
@@ -15,8 +17,16 @@ namespace snipwell {
 class ShortcutRecorder;
 class ShortcutRecorderView;
 
-// The control of the hotkey row: the recorder of the stored combination and, beside it while
-// another program holds that combination, a note saying so.
+// What the hotkey row says beside the recorder, if anything.
+struct HotkeyState {
+    // Another program holds the stored combination.
+    bool taken = false;
+    // The desktop's name of the combination it binds instead of the stored one.
+    std::optional<std::string> desktopBinding;
+};
+
+// The control of the hotkey row: the recorder of the stored combination; beside it a note while
+// another program holds that combination, and below it one while the desktop binds another.
 class HotkeyControl final : public QWidget {
     Q_OBJECT
 
@@ -28,12 +38,14 @@ public:
     std::function<void()> onBindingChanged;
 
     ShortcutRecorderView* recorderView() const;
-    QLabel* takenNote() const { return note; }
-    void showTaken(bool taken);
+    QLabel* takenNote() const { return taken; }
+    QLabel* desktopNote() const { return desktop; }
+    void showState(const HotkeyState& state);
 
 private:
     std::unique_ptr<ShortcutRecorder> recorder;
-    QLabel* note;
+    QLabel* taken;
+    QLabel* desktop;
 };
 
 } // namespace snipwell

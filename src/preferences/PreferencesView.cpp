@@ -118,12 +118,8 @@ ShortcutRecorderView* PreferencesView::recorderView() const {
     return hotkey->recorderView();
 }
 
-QLabel* PreferencesView::hotkeyTakenNote() const {
-    return hotkey->takenNote();
-}
-
-void PreferencesView::showHotkeyTaken(bool taken) {
-    hotkey->showTaken(taken);
+void PreferencesView::showHotkeyState(const HotkeyState& state) {
+    hotkey->showState(state);
 }
 
 void PreferencesView::showEvent(QShowEvent* event) {

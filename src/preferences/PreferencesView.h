@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/system/LoginAutostart.h"
 #include "preferences/DesktopShortcutSwitch.h"
+#include "preferences/HotkeyControl.h"
 #include "preferences/PrimarySelectionSwitch.h"
 
 #include <QWidget>
@@ -26,7 +27,6 @@ class QVBoxLayout;
 
 namespace snipwell {
 
-class HotkeyControl;
 class ImageTextSwitch;
 class LimitField;
 class PasteAfterPickControl;
@@ -83,8 +83,9 @@ public:
 
     // Called after each change of either stored hotkey value.
     std::function<void()> onHotkeyChanged;
-    // Whether another program holds the stored combination, as the hotkey row shows it.
-    void showHotkeyTaken(bool taken);
+    // Whether another program holds the stored combination, or the desktop binds another one,
+    // as the hotkey row shows it.
+    void showHotkeyState(const HotkeyState& state);
 
     QLineEdit* itemCountField() const;
     QLineEdit* retentionDaysField() const;
@@ -95,8 +96,7 @@ public:
     QSlider* pollingSlider() const { return slider; }
     QLabel* pollingValueLabel() const { return sliderValue; }
     ShortcutRecorderView* recorderView() const;
-    // The note beside the recorder that another program holds the combination.
-    QLabel* hotkeyTakenNote() const;
+    HotkeyControl* hotkeyControl() const { return hotkey; }
     QPushButton* updateButton() const { return checkButton; }
     QComboBox* languageField() const { return languageBox; }
     QPlainTextEdit* excludedApplicationsField() const { return excludedText; }

@@ -2,9 +2,10 @@
 """The hotkey in a Wayland session through the desktop portal's global shortcuts, against a
 portal on a private session bus (tools/fake_portal.py, alone and as a backend behind Debian's
 xdg-desktop-portal): the stored combination is bound as the preferred trigger, an activation
-toggles the window, a changed hotkey is bound again in a new session, also with a portal that
-registers only the shortcuts CreateSession names (as KDE's); without the portal, with one whose
-answer does not list the shortcut, or in an X11 session, the X11 grab stays."""
+toggles the window, a changed hotkey is bound again in a new session of the same handle once
+the old one is closed, also with a portal that registers only the shortcuts CreateSession names
+(as KDE's); a portal that keeps the first key is believed and its key named; without the portal,
+with one whose answer does not list the shortcut, or in an X11 session, the X11 grab stays."""
 
 import json
 import subprocess
@@ -31,10 +32,11 @@ class FakePortal:
     """tools/fake_portal.py on the session's bus: the portal itself, or (through_frontend) a
     backend behind Debian's own frontend, which the program then talks to."""
 
-    def __init__(self, session, through_frontend=False, registers="bind"):
+    def __init__(self, session, through_frontend=False, registers="bind", keeps=False):
         self.env = session.x.env
         self.destination = BACKEND_NAME if through_frontend else "org.freedesktop.portal.Desktop"
         args = [SYSTEM_PYTHON, str(FAKE_PORTAL), "--registers", registers]
+        args += ["--keeps"] if keeps else []
         args += ["--backend"] if through_frontend else []
         self.process = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -63,9 +65,11 @@ class FakePortal:
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             timeout=DEFAULT_TIMEOUT).returncode == 0, what="the portal frontend")
 
+    def events_in_order(self):
+        return [json.loads(line) for line in self.output() if line.startswith("{")]
+
     def events(self, kind):
-        return [event for event in (json.loads(line) for line in self.output()
-                                    if line.startswith("{")) if event["event"] == kind]
+        return [event for event in self.events_in_order() if event["event"] == kind]
 
     def wait_binds(self, count):
         return wait_for(lambda: self.events("bind")[count - 1:] and self.events("bind"),
@@ -111,8 +115,8 @@ class PortalHotkey(unittest.TestCase):
     # CreateSession names ("create", as KDE's portal).
     registers = "bind"
 
-    def start_portal(self, session, registers=None):
-        return FakePortal(session, self.through_frontend, registers or self.registers)
+    def start_portal(self, session, registers=None, keeps=False):
+        return FakePortal(session, self.through_frontend, registers or self.registers, keeps)
 
     def test_the_hotkey_is_bound_through_the_portal_and_toggles_the_window(self):
         with Session(bus=True) as s:
@@ -141,36 +145,55 @@ class PortalHotkey(unittest.TestCase):
             portal.activate(bind["session"])
             desktop.wait_history_visible(False)
 
-    def test_a_changed_hotkey_is_bound_again_in_a_new_session(self):
+    def test_a_changed_hotkey_is_bound_again_in_a_new_session_of_the_same_handle(self):
         with Session(bus=True) as s:
             portal = self.start_portal(s)
             s.app.start(extra_env=WAYLAND).wait_ready()
             desktop = Desktop(s)
             [first] = portal.wait_binds(1)
 
+            # The recording changes the key alone (Super+Shift stay): one new session.
             change_hotkey_to_super_shift_b(s, desktop)
-            # The recorder stores the key code and the modifiers one after the other, so the
-            # hotkey may be bound more than once; in the end one session holds it.
-            def live_binds():
-                closed = {event["session"] for event in portal.events("close")}
-                live = [bind for bind in portal.events("bind") if bind["session"] not in closed]
-                return live if first["session"] in closed and len(live) == 1 else None
-            [second] = wait_for(live_binds, what="the hotkey bound in one new session")
-            self.assertNotEqual(second["session"], first["session"])
+            [_, second] = portal.wait_binds(2)
             self.assertTrue(second["known"])
             self.assertEqual(second["shortcuts"][0][1]["preferred_trigger"], "SHIFT+LOGO+b")
             s.app.wait_for_line("(preferred trigger SHIFT+LOGO+b, trigger SHIFT+LOGO+b)")
+            # Every session has the same handle, which a desktop that keeps an entry per handle
+            # (KDE) needs; so the old one is closed before the new one is asked for.
+            self.assertEqual(second["session"], first["session"])
+            calls = [(event["event"], event["session"]) for event in portal.events_in_order()
+                     if event["event"] in ("create", "bind", "close")]
+            self.assertEqual([call for call, _ in calls],
+                             ["create", "bind", "close", "create", "bind"])
 
             desktop.wait_history_visible(True)
             # The preferences window has the keyboard: the new shortcut brings the strip
-            # forward, then hides it. The old session's shortcut is gone: had it toggled, it
-            # would have brought the strip forward first, and the last press would show it.
-            portal.activate(first["session"])
+            # forward, then hides it and shows it again.
             portal.activate(second["session"])
             portal.activate(second["session"])
             desktop.wait_history_visible(False)
             portal.activate(second["session"])
             desktop.wait_history_visible(True)
+            self.assertNotIn("desktop keeps", "".join(s.app.output()))
+
+    def test_a_portal_that_keeps_the_first_key_is_believed_and_its_key_named(self):
+        with Session(bus=True) as s:
+            portal = self.start_portal(s, keeps=True)
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            [first] = portal.wait_binds(1)
+            change_hotkey_to_super_shift_b(s, desktop)
+            portal.wait_binds(2)
+            s.app.wait_for_line("(preferred trigger SHIFT+LOGO+b, trigger SHIFT+LOGO+v)")
+            s.app.wait_for_line(
+                "[GlobalShortcuts] The desktop keeps SHIFT+LOGO+v for the history instead of the "
+                "hotkey chosen; to change it, change the shortcut of \"snipwell_1\" in the "
+                "desktop's keyboard settings.")
+            # The shortcut still toggles, by whatever key the desktop binds to it.
+            desktop.wait_history_visible(True)
+            portal.activate(first["session"])
+            portal.activate(first["session"])
+            desktop.wait_history_visible(False)
 
     def test_without_the_portal_the_log_says_how_to_bind_a_shortcut_and_the_grab_stays(self):
         with Session(bus=True) as s:

@@ -51,6 +51,14 @@ void FakeHotKeyRegistrar::refuseLater(Status status) {
     }
 }
 
+void FakeHotKeyRegistrar::bindOtherwise(const std::string& boundAs) {
+    const auto bound = hotKeys;
+    for (const auto& [handle, registration] : bound) {
+        if (onBoundOtherwise)
+            onBoundOtherwise(handle, boundAs);
+    }
+}
+
 std::vector<FakeHotKeyRegistrar::Registration> FakeHotKeyRegistrar::active() const {
     std::vector<Registration> result;
     for (const auto& [handle, registration] : hotKeys)

@@ -31,6 +31,8 @@ public:
     // Drops every registration and reports each refused, as a backend that registers through
     // another program does when that program's answer comes.
     void refuseLater(Status status);
+    // Reports every registration bound to `boundAs`, as a desktop that chose another key does.
+    void bindOtherwise(const std::string& boundAs);
 
     Status installStatus = noErr;
     Status registerStatus = noErr;

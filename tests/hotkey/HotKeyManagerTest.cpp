@@ -152,6 +152,29 @@ TEST_F(HotKeyManagerTest, ARegistrationRefusedLaterIsLoggedAndNamedAsAnImmediate
     EXPECT_FALSE(registrar.onRefusedLater);
 }
 
+TEST_F(HotKeyManagerTest, TheKeyADesktopBindsInsteadIsNamedUntilTheNextRegistration) {
+    int told = 0;
+    manager->onRegistered = [&] { ++told; };
+    manager->registerStored();
+    HotKeyRegistrar::Handle first = 0;
+    const auto toManager = registrar.onBoundOtherwise;
+    registrar.onBoundOtherwise = [&](HotKeyRegistrar::Handle hotKey, const std::string& boundAs) {
+        first = hotKey;
+        toManager(hotKey, boundAs);
+    };
+    registrar.bindOtherwise("Meta+C");
+    EXPECT_EQ(manager->desktopBinding(), "Meta+C");
+    EXPECT_TRUE(manager->isRegistered()) << "presses of the desktop's key still toggle";
+    EXPECT_EQ(told, 2);
+
+    // A report for a registration released meanwhile names nothing.
+    manager->reregister(11, 768);
+    EXPECT_EQ(manager->desktopBinding(), std::nullopt);
+    toManager(first, "Meta+D");
+    EXPECT_EQ(manager->desktopBinding(), std::nullopt);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {
     registrar.installStatus = -1;
     testing::LogCapture log;

@@ -198,6 +198,22 @@ class KWinSession:
             component, "org.kde.kglobalaccel.Component.shortcutNames"))
             for component in components}
 
+    def kglobalaccel(self, method, *args):
+        """Calls a method of kglobalaccel's main object; the reply as dbus-send prints it."""
+        return self.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
+                         "/kglobalaccel", f"org.kde.KGlobalAccel.{method}", *args]).stdout
+
+    def shortcut_keys(self, component, name):
+        """The keys (Qt's key codes) kglobalaccel binds to a shortcut of a component, each a
+        sequence of four of which the first is the key (the others 0)."""
+        codes = [int(code) for code in re.findall(r"int32 (-?\d+)", self.kglobalaccel(
+            "shortcutKeys", f"array:string:{component},{name},{component},{name}"))]
+        return codes[::4]
+
+    def actions_on_key(self, key):
+        """[component, shortcut, ...] of what kglobalaccel binds to a key (Qt's key code)."""
+        return re.findall(r'string "([^"]*)"', self.kglobalaccel("action", f"int32:{key}"))
+
     def stop(self):
         try:
             if getattr(self, "app", None) and self.app.process:

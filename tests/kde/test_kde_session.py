@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program in a KDE Plasma session (KWin 5.27 nested in an Xvfb, Debian's xdg-desktop-portal
 with xdg-desktop-portal-kde): KDE's portal registers the hotkey in kglobalaccel and a real
-Meta+Shift+V toggles the strip; the first copy after a start with an empty clipboard is
+Meta+Shift+V toggles the strip; a hotkey recorded in the preferences moves the key of the
+program's one entry there at once; the first copy after a start with an empty clipboard is
 recorded although KWin tells no selection at the start; native copies are recorded and a pick
 is readable by native applications; the mouse selection and the copies of an X11 window that has
 the focus reach the program through KWin's data control."""
@@ -13,6 +14,11 @@ from kwin import WIDTH, KWinSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through kwin
 from harness import BUILD_DIR, DEFAULT_TIMEOUT
+
+# Qt's key codes, as kglobalaccel keeps them.
+META_SHIFT = 0x10000000 | 0x02000000
+META_SHIFT_V = META_SHIFT | ord("V")
+META_SHIFT_B = META_SHIFT | ord("B")
 
 
 class KdeSession(unittest.TestCase):
@@ -40,6 +46,69 @@ class KdeSession(unittest.TestCase):
         self.session.press("super+shift+v")
         desktop.wait_history_visible(True)
         self.assertEqual(desktop.geometry(desktop.history_window())["Width"], str(WIDTH))
+
+    def program_entries(self):
+        """kglobalaccel's components that hold the program's shortcut."""
+        return [component for component, names in self.session.global_shortcuts().items()
+                if "toggle-history" in names]
+
+    def record_hotkey_in_the_preferences(self, desktop, keys, tabs):
+        """Opens the preferences from the strip and records `keys` with real key presses,
+        after `tabs` Tabs to the recorder, then closes them."""
+        desktop.activate(desktop.history_window())
+        self.app.wait_keyboard()
+        self.session.press("ctrl+comma")
+        preferences = desktop.window_named("Snipwell 偏好设置")
+        desktop.activate(preferences)
+        wait_for(lambda: self.app.wait_keyboard() == preferences, what="the preferences' keyboard")
+        self.session.press(*["Tab"] * tabs, keys)
+        # Closed, so that the next opening starts from the first field again.
+        self.session.press("Escape")
+        wait_for(lambda: not desktop.is_viewable(preferences), what="the preferences closed")
+
+    def test_recorded_hotkeys_move_the_key_of_the_one_entry_and_real_presses_toggle(self):
+        self.app.start()
+        desktop = Desktop(self.session)
+        self.app.wait_for_line("(preferred trigger SHIFT+LOGO+v, trigger Meta+Shift+V).")
+        # To another key and back: the way back finds the first key free again. The first
+        # opening of the preferences has the first field focused, a later one its page's tab.
+        for keys, old_keys, tabs, code, preferred, bound, key, old_key in (
+                ("super+shift+b", "super+shift+v", 2, 11, "SHIFT+LOGO+b", "Meta+Shift+B",
+                 META_SHIFT_B, META_SHIFT_V),
+                ("super+shift+v", "super+shift+b", 3, 9, "SHIFT+LOGO+v", "Meta+Shift+V",
+                 META_SHIFT_V, META_SHIFT_B)):
+            said = f"(preferred trigger {preferred}, trigger {bound})."
+            before = len([line for line in self.app.output() if said in line])
+            self.record_hotkey_in_the_preferences(desktop, keys, tabs)
+            wait_for(lambda: f"hotkeyKeyCode={code}\n" in self.app.settings_file.read_text(),
+                     what="the stored key code")
+            # The program says the new key is bound, and the desktop binds it to the
+            # program's one entry; the old key is left to nothing.
+            wait_for(lambda: len([line for line in self.app.output() if said in line]) > before,
+                     what=f"the program to say {bound} is bound")
+            [entry] = self.program_entries()
+            component = entry.rsplit("/", 1)[1]
+            self.assertEqual(self.session.shortcut_keys(component, "toggle-history"), [key])
+            self.assertEqual(self.session.actions_on_key(old_key), [])
+            self.assert_real_presses_toggle(desktop, keys, old_keys)
+        self.assertFalse([line for line in self.app.output() if "desktop keeps" in line])
+
+    def assert_real_presses_toggle(self, desktop, keys, old_keys):
+        desktop.wait_history_visible(True)
+        desktop.activate(desktop.history_window())
+        self.app.wait_keyboard()
+        toggled = 0
+        for press in range(10):
+            self.session.press(keys)
+            desktop.wait_history_visible(press % 2 == 1)
+            toggled += 1
+        print(f"real presses of {keys} that toggled the strip after the change: {toggled} of 10")
+        # The old key toggles nothing: had it, the press of the new one after it would leave
+        # the strip shown.
+        self.session.press(old_keys, keys)
+        desktop.wait_history_visible(False)
+        self.session.press(keys)
+        desktop.wait_history_visible(True)
 
     def test_the_first_copy_after_a_start_with_an_empty_clipboard_and_later_ones_are_recorded(self):
         self.app.start(args=["--background"])

@@ -239,9 +239,9 @@ TEST_F(PreferencesViewTest, RecordingAHotkeyWritesBothSettingsAndReportsTheChang
 
 TEST_F(PreferencesViewTest, ATakenHotkeyIsSaidBesideTheRecorderUntilAFreeOneIsRecorded) {
     showView();
-    QLabel* note = view->hotkeyTakenNote();
+    QLabel* note = view->hotkeyControl()->takenNote();
     EXPECT_FALSE(note->isVisible());
-    view->showHotkeyTaken(true);
+    view->showHotkeyState({.taken = true, .desktopBinding = std::nullopt});
     ASSERT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("此快捷键已被其他程序占用，请换一个。"));
     const QRect recorder(view->recorderView()->mapTo(view.get(), QPoint()),
@@ -250,7 +250,30 @@ TEST_F(PreferencesViewTest, ATakenHotkeyIsSaidBesideTheRecorderUntilAFreeOneIsRe
     EXPECT_GE(shown.left(), recorder.right()) << "to the right of the recorder";
     EXPECT_TRUE(shown.top() < recorder.bottom() && recorder.top() < shown.bottom()) << "in its row";
     EXPECT_LE(shown.right(), view->width());
-    view->showHotkeyTaken(false);
+    view->showHotkeyState({});
+    EXPECT_FALSE(note->isVisible());
+}
+
+TEST_F(PreferencesViewTest, TheKeyTheDesktopBindsInsteadIsSaidBelowTheRecorderWithWhereToChangeIt) {
+    showView();
+    QLabel* note = view->hotkeyControl()->desktopNote();
+    view->showHotkeyState({.desktopBinding = "Meta+Shift+V"});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(),
+              QStringLiteral("桌面实际用 Meta+Shift+V 打开历史记录。要换成上面的快捷键，请在桌面"
+                             "的键盘快捷键设置中修改 Snipwell 的快捷键。"));
+    const QRect recorder(view->recorderView()->mapTo(view.get(), QPoint()),
+                         view->recorderView()->size());
+    const QRect shown(note->mapTo(view.get(), QPoint()), note->size());
+    EXPECT_GE(shown.top(), recorder.bottom()) << "below the recorder";
+    EXPECT_LE(shown.right(), view->width());
+    EXPECT_GE(shown.height(), note->heightForWidth(shown.width())) << "nothing cut off";
+    // Another program holding the stored combination is what the user is to act on first.
+    view->showHotkeyState({.taken = true, .desktopBinding = "Meta+Shift+V"});
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(view->hotkeyControl()->takenNote()->isVisible());
+    view->showHotkeyState({});
     EXPECT_FALSE(note->isVisible());
 }
 

@@ -2,6 +2,7 @@
 #include "platform/dbus/PortalHotKeyRegistrar.h"
 
 #include "Utils/Log.h"
+#include "platform/dbus/KdeShortcutKeys.h"
 #include "platform/dbus/PortalHotKeys.h"
 #include "platform/dbus/PortalRequest.h"
 #include "platform/dbus/PortalShortcutTrigger.h"
@@ -26,6 +27,12 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString shortcutId = QStringLiteral("toggle-history");
+// The session handle token of every session, in every run: KDE's portal names the program's
+// entry among the desktop's shortcuts after it and keeps the entry when the session closes, so
+// a new token each time would leave the key with an entry no session uses any more. It is the
+// token that the first session of a run had before, so that the entry a desktop already keeps
+// for the program, with its key, stays the program's.
+const QString sessionToken = QStringLiteral("snipwell_1");
 // The portal may have to be started by the bus first.
 constexpr int portalQuestionTimeoutMs = 10000;
 
@@ -136,8 +143,7 @@ void PortalHotKeyRegistrar::usePortal() {
     // A slot of the message itself: Qt 6.4 matched no slot typed after the arguments.
     bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(onActivated(QDBusMessage)));
-    if (registration)
-        bind(*registration);
+    settle();
 }
 
 void PortalHotKeyRegistrar::useFallback(FallbackReason reason) {
@@ -200,8 +206,7 @@ HotKeyRegistrar::Status PortalHotKeyRegistrar::registerEventHotKey(std::uint32_t
     }
     registration = wanted;
     hotKey = wanted.handle;
-    if (backend == Backend::portal)
-        bind(wanted);
+    settle();
     return noErr;
 }
 
@@ -209,12 +214,11 @@ void PortalHotKeyRegistrar::unregisterEventHotKey(Handle hotKey) {
     if (!registration || registration->handle != hotKey)
         return;
     registration.reset();
-    ++generation;
     if (fallbackHotKey) {
         fallback->unregisterEventHotKey(*fallbackHotKey);
         fallbackHotKey.reset();
     }
-    closeSession();
+    settle();
 }
 
 void PortalHotKeyRegistrar::removeEventHandler(Handle handler) {
@@ -225,67 +229,120 @@ void PortalHotKeyRegistrar::removeEventHandler(Handle handler) {
     }
 }
 
+bool PortalHotKeyRegistrar::isCurrent(Handle handle) const {
+    return registration && registration->handle == handle;
+}
+
+// One step at a time, since every session has the same handle: the session of another
+// registration than the current one is closed, and only once the portal has closed it is the
+// next one opened.
+void PortalHotKeyRegistrar::settle() {
+    if (backend != Backend::portal || waiting)
+        return;
+    if (!session.isEmpty() && !isCurrent(sessionFor))
+        return closeSessionThenSettle();
+    if (session.isEmpty() && registration)
+        openSession(*registration);
+}
+
+void PortalHotKeyRegistrar::openSession(const Registration& wanted) {
+    waiting = true;
+    const Combination combination{wanted.keyCode, wanted.modifiers};
+    const bool changed = lastOpened && *lastOpened != combination;
+    lastOpened = combination;
+    if (!changed)
+        return createSession(wanted);
+    // The user chose another hotkey: KDE is to forget the key it keeps for the program's entry,
+    // so that the new session's preferred trigger becomes the key.
+    forgetKdeShortcut(bus, sessionToken, shortcutId, this,
+                      [this, wanted] { createSession(wanted); });
+}
+
 // The shortcut goes with CreateSession too: KDE's portal registers only the shortcuts passed
 // there, and answers BindShortcuts without registering what it names.
-void PortalHotKeyRegistrar::bind(const Registration& wanted) {
-    const int current = ++generation;
+void PortalHotKeyRegistrar::createSession(const Registration& wanted) {
     const auto shortcuts = wantedShortcuts(portalShortcutTrigger(wanted.keyCode, wanted.modifiers));
     QDBusMessage create = QDBusMessage::createMethodCall(
         portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
-    create << QVariantMap{{QStringLiteral("session_handle_token"), portalHandleToken()},
+    create << QVariantMap{{QStringLiteral("session_handle_token"), sessionToken},
                           {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
     PortalRequest::start(
         bus, create,
-        [this, wanted, current](uint response, const QVariantMap& results) {
+        [this, wanted](uint response, const QVariantMap& results) {
             if (response != PortalRequest::success) {
+                waiting = false;
+                if (!isCurrent(wanted.handle))
+                    return settle();
                 portalLog.error("The desktop portal opened no shortcut session (response " +
                                 std::to_string(response) + ")");
-                if (current == generation)
-                    useFallback(FallbackReason::portalFailed);
-                return;
+                return useFallback(FallbackReason::portalFailed);
             }
-            const QString created = sessionHandle(results);
-            if (current != generation) {
+            session = sessionHandle(results);
+            sessionFor = wanted.handle;
+            if (!isCurrent(wanted.handle)) {
                 // The hotkey changed or was released meanwhile.
-                bus.asyncCall(QDBusMessage::createMethodCall(
-                    portalService, created, QStringLiteral("org.freedesktop.portal.Session"),
-                    QStringLiteral("Close")));
-                return;
+                waiting = false;
+                return settle();
             }
-            session = created;
-            bindInSession(created, wanted, current);
+            bindInSession(wanted);
         },
         this);
 }
 
-void PortalHotKeyRegistrar::bindInSession(const QString& sessionPath, const Registration& wanted,
-                                          int current) {
+void PortalHotKeyRegistrar::bindInSession(const Registration& wanted) {
     const auto trigger = portalShortcutTrigger(wanted.keyCode, wanted.modifiers);
     QDBusMessage bindCall = QDBusMessage::createMethodCall(
         portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
-    bindCall << QVariant::fromValue(QDBusObjectPath(sessionPath))
+    bindCall << QVariant::fromValue(QDBusObjectPath(session))
              << QVariant::fromValue(wantedShortcuts(trigger)) << QString() << QVariantMap();
-    const std::string preferred = trigger.value_or("none");
     PortalRequest::start(
         bus, bindCall,
-        [this, current, preferred](uint response, const QVariantMap& results) {
-            if (current != generation)
-                return;
+        [this, wanted, trigger](uint response, const QVariantMap& results) {
+            waiting = false;
+            if (!isCurrent(wanted.handle))
+                return settle();
             if (response != PortalRequest::success) {
                 portalLog.error("The desktop portal bound no hotkey (response " +
                                 std::to_string(response) + ")");
-                useFallback(FallbackReason::portalFailed);
-                return;
+                return useFallback(FallbackReason::portalFailed);
             }
             const auto bound = boundTrigger(results);
-            if (!bound) {
-                useFallback(FallbackReason::shortcutNotListed);
-                return;
-            }
-            portalLog.info("The hotkey is bound through the desktop portal (preferred trigger " +
-                           preferred + (bound->empty() ? "" : ", trigger " + *bound) + ").");
+            if (!bound)
+                return useFallback(FallbackReason::shortcutNotListed);
+            believeBinding(wanted, trigger, *bound);
         },
         this);
+}
+
+// The desktop decides the key in the end, and its answer says which it is: that is the key
+// the program names, in the log and to the user.
+void PortalHotKeyRegistrar::believeBinding(const Registration& wanted,
+                                           const std::optional<std::string>& preferred,
+                                           const std::string& bound) {
+    portalLog.info("The hotkey is bound through the desktop portal (preferred trigger " +
+                   preferred.value_or("none") + (bound.empty() ? "" : ", trigger " + bound) + ").");
+    if (bound.empty() || portalTriggerNames(bound, wanted.keyCode, wanted.modifiers))
+        return;
+    portalLog.info("The desktop keeps " + bound + " for the history instead of the hotkey " +
+                   "chosen; to change it, change the shortcut of \"" + sessionToken.toStdString() +
+                   "\" in the desktop's keyboard settings.");
+    if (onBoundOtherwise)
+        onBoundOtherwise(wanted.handle, bound);
+}
+
+void PortalHotKeyRegistrar::closeSessionThenSettle() {
+    waiting = true;
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        portalService, session, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Close"));
+    session.clear();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(close), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                waiting = false;
+                settle();
+            });
 }
 
 void PortalHotKeyRegistrar::closeSession() {

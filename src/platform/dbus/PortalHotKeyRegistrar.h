@@ -12,14 +12,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace snipwell {
 
 // The hot-key service of a Wayland session, where an X11 grab fires only while an X11 window
 // has focus: the desktop portal's global shortcuts (org.freedesktop.portal.GlobalShortcuts).
 // A registration opens a portal session and binds one shortcut in it, the stored combination as
-// its preferred trigger; the desktop may ask the user first, and decides the trigger in the end.
-// Each new registration binds in a new session, since a session binds only once. When the
+// its preferred trigger; the desktop may ask the user first, and decides the trigger in the end
+// (a trigger other than the one asked for is logged, with where to change it, and reported
+// through onBoundOtherwise). Each new registration binds in a new session, since a session
+// binds only once; every session has the same handle token, so that a desktop that keeps an
+// entry per token (KDE) keeps one for the program, and the old session is closed before the
+// new one opens. When the
 // portal turns out not to offer global shortcuts, one log line says how to bind
 // `snipwell --toggle` instead, and the fallback (the X11 grab) takes every registration; so too
 // when the portal opens no session or binds nothing (a portal of another desktop answers so).
@@ -52,6 +57,7 @@ private:
         std::uint32_t keyCode = 0;
         std::uint32_t modifiers = 0;
     };
+    using Combination = std::pair<std::uint32_t, std::uint32_t>;
 
     void askForPortal();
     void usePortal();
@@ -59,8 +65,16 @@ private:
     void useFallback(FallbackReason reason);
     void installFallbackHandler();
     Status registerWithFallback(const Registration& wanted);
-    void bind(const Registration& wanted);
-    void bindInSession(const QString& session, const Registration& wanted, int generation);
+    bool isCurrent(Handle handle) const;
+    // Takes the next step towards one open session for the current registration, if any.
+    void settle();
+    void openSession(const Registration& wanted);
+    void createSession(const Registration& wanted);
+    void bindInSession(const Registration& wanted);
+    void believeBinding(const Registration& wanted, const std::optional<std::string>& preferred,
+                        const std::string& bound);
+    void closeSessionThenSettle();
+    // Closes the session without waiting for the portal.
     void closeSession();
     void deliverPress();
 
@@ -70,10 +84,13 @@ private:
     std::map<Handle, PressHandler> handlers;
     std::optional<Registration> registration;
     Handle nextHandle = 1;
-    // The portal session of the current registration, once the portal has made it.
+    // The open portal session and the registration it was made for.
     QString session;
-    // Counts registrations, so that a portal answer for an older one is recognised as stale.
-    int generation = 0;
+    Handle sessionFor = 0;
+    // A step of a session (its closing, opening or binding) awaits the portal's answer.
+    bool waiting = false;
+    // The combination the last session was opened for.
+    std::optional<Combination> lastOpened;
     std::optional<Handle> fallbackHandler;
     std::optional<Handle> fallbackHotKey;
 };

@@ -13,4 +13,9 @@ namespace snipwell {
 // Nothing for a key code without a place on that layout.
 std::optional<std::string> portalShortcutTrigger(std::uint32_t keyCode, std::uint32_t modifiers);
 
+// Whether a desktop's description of a trigger names this hotkey, in the XDG format above or in
+// Qt's, which KDE's portal answers with ("Meta+Shift+V", "Ctrl+Alt+F5", "Meta+,"): modifier
+// names in any case and order, the key by its keysym name or the character it types.
+bool portalTriggerNames(const std::string& trigger, std::uint32_t keyCode, std::uint32_t modifiers);
+
 } // namespace snipwell

@@ -13,7 +13,9 @@ What a session registers, and so what BindShortcuts answers and which presses ar
 depends on --registers: "bind" (by default) the shortcuts BindShortcuts names; "create" only
 those CreateSession's options name, as KDE Plasma 5.27's portal does, which answers
 BindShortcuts without registering anything more; "nothing" none, answering success with an
-empty list. Both offer a test interface to press a shortcut of a session (delivered only when
+empty list. With --keeps, the first trigger a session handle was bound to stays that handle's
+in later sessions, and their answers say so, as KDE's portal keeps the key of the entry it
+makes per handle token. Both offer a test interface to press a shortcut of a session (delivered only when
 registered). With --refuse create (or --refuse bind), that call is answered with response 2,
 as a portal without a shortcut session to offer answers (KDE's portal under another desktop).
 Every call is reported on
@@ -39,6 +41,8 @@ REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 TEST = "app.snipwell.test.FakePortal"
 REGISTERS = "bind"
+# Session handle -> the trigger its first session was bound to (with --keeps).
+KEPT = None
 
 
 def report(event, **fields):
@@ -121,7 +125,7 @@ class Portal(dbus.service.Object):
         report("create", session=path, shortcuts=created)
         results = {"session_handle": dbus.ObjectPath(path)}
         if created is not None:
-            results["shortcuts"] = bound_shortcuts(session.registered)
+            results["shortcuts"] = bound_shortcuts(session.registered, path)
         request.answer(0, results)
         return request.__dbus_object_path__
 
@@ -136,7 +140,7 @@ class Portal(dbus.service.Object):
             request.answer(2, {})
         else:
             bind_in(session, shortcuts)
-            request.answer(0, {"shortcuts": bound_shortcuts(session.registered)})
+            request.answer(0, {"shortcuts": bound_shortcuts(session.registered, session.path)})
         return request.__dbus_object_path__
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
@@ -183,11 +187,15 @@ def is_registered(session, shortcut_id):
     return session is not None and any(id_ == shortcut_id for id_, _ in session.registered)
 
 
-def bound_shortcuts(shortcuts):
-    """BindShortcuts' results: each shortcut with the preferred trigger as the one bound."""
+def bound_shortcuts(shortcuts, session_path):
+    """BindShortcuts' results: each shortcut with the preferred trigger as the one bound (with
+    --keeps, the one the handle's first session was bound to)."""
+    def trigger(props):
+        preferred = props.get("preferred_trigger", "")
+        return preferred if KEPT is None else KEPT.setdefault(session_path, preferred)
     return dbus.Array([dbus.Struct((id_, dbus.Dictionary(
         {"description": props.get("description", ""),
-         "trigger_description": props.get("preferred_trigger", "")}, signature="sv")))
+         "trigger_description": trigger(props)}, signature="sv")))
         for id_, props in shortcuts], signature="(sa{sv})")
 
 
@@ -216,7 +224,8 @@ class Backend(dbus.service.Object):
         session = self.sessions[path] = BackendSession(self, self.bus, path)
         created = created_shortcuts(session, options)
         report("create", session=path, shortcuts=created)
-        results = {} if created is None else {"shortcuts": bound_shortcuts(session.registered)}
+        results = ({} if created is None
+                   else {"shortcuts": bound_shortcuts(session.registered, path)})
         return dbus.UInt32(0), dbus.Dictionary(results, signature="sv")
 
     @dbus.service.method(IMPL_SHORTCUTS, in_signature="ooa(sa{sv})sa{sv}", out_signature="ua{sv}")
@@ -227,15 +236,15 @@ class Backend(dbus.service.Object):
         if session is None or session.shortcuts is not None:
             return dbus.UInt32(2), dbus.Dictionary({}, signature="sv")
         bind_in(session, shortcuts)
-        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(session.registered)},
-                                               signature="sv")
+        return dbus.UInt32(0), dbus.Dictionary(
+            {"shortcuts": bound_shortcuts(session.registered, session.path)}, signature="sv")
 
     @dbus.service.method(IMPL_SHORTCUTS, in_signature="oo", out_signature="ua{sv}")
     def ListShortcuts(self, handle, session_handle):
         session = self.sessions.get(str(session_handle))
         shortcuts = session.registered if session else []
-        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound_shortcuts(shortcuts)},
-                                               signature="sv")
+        return dbus.UInt32(0), dbus.Dictionary(
+            {"shortcuts": bound_shortcuts(shortcuts, str(session_handle))}, signature="sv")
 
     @dbus.service.signal(IMPL_SHORTCUTS, signature="osta{sv}")
     def Activated(self, session_handle, shortcut_id, timestamp, options):
@@ -255,10 +264,12 @@ class Backend(dbus.service.Object):
 
 
 def main():
-    global REGISTERS
+    global REGISTERS, KEPT
     arguments = sys.argv[1:]
     if "--registers" in arguments:
         REGISTERS = arguments[arguments.index("--registers") + 1]
+    if "--keeps" in arguments:
+        KEPT = {}
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     if "--backend" in arguments:

@@ -40,5 +40,45 @@ TEST(PortalShortcutTrigger, NamesModifiersInOrderThenTheUsKeysym) {
     }
 }
 
+TEST(PortalShortcutTrigger, TellsWhetherADesktopsTriggerNamesTheHotkey) {
+    struct Case {
+        const char* trigger;
+        int keyCode;
+        std::int64_t modifiers;
+        bool names;
+    };
+    const Case cases[] = {
+        // Qt's names, as KDE's portal answers, and the XDG format, as asked.
+        {"Meta+Shift+V", VirtualKey::V, cmdKey | shiftKey, true},
+        {"SHIFT+LOGO+v", VirtualKey::V, cmdKey | shiftKey, true},
+        {"Shift+Meta+v", VirtualKey::V, cmdKey | shiftKey, true},
+        {"Super+Shift+V", VirtualKey::V, cmdKey | shiftKey, true},
+        {"Ctrl+Alt+F5", VirtualKey::F5, controlKey | optionKey, true},
+        {"Control+1", VirtualKey::Digit1, controlKey, true},
+        {"Meta+,", VirtualKey::Comma, cmdKey, true},
+        {"LOGO+comma", VirtualKey::Comma, cmdKey, true},
+        {"Ctrl+Esc", VirtualKey::Escape, controlKey, true},
+        {"Ctrl++", VirtualKey::KeypadPlus, controlKey, true},
+        {"Ctrl++", VirtualKey::Equal, controlKey, false},
+        // Caps Lock and stray bits are no modifiers of the trigger.
+        {"Meta+V", VirtualKey::V, cmdKey | 0x400, true},
+        // Another key, other modifiers, a modifier missing or extra.
+        {"Meta+Shift+V", VirtualKey::B, cmdKey | shiftKey, false},
+        {"Meta+V", VirtualKey::V, cmdKey | shiftKey, false},
+        {"Meta+Shift+Alt+V", VirtualKey::V, cmdKey | shiftKey, false},
+        {"Ctrl+Shift+V", VirtualKey::V, cmdKey | shiftKey, false},
+        // What names no key at all.
+        {"", VirtualKey::V, cmdKey, false},
+        {"Hyper+V", VirtualKey::V, cmdKey, false},
+        {"Meta+V", 1000, cmdKey, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(portalTriggerNames(c.trigger, static_cast<std::uint32_t>(c.keyCode),
+                                     static_cast<std::uint32_t>(c.modifiers)),
+                  c.names)
+            << c.trigger << " " << c.keyCode << " " << c.modifiers;
+    }
+}
+
 } // namespace
 } // namespace snipwell
