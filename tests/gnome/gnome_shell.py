@@ -107,7 +107,11 @@ class GnomeSession:
     """`with GnomeSession() as s: s.app.start()`; s.x is the shell's XWayland, s.outer the
     Xvfb its output sits in, s.run(...) runs a client inside the session. s.commands() lists
     the commands that GNOME ran through the `snipwell` on its PATH, in order, and "done ..."
-    when each ended."""
+    when each ended. GnomeSession(on_x11=True) is GNOME on X11 instead: the shell is the
+    window manager of the Xvfb, which is then s.x as well."""
+
+    def __init__(self, on_x11=False):
+        self.on_x11 = on_x11
 
     def __enter__(self):
         reason = skip_reason()
@@ -182,27 +186,33 @@ class GnomeSession:
 
     def _start_shell(self):
         self.shell_log = open(self.folder / "shell.log", "w")
+        if self.on_x11:
+            self.env.update(DISPLAY=self.outer.env["DISPLAY"], XDG_SESSION_TYPE="x11")
+            arguments = ["--x11"]
+        else:
+            arguments = ["--nested", "--wayland", "--wayland-display=wayland-gnome"]
         env = dict(self.env, DISPLAY=self.outer.env["DISPLAY"],
                    MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{WIDTH}x{HEIGHT}")
         self.shell = subprocess.Popen(
-            ["gnome-shell", "--nested", "--wayland", "--wayland-display=wayland-gnome",
-             "--sm-disable"], env=env, stdin=subprocess.DEVNULL, stdout=self.shell_log,
-            stderr=subprocess.STDOUT)
+            ["gnome-shell", *arguments, "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+            stdout=self.shell_log, stderr=subprocess.STDOUT)
         self.processes.append(self.shell)
         try:
             wait_for(lambda: "GNOME Shell started" in self._shell_log() or self.shell.poll()
                      is not None, timeout=SHELL_START_TIMEOUT, what="gnome-shell's start")
-            xwayland = wait_for(self._xwayland, timeout=SHELL_START_TIMEOUT,
-                                what="the shell's XWayland")
+            xwayland = None if self.on_x11 else wait_for(
+                self._xwayland, timeout=SHELL_START_TIMEOUT, what="the shell's XWayland")
         except AssertionError:
             raise unittest.SkipTest("gnome-shell does not start here: " + self._shell_log_tail())
         if self.shell.poll() is not None:
             raise unittest.SkipTest("gnome-shell does not start here: " + self._shell_log_tail())
-        display, authority = xwayland
-        self.env.update(WAYLAND_DISPLAY="wayland-gnome", DISPLAY=display, XAUTHORITY=authority)
+        if xwayland:
+            display, authority = xwayland
+            self.env.update(WAYLAND_DISPLAY="wayland-gnome", DISPLAY=display,
+                            XAUTHORITY=authority)
         self.x = _Display(self.env)
         wait_for(lambda: self.run(["xprop", "-root", "-len", "0"], check=False).returncode == 0,
-                 what="XWayland to accept clients")
+                 what="the X server to accept clients")
         # The shell opens on its overview; a session after a login is then at its desktop.
         self.shell_call("org.freedesktop.DBus.Properties.Set", "org.gnome.Shell",
                         "OverviewActive", "<false>")

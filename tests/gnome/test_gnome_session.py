@@ -3,7 +3,8 @@
 media keys, dconf): once the user turns on "添加到 GNOME 快捷键", GNOME's custom shortcut runs
 "snipwell --toggle" on a real Super+Shift+V; a hotkey recorded anew moves it, turning it off
 removes it; with an X11 window in front, where the program's own X11 grab is live too, one
-press toggles the strip once; copies of Wayland and X11 clients are recorded."""
+press toggles the strip once, on GNOME's Wayland and on GNOME on X11; copies of Wayland and X11
+clients are recorded."""
 
 import unittest
 
@@ -17,9 +18,13 @@ PROBE = "<Super><Shift>p"  # a shortcut of the user's own, which only notes that
 PRESSES = 4
 
 
-class GnomeSessionTest(unittest.TestCase):
+class GnomeCase(unittest.TestCase):
+    """The session of each test, and what the tests do in it."""
+
+    on_x11 = False
+
     def setUp(self):
-        self.session = GnomeSession().__enter__()
+        self.session = GnomeSession(on_x11=self.on_x11).__enter__()
         self.addCleanup(self.session.stop)
         self.app = self.session.app
         mark = self.session.mark()
@@ -77,6 +82,48 @@ class GnomeSessionTest(unittest.TestCase):
         wait_for(lambda: self.app.settings_file.exists()
                  and line in self.app.settings_file.read_text(), what=f"{line} stored")
 
+    def terminal(self, desktop):
+        """An xterm; returns a function that brings it to the front."""
+        # It writes every key it gets to a file, at once.
+        typed = self.session.folder / "typed"
+        xterm = self.session.start_client(
+            ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
+             f"stty -icanon -echo; exec cat > {typed}"])
+        [terminal] = wait_for(lambda: self.session.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)],
+            check=False).stdout.split(), what="the xterm window")
+        geometry = desktop.geometry(terminal)
+        inside = (int(geometry["Absolute upper-left X"]) + 50,
+                  int(geometry["Absolute upper-left Y"]) + 50)
+
+        def to_front():
+            """A click on the terminal, and real keys until one reaches it: the shell gives
+            the keyboard to XWayland a moment after it makes the window active."""
+            self.session.click(*inside)
+
+            def takes_keys():
+                before = typed.stat().st_size if typed.exists() else 0
+                self.session.press("a")
+                try:
+                    wait_for(lambda: typed.exists() and typed.stat().st_size > before, 0.5)
+                except AssertionError:
+                    return False
+                return True
+            wait_for(takes_keys, what="the terminal to take the keys")
+        return to_front
+
+    def start_consented(self):
+        """The program, started in the background with the switch on; once GNOME has grabbed
+        its key."""
+        self.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
+        self.app.settings_file.write_text("[General]\ndesktopShortcut=1\n")
+        mark = self.session.mark()
+        self.app.start(args=["--background"])
+        self.session.wait_grabbed("<Super><Shift>v", mark)
+
+
+
+class GnomeSessionTest(GnomeCase):
     def test_after_consent_a_real_press_toggles_a_new_hotkey_moves_it_and_off_removes_it(self):
         self.app.start()
         desktop = Desktop(self.session)
@@ -125,39 +172,9 @@ class GnomeSessionTest(unittest.TestCase):
         self.assertNotIn(TOGGLE, self.press_then_probe("super+shift+b"))
 
     def test_with_an_x11_window_in_front_one_press_toggles_the_strip_once(self):
-        self.app.settings_file.parent.mkdir(parents=True, exist_ok=True)
-        self.app.settings_file.write_text("[General]\ndesktopShortcut=1\n")
-        mark = self.session.mark()
-        self.app.start(args=["--background"])
-        self.session.wait_grabbed("<Super><Shift>v", mark)
+        self.start_consented()
         desktop = Desktop(self.session)
-        # A terminal that writes every key it gets to a file, at once.
-        typed = self.session.folder / "typed"
-        xterm = self.session.start_client(
-            ["xterm", "-geometry", "80x20+100+100", "-e", "sh", "-c",
-             f"stty -icanon -echo; exec cat > {typed}"])
-        [terminal] = wait_for(lambda: self.session.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(xterm.pid)],
-            check=False).stdout.split(), what="the xterm window")
-        geometry = desktop.geometry(terminal)
-        inside = (int(geometry["Absolute upper-left X"]) + 50,
-                  int(geometry["Absolute upper-left Y"]) + 50)
-
-        def to_front():
-            """A click on the terminal, and real keys until one reaches it: the shell gives
-            the keyboard to XWayland a moment after it makes the window active."""
-            self.session.click(*inside)
-
-            def takes_keys():
-                before = typed.stat().st_size if typed.exists() else 0
-                self.session.press("a")
-                try:
-                    wait_for(lambda: typed.exists() and typed.stat().st_size > before, 0.5)
-                except AssertionError:
-                    return False
-                return True
-            wait_for(takes_keys, what="the terminal to take the keys")
-
+        to_front = self.terminal(desktop)
         # Both the program's X11 grab and GNOME's shortcut are live: GNOME takes the press.
         for _ in range(PRESSES):
             self.hide_strip(desktop)
@@ -187,6 +204,22 @@ class GnomeSessionTest(unittest.TestCase):
             self.app.wait_for_rows(f"SELECT id FROM clipboard_items WHERE content = "
                                    f"'x11 copy {number}'")
         self.assertEqual(len(self.app.entries()), 2 * PRESSES)
+
+
+class GnomeOnX11Test(GnomeCase):
+    on_x11 = True
+
+    def test_the_programs_grab_and_gnomes_shortcut_are_both_taken_and_one_press_toggles_once(self):
+        self.start_consented()
+        desktop = Desktop(self.session)
+        to_front = self.terminal(desktop)
+        for _ in range(PRESSES):
+            self.hide_strip(desktop)
+            to_front()
+            self.press_toggles(desktop, "super+shift+v")
+        self.assertEqual(self.toggles(), PRESSES)
+        # The program's grab was not refused: the shell's grab of the same key takes the press.
+        self.assertFalse([line for line in self.app.output() if "HotKeyManager" in line])
 
 
 if __name__ == "__main__":
