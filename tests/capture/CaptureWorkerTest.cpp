@@ -395,5 +395,50 @@ TEST_F(IdleCheckTest, QuittingDuringTheCheckStopsItAtOnce) {
     EXPECT_THAT(logs.lines(), ::testing::Not(Contains(foundSound)));
 }
 
+TEST_F(IdleCheckTest, TheCheckWaitsUntilTheSearchIndexIsBuilt) {
+    // A history from before the search index, closed cleanly by a store that began its build.
+    for (const char* suffix : {"", "-wal", "-shm", "-closed"})
+        std::filesystem::remove(databaseFile() + suffix);
+    sqlite3* db = nullptr;
+    sqlite3_open(databaseFile().c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "content TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview "
+                           "TEXT NOT NULL, copy_count INTEGER NOT NULL DEFAULT 1, first_copied_at "
+                           "INTEGER NOT NULL, last_copied_at INTEGER NOT NULL ); WITH RECURSIVE "
+                           "n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                           "INSERT INTO clipboard_items (content, content_hash, preview, "
+                           "first_copied_at, last_copied_at) SELECT 'entry ' || i, 'h' || i, '', "
+                           "i, i FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    { const ClipboardStore began(home(), settings, clock, IndexBuilding::ByCaller); }
+    // Read without a trace when no other connection is open: a reader that closes last leaves
+    // the log beside the file, which then is no longer trusted as closed cleanly.
+    const auto building = [this](bool alone) {
+        sqlite3* reading = nullptr;
+        const std::string uri = "file:" + databaseFile() + (alone ? "?immutable=1" : "");
+        sqlite3_open_v2(uri.c_str(), &reading, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* probe = nullptr;
+        sqlite3_prepare_v2(reading, "SELECT lowest FROM clipboard_search_progress", -1, &probe,
+                           nullptr);
+        const bool found = probe && sqlite3_step(probe) == SQLITE_ROW;
+        sqlite3_finalize(probe);
+        sqlite3_close(reading);
+        return found;
+    };
+    ASSERT_TRUE(building(true));
+
+    std::atomic<int> checkedWhileBuilding = -1;
+    startWorker([&](const std::atomic<bool>&) {
+        if (checkedWhileBuilding < 0)
+            checkedWhileBuilding = building(false) ? 1 : 0;
+    });
+    waitFor([&] { return logged(foundSound); });
+    EXPECT_TRUE(logged(foundSound));
+    EXPECT_EQ(checkedWhileBuilding, 0);
+}
+
 } // namespace
 } // namespace snipwell
