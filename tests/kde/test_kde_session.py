@@ -5,7 +5,8 @@ Meta+Shift+V toggles the strip; a hotkey recorded in the preferences moves the k
 program's one entry there at once; the first copy after a start with an empty clipboard is
 recorded although KWin tells no selection at the start; native copies are recorded and a pick
 is readable by native applications; the mouse selection and the copies of an X11 window that has
-the focus reach the program through KWin's data control."""
+the focus reach the program through KWin's data control, and the copies of X11 clients while no
+X11 window has the focus through the X11 clipboard of KWin's XWayland."""
 
 import subprocess
 import unittest
@@ -160,6 +161,33 @@ class KdeSession(unittest.TestCase):
                            env=self.session.env, check=True, timeout=DEFAULT_TIMEOUT,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.recorded(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+
+    def test_x11_copies_while_no_x11_window_has_the_focus_are_recorded_once(self):
+        # KWin hands an X11 copy to Wayland only while an X11 window has the focus; the
+        # program watches the X11 clipboard of its XWayland beside data control.
+        self.app.start(args=["--background"])
+        self.app.wait_for_line("Watching the Wayland clipboard through data control.")
+        self.app.wait_for_line("[SessionClipboard] Watching the X11 clipboard of XWayland too, "
+                               "for copies in X11 applications.")
+        active = self.session.run(["xdotool", "getactivewindow"], check=False)
+        self.assertNotEqual(active.returncode, 0, "no X11 window is active: " + active.stdout)
+        copied = []
+        for number in range(10):
+            if number == 5:
+                copied.append("copied natively")
+                self.session.copy(copied[-1])
+                self.recorded("SELECT id FROM clipboard_items WHERE content = 'copied natively'")
+            copied.append(f"copied by an X11 client {number}")
+            # xclip stays to serve the selection: no pipe of ours is left open in it.
+            subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=copied[-1],
+                           text=True, env=self.session.env, check=True,
+                           timeout=DEFAULT_TIMEOUT, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            self.recorded(f"SELECT id FROM clipboard_items WHERE content = '{copied[-1]}'")
+        print("X11 copies recorded while no X11 window had the focus: 10 of 10")
+        self.assertEqual([row["content"] for row in self.app.entries("content")], copied)
+        counts = self.app.query("SELECT copy_count FROM clipboard_items")
+        self.assertEqual({row["copy_count"] for row in counts}, {1}, counts)
 
 
 if __name__ == "__main__":
