@@ -108,7 +108,7 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** values) {
         return std::string_view(text ? text : "",
                                 text ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
     };
-    sqlite3_result_int(context, containsIgnoringAsciiCase(view(values[0]), view(values[1])));
+    sqlite3_result_int(context, mayHoldRun(view(values[0]), view(values[1])));
 }
 
 bool hasIndex(sqlite3* db) {

@@ -27,7 +27,8 @@ constexpr int indexedContentCharacters = 1 << 20;
 // clipboard_search_unordered.
 
 // The SQL function the search statements use for a quick pre-check:
-// snipwell_contains(text, needle), true when `needle` occurs with ASCII letters in either case.
+// snipwell_contains(text, needle), false only when the text cannot match a LIKE pattern holding
+// `needle` (SearchTerms.h, mayHoldRun).
 void registerSearchFunctions(sqlite3* db);
 
 // Whether the triggers index every change, or only those of the entries already indexed while

@@ -178,4 +178,32 @@ bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle) {
     return false;
 }
 
+bool isCanonicalUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i++);
+        if (lead < 0x80)
+            continue;
+        // As LIKE reads it: a lead byte takes every trailing byte that follows it.
+        const std::size_t expected = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        char32_t c = lead & (0x3F >> expected);
+        std::size_t trailing = 0;
+        for (; i < text.size() && (byte(i) & 0xC0) == 0x80; ++i, ++trailing)
+            c = (c << 6) | (byte(i) & 0x3F);
+        const char32_t lowest[] = {0, 0x80, 0x800, 0x10000};
+        if (lead < 0xC0 || trailing != expected || expected == 0 || c < lowest[expected] ||
+            c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+bool mayHoldRun(std::string_view text, std::string_view needle) {
+    if (containsIgnoringAsciiCase(text, needle))
+        return true;
+    const bool asciiNeedle = std::all_of(
+        needle.begin(), needle.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !asciiNeedle && !(isCanonicalUtf8(needle) && isCanonicalUtf8(text));
+}
+
 } // namespace snipwell

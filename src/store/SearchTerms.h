@@ -57,4 +57,15 @@ std::string anyOfTerms(const std::vector<std::string>& terms);
 // compares them; other bytes must be equal. An empty needle occurs everywhere.
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view needle);
 
+// Whether every character of the text is the UTF-8 of the code point LIKE reads there. Bytes
+// that are not UTF-8, overlong and surrogate forms, and U+FFFE and U+FFFF are not: LIKE reads
+// them as other characters (many as U+FFFD), which other bytes spell too.
+bool isCanonicalUtf8(std::string_view text);
+
+// The pre-check of the search: false only when `text` cannot match a LIKE pattern holding the
+// run `needle`. Bytes are compared as containsIgnoringAsciiCase compares them, which decides
+// alone for an ASCII needle (only ASCII bytes are read as ASCII characters) or for canonical
+// texts on both sides.
+bool mayHoldRun(std::string_view text, std::string_view needle);
+
 } // namespace snipwell

@@ -4,19 +4,26 @@
 #include "store/Statement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace snipwell {
 
 namespace {
 
 // The one spelling of a boundary, for the rows and for the search: the last two characters
-// before the space (fewer when the word is shorter), the space, the first two after it.
-constexpr const char* spelling = "hex(lower(substr(%1, -2) || ' ' || substr(%2, 1, 2)))";
+// before the space, the space, the first two after it, a missing one (of a shorter word) as a
+// space. Each character is spelled by its code point as LIKE reads it, so that bytes that are
+// not UTF-8 are spelled as the characters they match (a lone lead byte as U+FFFD).
+constexpr const char* spelling =
+    "hex(lower(char(coalesce(unicode(substr(%1, -2, 1)), 32), unicode(substr(%1, -1, 1))) || ' ' "
+    "|| char(unicode(%2), coalesce(unicode(substr(%2, 2, 1)), 32))))";
 
 std::string spelled(const std::string& before, const std::string& after) {
     std::string sql = spelling;
-    sql.replace(sql.find("%1"), 2, before);
-    sql.replace(sql.find("%2"), 2, after);
+    for (const auto& [mark, text] : {std::pair{"%1", &before}, std::pair{"%2", &after}}) {
+        for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at))
+            sql.replace(at, 2, *text);
+    }
     return sql;
 }
 

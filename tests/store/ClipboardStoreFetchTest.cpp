@@ -82,8 +82,10 @@ TEST_F(ClipboardStoreFetch, SearchMatchesContentPreviewSourceAndTypeByLike) {
         // The pattern keeps the untrimmed text.
         {" lead", {" leading"}},
         {"o W", {"Hello World"}},
-        // A line break is searched for, not taken as blank.
+        // A line break is searched for, not taken as blank; the preview shows it as a space.
         {"\n", {"two lines"}},
+        {"two lines", {"two lines"}},
+        {"llo there", {"hello there"}},
         {"missing", {}},
     };
     for (const auto& c : cases) {

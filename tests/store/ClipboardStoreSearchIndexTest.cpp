@@ -144,6 +144,11 @@ protected:
         // where its line break is a space.
         store->insertOrUpdate(std::string(40'000, 'y') + " tail of a mid-size one", "Editor");
         store->insertOrUpdate("the first line\nthe second line", "Editor");
+        // Bytes that are not UTF-8 beside a space, written by another program: LIKE reads a
+        // lone lead byte as U+FFFD and a lone trailing byte as the character of its value.
+        execute("INSERT INTO clipboard_items (content, content_hash, preview, first_copied_at, "
+                "last_copied_at) VALUES (CAST(x'636166E9206175206C61697420A92032303234' AS TEXT), "
+                "'latin', 'latin', 1700000000, 1700000000)");
         // Text read later in images, or read again, or gone; and a renewed copy of one.
         execute("UPDATE clipboard_items SET image_text = 'Invoice total due 会议纪要' WHERE id IN "
                 "(60, 2560, 3960);"
@@ -298,6 +303,8 @@ protected:
             "failed: zebra.yaml",
             "of a mid-size one",
             "first line the second",
+            "caf\uFFFD au lait",
+            "it \u00A9 2024",
             "tail of a long one",
             // The text read in images.
             "zebra.yaml",

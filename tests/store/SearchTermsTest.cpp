@@ -128,3 +128,46 @@ TEST(SearchTerms, ContainsComparesAsciiLettersInEitherCaseAndEverythingElseExact
         EXPECT_EQ(containsIgnoringAsciiCase(c.text, c.needle), c.contains);
     }
 }
+
+// LIKE reads a byte sequence that is not UTF-8 as some character that other bytes spell too; the
+// pre-check then leaves the decision to it, unless the run is ASCII, which only ASCII matches.
+TEST(SearchTerms, ThePreCheckComparesBytesOnlyWhereLikeReadsThemAsTheyAreSpelled) {
+    struct Case {
+        std::string text;
+        bool canonical;
+    };
+    const Case texts[] = {
+        {"plain", true},
+        {"Été 会议 🎉", true},
+        {"\xEF\xBF\xBD", true},
+        {"caf\xE9 au", false},
+        {"\xA9 2024", false},
+        {"\xC0\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xEF\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xE4\xB8", false},
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isCanonicalUtf8(c.text), c.canonical);
+    }
+    struct Run {
+        std::string text;
+        std::string needle;
+        bool mayHold;
+    };
+    const Run runs[] = {
+        {"Cafe au lait", "fe AU", true},
+        {"cafe au lait", "f\xEF\xBF\xBD a", false},
+        {"caf\xE9 au lait", "f\xEF\xBF\xBD a", true},
+        {"caf\xE9 au lait", "fe a", false},
+        {"\xA9 2024", "\xC2\xA9 2", true},
+        {"\xC2\xA9 2024", "\xEF\xBF\xBF", true},
+    };
+    for (const auto& c : runs) {
+        SCOPED_TRACE(c.text + " / " + c.needle);
+        EXPECT_EQ(mayHoldRun(c.text, c.needle), c.mayHold);
+    }
+}
