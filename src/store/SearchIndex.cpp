@@ -74,6 +74,16 @@ std::string passedOver(IndexState state) {
            "lowest FROM clipboard_search_progress)) ";
 }
 
+// An entry without a number put back meanwhile (an undone removal) where the numbering has yet
+// to come takes its number there.
+std::string leftToNumbering(IndexState state) {
+    if (state != IndexState::Numbering)
+        return {};
+    return " AND NOT (new.id < (SELECT lowest FROM clipboard_search_progress) AND "
+           "(new.last_copied_at, new.id) < (SELECT last_copied_at, id FROM "
+           "clipboard_copy_numbering))";
+}
+
 // A copy moves an entry to another key, so a copy back or a renewed copy indexes it anew. An
 // entry another program adds without a number takes the next one, and is indexed then.
 std::string triggerSchema(IndexState state) {
@@ -81,7 +91,8 @@ std::string triggerSchema(IndexState state) {
                               "new.last_copied_at OR old.copy_seq IS NOT new.copy_seq)";
     return "CREATE TRIGGER clipboard_search_insert AFTER INSERT ON clipboard_items BEGIN UPDATE "
            "clipboard_items SET copy_seq = " +
-           std::string(nextCopySequence) + " WHERE id = new.id AND new.copy_seq IS NULL; " +
+           std::string(nextCopySequence) + " WHERE id = new.id AND new.copy_seq IS NULL" +
+           leftToNumbering(state) + "; " +
            addToIndexes("new", onlyIndexed("new", state) + hasRecencyKey("new")) +
            "INSERT INTO clipboard_search_unindexed(id) SELECT new.id WHERE new.copy_seq IS NOT "
            "NULL AND " +

@@ -203,4 +203,33 @@ TEST_F(ClipboardStoreNumbering, ACopyAfterAClearingDuringTheNumberingListsAboveW
     }
 }
 
+// A removal undone while the numbering goes on brings the entries back where they were, and
+// those it has yet to come to take their numbers from it there.
+TEST_F(ClipboardStoreNumbering, AnUndoneRemovalTakesTheNumbersInTheOrderItHad) {
+    struct Case {
+        const char* name;
+        std::function<void(ClipboardStore&)> remove;
+    };
+    const Case cases[] = {
+        {"of one entry without a number", [](ClipboardStore& s) { s.deleteEntry(100); }},
+        {"of the whole history", [](ClipboardStore& s) { s.deleteAllUnpinned(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeOlderHistory();
+        openStore(IndexBuilding::ByCaller);
+        batch(300);
+        const std::vector<std::int64_t> order = olderOrder();
+        c.remove(*store);
+        ASSERT_TRUE(store->undoRemoval());
+        EXPECT_EQ(listed(), order);
+        finishTheBuild();
+        EXPECT_EQ(listed(), order);
+        EXPECT_EQ(query("SELECT id, copy_seq FROM clipboard_items ORDER BY id"),
+                  query("SELECT id, row_number() OVER (ORDER BY last_copied_at, id) FROM "
+                        "clipboard_items ORDER BY id"));
+        expectTheIndexInOrder();
+    }
+}
+
 } // namespace snipwell::testing
