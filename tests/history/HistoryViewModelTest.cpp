@@ -633,7 +633,7 @@ TEST_F(ViewModelTest, ARemovalCanBeUndoneWithinItsWindowAndIsFinalAfter) {
 
     viewModel->setUndoWindow(std::chrono::milliseconds(50));
     viewModel->clearAll();
-    QTRY_VERIFY(!viewModel->undoOffer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel->undoOffer(); }));
     EXPECT_FALSE(std::filesystem::exists(picture)) << "final at the end of the window";
     viewModel->undoRemoval();
     EXPECT_TRUE(store->fetchRecent(std::nullopt, 10).empty());

@@ -393,7 +393,9 @@ TEST_F(HistoryViewTest, DoubleClickCopiesTheCardItsFirstClickSelectedThoughItScr
     QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("entry 5").id);
     // The selection scrolls the card to the centre; the point now lies on the fifth card.
-    QTRY_COMPARE(shelf->horizontalScrollBar()->value(), shelf->centredScrollValue(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shelf->horizontalScrollBar()->value() == shelf->centredScrollValue(3);
+    })) << shelf->horizontalScrollBar()->value();
     ASSERT_EQ(shelf->rowAt(point), 4);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
     EXPECT_EQ(pasteboard.current().text, "entry 5");

@@ -356,7 +356,8 @@ TEST_F(HistoryWindowTest, EscapeThenShowReloadsAndFocusesTheField) {
     showWindow();
     EXPECT_EQ(viewModel->items().size(), 6u);
     EXPECT_EQ(viewModel->selectedItemId(), itemNamed("e5").id);
-    QTRY_COMPARE(controller->panel()->focusWidget(), static_cast<QWidget*>(field()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return controller->panel()->focusWidget() == static_cast<QWidget*>(field()); }));
 }
 
 TEST_F(HistoryWindowTest, EveryShowingStartsWithAnEmptyFieldAndTheWholeList) {
@@ -391,7 +392,8 @@ TEST_F(HistoryWindowTest, EveryHundredthOpeningChecksForUpdatesWhenTheLastCheckI
     showWindow();
     EXPECT_EQ(settings.integer(Preferences::historyWindowOpenCount), 100);
     EXPECT_TRUE(updateChecker.calls.empty()) << "show() does not wait for the check";
-    QTRY_COMPARE(updateChecker.calls, std::vector<bool>{false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updateChecker.calls == std::vector<bool>{false}; }))
+        << ::testing::PrintToString(updateChecker.calls);
 
     settings.setInteger(Preferences::historyWindowOpenCount, 199);
     settings.setDouble(Preferences::lastUpdateCheckAt, clock.now() - 86399);
@@ -426,7 +428,7 @@ TEST_F(HistoryWindowTest, EveryShowingHasTheSelectedCardWholeAndTheNewestBesideI
 
     // Scrolled far away, then hidden and shown again.
     viewModel->setSelectedItemId(viewModel->items()[7].id);
-    QTRY_VERIFY(wholeInView(7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wholeInView(7); }));
     controller->hide();
     showWindow();
     check("after scrolling away");
@@ -436,7 +438,8 @@ TEST_F(HistoryWindowTest, EveryShowingHasTheSelectedCardWholeAndTheNewestBesideI
     screens.screenList = {{{0, 0, 700, 900}, {0, 0, 700, 900}}};
     showWindow();
     ASSERT_EQ(controller->panel()->width(), 700);
-    QTRY_COMPARE(shelf->viewport()->width(), 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shelf->viewport()->width() == 700; }))
+        << shelf->viewport()->width();
     check("on a narrow screen");
 }
 
@@ -449,13 +452,13 @@ TEST_F(HistoryWindowTest, SelectingAFarCardScrollsItToTheCentre) {
     viewModel->setSelectedItemId(viewModel->items()[20].id);
     const int centred = shelf->centredScrollValue(20);
     EXPECT_GT(centred, 0);
-    QTRY_COMPARE(bar->value(), centred);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == centred; })) << bar->value();
     EXPECT_NEAR(shelf->cardRect(20).left() + 160, shelf->viewport()->width() / 2.0, 1);
 
     viewModel->setSelectedItemId(viewModel->items()[29].id);
-    QTRY_COMPARE(bar->value(), bar->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); })) << bar->value();
     viewModel->setSelectedItemId(viewModel->items()[0].id);
-    QTRY_COMPARE(bar->value(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 0; })) << bar->value();
 }
 
 // The text of an image is read some time after the image was recorded, often while the strip is
