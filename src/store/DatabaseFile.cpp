@@ -41,8 +41,9 @@ enum class Check {
 };
 
 // The reason the database cannot be used, or nothing when it passes the check (a check that
-// the file could not make, because another process holds a lock, counts as passed).
-std::optional<std::string> damage(sqlite3* db, Check how) {
+// the file could not make, because another process holds a lock, counts as passed; `made`
+// then stays false).
+std::optional<std::string> damage(sqlite3* db, Check how, bool& made) {
     Statement check(db, how == Check::Full ? "PRAGMA quick_check"
                                            : "SELECT count(*) FROM sqlite_master");
     if (!check.prepared())
@@ -50,6 +51,7 @@ std::optional<std::string> damage(sqlite3* db, Check how) {
     const int first = check.step();
     if (first != SQLITE_ROW)
         return isDamage(sqlite3_errcode(db)) ? std::optional(errorMessage(db)) : std::nullopt;
+    made = true;
     const std::string verdict = check.text(0);
     if (how == Check::Schema || verdict == "ok")
         return std::nullopt;
@@ -207,15 +209,16 @@ OpenedDatabase openDatabaseFile(const std::string& path, std::int64_t now) {
     // no database for a broken one of its own and empty it.
     std::optional<std::string> reason;
     const bool trusted = takeCleanEndMark(path);
+    bool checked = false;
     if (!isSymbolicLink(path) && !hasDatabaseHeader(path))
         reason = "file is not a database";
     else if (!openPrivately(path, opened.db))
         return opened;
     else
-        reason = damage(opened.db, trusted ? Check::Schema : Check::Full);
+        reason = damage(opened.db, trusted ? Check::Schema : Check::Full, checked);
     if (!reason) {
         opened.isOpen = true;
-        opened.checkedWhole = !trusted;
+        opened.checkedWhole = !trusted && checked;
         return opened;
     }
     if (opened.db)

@@ -392,6 +392,28 @@ TEST_F(DatabaseFileTest, ADatabaseLockedByAnotherProgramIsNotTakenForDamaged) {
     EXPECT_EQ(scalar("SELECT content FROM clipboard_items"), "kept");
 }
 
+// With a rollback journal, another program's exclusive lock keeps every reader out: the open's
+// check of every page is then not made, and is left to the check at idle.
+TEST_F(DatabaseFileTest, ACheckOfEveryPageThatALockKeptOutDoesNotCountAsMade) {
+    openStore().insertOrUpdate("kept", "App");
+    closeStore();
+    execute("PRAGMA journal_mode=DELETE");
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "free");
+        fs::remove(databaseFile() + "-closed");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &other), SQLITE_OK);
+        if (locked)
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const OpenedDatabase opened = openDatabaseFile(databaseFile(), 0);
+        EXPECT_TRUE(opened.isOpen);
+        EXPECT_EQ(opened.checkedWhole, !locked);
+        sqlite3_close(opened.db);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+}
+
 TEST_F(DatabaseFileTest, ADamagedFileThatCannotBeMovedStaysInUseAndEveryCaptureSaysSo) {
     fs::create_directories(dataFolder());
     writeBytes(databaseFile(), randomBytes(5000));
