@@ -8,7 +8,7 @@ clients are recorded."""
 
 import unittest
 
-from gnome_shell import OURS, GnomeSession, wait_for
+from gnome_shell import OURS, SHELL_START_TIMEOUT, GnomeSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through gnome_shell
 from harness import Clipboard
@@ -29,7 +29,8 @@ class GnomeCase(unittest.TestCase):
         self.app = self.session.app
         mark = self.session.mark()
         self.probe = self.session.add_user_shortcut("probe", "snipwell-probe", PROBE)
-        self.session.wait_grabbed(PROBE, mark)
+        # The plugin's first grabs come after its start, which a busy machine slows.
+        self.session.wait_grabbed(PROBE, mark, timeout=SHELL_START_TIMEOUT)
 
     def toggles(self, ended=False):
         """How many `snipwell --toggle` GNOME has started (with ended: has seen end)."""
