@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search of the history store at 10,000, 100,000 and 1,000,000 entries of realistic text:
-// queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss, and a phrase of
-// words that are each in most entries; a capture at 0,
-// 100,000 and 1,000,000 entries; and what the search index costs on disk. Each history is made
-// as a database from before the index and opened once, so the store's background build indexes
-// it and logs how long that took ("Search index built for N entries in S s"); the searches
-// start once it is built.
+// queries of 1, 2, 3 and 8 characters that hit often, hit rarely or miss, and a phrase of words
+// that are each in most entries; a capture at 0, 100,000 and 1,000,000 entries; and what the
+// search index costs on disk. Each history is made as a database from before the index and
+// opened once, so the store's background build indexes it and logs how long that took ("Search
+// index built for N entries in S s"); the searches start once it is built.
 #include "GeneratedHistory.h"
 #include "Utils/Graphemes.h"
 #include "Utils/SHA256Helper.h"
