@@ -123,7 +123,6 @@ class GnomeCase(unittest.TestCase):
         self.session.wait_grabbed("<Super><Shift>v", mark)
 
 
-
 class GnomeSessionTest(GnomeCase):
     def test_after_consent_a_real_press_toggles_a_new_hotkey_moves_it_and_off_removes_it(self):
         self.app.start()
