@@ -135,12 +135,15 @@ bool hasRecencyKeys(sqlite3* db) {
 }
 
 // Triggers made before the text read in images was kept do not index it, nor those made
-// before the boundaries of words were indexed.
+// before the boundaries of words were indexed, or spelled as they are now.
 bool indexesImageTextAndBoundaries(sqlite3* db) {
-    return singleNumber(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
-                            "'clipboard_search_update' AND sql LIKE '%image_text%' AND sql LIKE "
-                            "'%clipboard_search_boundaries%'")
-               .value_or(0) > 0;
+    Statement triggers(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                           "'clipboard_search_update' AND sql LIKE '%image_text%' AND instr(sql, "
+                           "?) > 0");
+    if (!triggers.prepared())
+        return false;
+    triggers.bindText(1, boundaryTerms("old"));
+    return triggers.step() == SQLITE_ROW && triggers.int64(0) > 0;
 }
 
 constexpr const char* dropIndex =

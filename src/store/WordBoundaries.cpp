@@ -10,13 +10,16 @@ namespace snipwell {
 
 namespace {
 
-// The one spelling of a boundary, for the rows and for the search: the last two characters
-// before the space, the space, the first two after it, a missing one (of a shorter word) as a
-// space. Each character is spelled by its code point as LIKE reads it, so that bytes that are
-// not UTF-8 are spelled as the characters they match (a lone lead byte as U+FFFD).
+// The one spelling of a boundary, for the rows and for the search: the code points of the last
+// two characters before the space and of the first two after it (0 for a missing one, of a
+// shorter word), in hexadecimal. A code point is the one LIKE reads, so that bytes that are not
+// UTF-8 are spelled as the characters they match (a lone lead byte as U+FFFD). Setting its bit
+// 5 folds the case of ASCII letters, as LIKE does, by arithmetic alone (SQL's lower() is
+// Unicode's in a build with ICU); the few other characters it folds together the LIKE tells
+// apart.
 constexpr const char* spelling =
-    "hex(lower(char(coalesce(unicode(substr(%1, -2, 1)), 32), unicode(substr(%1, -1, 1))) || ' ' "
-    "|| char(unicode(%2), coalesce(unicode(substr(%2, 2, 1)), 32))))";
+    "printf('%xg%xg%xg%x', unicode(substr(%1, -2, 1)) | 32, unicode(substr(%1, -1, 1)) | 32, "
+    "unicode(%2) | 32, unicode(substr(%2, 2, 1)) | 32)";
 
 std::string spelled(const std::string& before, const std::string& after) {
     std::string sql = spelling;

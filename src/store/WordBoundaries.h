@@ -25,8 +25,8 @@ constexpr const char* boundaryTable = "clipboard_search_boundaries";
 constexpr int boundaryIndexedCharacters = 1 << 15;
 constexpr const char* longTextTerm = "\"long\"";
 
-// The boundary table's schema: contentless, without positions, its terms the hexadecimal
-// spelling of each boundary in ASCII lower case.
+// The boundary table's schema: contentless, without positions, its terms the code points of
+// each boundary's characters.
 std::string boundaryTableSchema();
 
 // The SQL expression of the terms of a row's content, preview and image text; `row` is "new",

@@ -188,4 +188,28 @@ TEST_F(ClipboardStoreIndexBuild, AnIndexUnderCopyNumbersIsMadeAgainAndTheNumbers
     EXPECT_EQ(scalar("SELECT group_concat(id) FROM clipboard_search_unordered"), "50");
 }
 
+// An index whose triggers spell the boundaries of words otherwise holds terms no search asks
+// for: it is made again.
+TEST_F(ClipboardStoreIndexBuild, AnIndexOfBoundariesSpelledOtherwiseIsMadeAgain) {
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    EXPECT_EQ(found("entry 17."), std::vector<std::string>{"entry 17."});
+    closeStore();
+    std::string triggers;
+    for (const auto& row : query("SELECT sql FROM sqlite_master WHERE type = 'trigger'")) {
+        std::string sql = row[0];
+        for (auto at = sql.find("%xg"); at != std::string::npos; at = sql.find("%xg", at))
+            sql.replace(at, 3, "%x-");
+        triggers += sql + ";";
+    }
+    execute("DROP TRIGGER clipboard_search_insert; DROP TRIGGER clipboard_search_delete; DROP "
+            "TRIGGER clipboard_search_update; INSERT INTO "
+            "clipboard_search_boundaries(clipboard_search_boundaries) VALUES ('delete-all');" +
+            triggers);
+
+    openStore();
+    ASSERT_TRUE(waitForTheBuild());
+    EXPECT_EQ(found("entry 17."), std::vector<std::string>{"entry 17."});
+}
+
 } // namespace snipwell::testing
