@@ -2,10 +2,12 @@
 #include "../store/StoreTestSupport.h"
 #include "SyncTestSupport.h"
 
+#include "store/SearchIndex.h"
 #include "sync/HistoryMerge.h"
 #include "sync/StoreSyncedHistory.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,6 +212,56 @@ TEST_F(StoreSyncedHistoryTest, OwnRecordsKeepTheSumOfEveryDevicesCounts) {
     store->insertOrUpdate("both", "terminal");
     ASSERT_TRUE(history->applyOwn(copyRecord("both", baseTime + 2000, 1, RecordKind::Recopy)));
     EXPECT_EQ(shown(), (std::vector<std::string>{"both×5"}));
+}
+
+// Another device's copies while a history from before the copy numbers is numbered: a re-copy
+// of an entry without a number lists first, a copy of another's at an older time lists in its
+// second, and the numbering that goes on after them changes neither place.
+TEST_F(StoreSyncedHistoryTest, CopiesFromAnotherDeviceListInPlaceWhileTheHistoryIsNumbered) {
+    history.reset();
+    closeStore();
+    std::filesystem::remove_all(dataFolder());
+    std::filesystem::create_directories(dataFolder());
+    std::string sql =
+        "CREATE TABLE clipboard_items ( id INTEGER PRIMARY KEY AUTOINCREMENT, content "
+        "TEXT NOT NULL, content_hash TEXT NOT NULL UNIQUE, preview TEXT NOT NULL, "
+        "copy_count INTEGER NOT NULL DEFAULT 1, first_copied_at INTEGER NOT NULL, "
+        "last_copied_at INTEGER NOT NULL ); INSERT INTO clipboard_items (content, "
+        "content_hash, preview, first_copied_at, last_copied_at) VALUES ";
+    // Two entries to a second, from 1,700,000,000.
+    for (int i = 0; i < 40; ++i)
+        sql += std::string(i ? ", " : "") + "('old " + std::to_string(i) + "', '" +
+               hashOf("old " + std::to_string(i)) + "', 'old " + std::to_string(i) + "', " +
+               std::to_string(1'700'000'000 + i / 2) + ", " +
+               std::to_string(1'700'000'000 + i / 2) + ")";
+    execute(sql);
+    openStore(IndexBuilding::ByCaller);
+    history = std::make_unique<StoreSyncedHistory>(
+        databaseFile(), ownDevice,
+        [](const std::string&, const std::string&) { return std::optional<StoredPicture>(); });
+    applyFrom(deviceA, {copyRecord("old 3", baseTime + 100'000, 1, RecordKind::Recopy),
+                        copyRecord("from A", baseTime + 5'000)});
+    const std::vector<std::string> expected{
+        "old 3×2",  "old 39×1", "old 38×1", "old 37×1", "old 36×1", "old 35×1", "old 34×1",
+        "old 33×1", "old 32×1", "old 31×1", "old 30×1", "old 29×1", "old 28×1", "old 27×1",
+        "old 26×1", "old 25×1", "old 24×1", "old 23×1", "old 22×1", "old 21×1", "old 20×1",
+        "old 19×1", "old 18×1", "old 17×1", "old 16×1", "old 15×1", "old 14×1", "old 13×1",
+        "old 12×1", "from A×1", "old 11×1", "old 10×1", "old 9×1",  "old 8×1",  "old 7×1",
+        "old 6×1",  "old 5×1",  "old 4×1",  "old 2×1",  "old 1×1",  "old 0×1"};
+    EXPECT_EQ(shown(), expected);
+    sqlite3* db = nullptr;
+    sqlite3_open(databaseFile().c_str(), &db);
+    IndexBatch batch;
+    while ((batch = indexEntriesFromBefore(db, 10)).status == IndexBatch::Status::More) {
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(batch.status, IndexBatch::Status::Done) << batch.error;
+    EXPECT_EQ(shown(), expected);
+    // Through the index built under the numbers, where the copy at an older time is listed apart.
+    std::vector<std::string> found;
+    for (const ClipboardItem& item : store->fetchRecent("o", 100))
+        found.push_back(item.preview + "×" + std::to_string(item.copyCount));
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace
