@@ -37,12 +37,16 @@ std::string prefix(const std::string& column) {
 
 // The words of a text are the items of a JSON array made of its quoted form by closing and
 // opening a string at each space (no escape of JSON holds a space); each word is paired with
-// the next. A window, not a join, pairs them: json_each has no index on its keys.
+// the next. A window, not a join, pairs them: json_each has no index on its keys. Should a
+// version of SQLite refuse the array (for bytes that are not UTF-8, say), the text is indexed as
+// a long one, which every query of the boundaries finds, instead of failing the write.
 std::string termsOfText(const std::string& column) {
-    return "coalesce((SELECT group_concat(" + spelled("value", "next") +
-           ", ' ') FROM (SELECT value, lead(value) OVER (ORDER BY key) AS next FROM "
-           "json_each('[' || replace(json_quote(" +
-           prefix(column) + "), ' ', '\",\"') || ']')) WHERE next IS NOT NULL), '')";
+    const std::string words =
+        "'[' || replace(json_quote(" + prefix(column) + "), ' ', '\",\"') || ']'";
+    return "CASE WHEN json_valid(" + words + ") THEN coalesce((SELECT group_concat(" +
+           spelled("value", "next") +
+           ", ' ') FROM (SELECT value, lead(value) OVER (ORDER BY key) AS next FROM json_each(" +
+           words + ")) WHERE next IS NOT NULL), '') ELSE 'long' END";
 }
 
 std::string isLonger(const std::string& column) {
