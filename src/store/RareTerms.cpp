@@ -72,6 +72,8 @@ std::int64_t newestKey(sqlite3* db) {
 // one word stand together).
 std::optional<std::string> boundaryQuery(sqlite3* db, const SearchTerms& terms,
                                          const std::optional<Reach>& trigrams) {
+    if (terms.boundaries.empty())
+        return std::nullopt;
     const auto boundaries = fixedBoundaryTerms(db, terms.boundaries);
     const auto reach = boundaries.empty() ? std::nullopt : reachOf(db, boundaryTable, boundaries);
     if (!reach || !trigrams)
