@@ -210,6 +210,14 @@ class KWinSession:
             "shortcutKeys", f"array:string:{component},{name},{component},{name}"))]
         return codes[::4]
 
+    def leave_entry(self, component, name, key):
+        """An entry of kglobalaccel whose program has gone, keeping a key (Qt's key code), as
+        KDE's portal leaves one when a session closes."""
+        action = f"array:string:{component},{name},{component},{name}"
+        self.kglobalaccel("doRegister", action)
+        self.kglobalaccel("setShortcut", action, f"array:int32:{key}", "uint32:4")  # NoAutoloading
+        self.kglobalaccel("setInactive", action)
+
     def actions_on_key(self, key):
         """[component, shortcut, ...] of what kglobalaccel binds to a key (Qt's key code)."""
         return re.findall(r'string "([^"]*)"', self.kglobalaccel("action", f"int32:{key}"))

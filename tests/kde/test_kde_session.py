@@ -68,6 +68,11 @@ class KdeSession(unittest.TestCase):
         wait_for(lambda: not desktop.is_viewable(preferences), what="the preferences closed")
 
     def test_recorded_hotkeys_move_the_key_of_the_one_entry_and_real_presses_toggle(self):
+        # An earlier version named its entry after each session's handle token, and left the
+        # entries of closed sessions behind with their keys; the program has them forgotten.
+        self.session.leave_entry("snipwell_4", "toggle-history", META_SHIFT_B)
+        self.assertEqual(self.session.actions_on_key(META_SHIFT_B)[:2],
+                         ["snipwell_4", "toggle-history"])
         self.app.start()
         desktop = Desktop(self.session)
         self.app.wait_for_line("(preferred trigger SHIFT+LOGO+v, trigger Meta+Shift+V).")

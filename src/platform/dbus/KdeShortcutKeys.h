@@ -17,4 +17,9 @@ namespace snipwell {
 void forgetKdeShortcut(QDBusConnection bus, const QString& component, const QString& shortcut,
                        QObject* context, std::function<void()> then);
 
+// The same for the shortcut `shortcut` of every entry whose name `isForgotten` accepts, then
+// `then` once the service has forgotten them all (at once where it has none, or does not run).
+void forgetKdeShortcuts(QDBusConnection bus, std::function<bool(const QString&)> isForgotten,
+                        const QString& shortcut, QObject* context, std::function<void()> then);
+
 } // namespace snipwell

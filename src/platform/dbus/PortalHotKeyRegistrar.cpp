@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
+#include <QRegularExpression>
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ const QString shortcutId = QStringLiteral("toggle-history");
 // token that the first session of a run had before, so that the entry a desktop already keeps
 // for the program, with its key, stays the program's.
 const QString sessionToken = QStringLiteral("snipwell_1");
+
+// An entry that KDE's portal made for an earlier version's session of another token
+// ("snipwell_4"): it would keep its key, and no session uses it.
+bool isEarlierEntry(const QString& name) {
+    static const QRegularExpression earlier(QStringLiteral("^snipwell_[0-9]+$"));
+    return name != sessionToken && earlier.match(name).hasMatch();
+}
 // The portal may have to be started by the bus first.
 constexpr int portalQuestionTimeoutMs = 10000;
 
@@ -143,7 +151,12 @@ void PortalHotKeyRegistrar::usePortal() {
     // A slot of the message itself: Qt 6.4 matched no slot typed after the arguments.
     bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(onActivated(QDBusMessage)));
-    settle();
+    // The keys the earlier entries keep are free before the first session asks for one.
+    waiting = true;
+    forgetKdeShortcuts(bus, isEarlierEntry, shortcutId, this, [this] {
+        waiting = false;
+        settle();
+    });
 }
 
 void PortalHotKeyRegistrar::useFallback(FallbackReason reason) {

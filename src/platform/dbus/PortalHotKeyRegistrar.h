@@ -24,7 +24,8 @@ namespace snipwell {
 // through onBoundOtherwise). Each new registration binds in a new session, since a session
 // binds only once; every session has the same handle token, so that a desktop that keeps an
 // entry per token (KDE) keeps one for the program, and the old session is closed before the
-// new one opens. When the
+// new one opens. On KDE the entries an earlier version left under other tokens are forgotten
+// before the first session, and a changed combination has KDE forget the key it kept. When the
 // portal turns out not to offer global shortcuts, one log line says how to bind
 // `snipwell --toggle` instead, and the fallback (the X11 grab) takes every registration; so too
 // when the portal opens no session or binds nothing (a portal of another desktop answers so).
