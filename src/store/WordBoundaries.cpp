@@ -40,9 +40,8 @@ std::string prefix(const std::string& column) {
 // the next. A window, not a join, pairs them: json_each has no index on its keys. Should a
 // version of SQLite refuse the array (for bytes that are not UTF-8, say), the text is indexed as
 // a long one, which every query of the boundaries finds, instead of failing the write.
-std::string termsOfText(const std::string& column) {
-    const std::string words =
-        "'[' || replace(json_quote(" + prefix(column) + "), ' ', '\",\"') || ']'";
+std::string termsOfText(const std::string& text) {
+    const std::string words = "'[' || replace(json_quote(" + text + "), ' ', '\",\"') || ']'";
     return "CASE WHEN json_valid(" + words + ") THEN coalesce((SELECT group_concat(" +
            spelled("value", "next") +
            ", ' ') FROM (SELECT value, lead(value) OVER (ORDER BY key) AS next FROM json_each(" +
@@ -63,12 +62,17 @@ std::string boundaryTableSchema() {
 std::string boundaryTerms(const std::string& row) {
     const std::string content = row + ".content", preview = row + ".preview",
                       imageText = row + ".image_text";
-    // A preview inside the content matches only where the content does (most previews are its
-    // beginning), so a preview's boundaries are indexed only when it is not.
-    return termsOfText(content) + " || ' ' || CASE WHEN instr(" + prefix(content) + ", " + preview +
-           ") > 0 THEN '' ELSE " + termsOfText(preview) + " END || ' ' || " +
-           termsOfText(imageText) + " || CASE WHEN " + isLonger(content) + " OR " +
-           isLonger(preview) + " OR " + isLonger(imageText) + " THEN ' long' ELSE '' END";
+    // The texts are read as one, joined by line breaks: boundaries are at spaces, and a joined
+    // word changes only what no search can fix, the characters beyond the end or the start of
+    // a text. A preview inside the content matches only where the content does (most previews
+    // are its beginning), so it is read only when it is not. One reading of one text keeps the
+    // triggers short: every statement that writes the table compiles them.
+    const std::string texts = prefix(content) + " || char(10) || CASE WHEN instr(" +
+                              prefix(content) + ", " + preview + ") > 0 THEN '' ELSE " +
+                              prefix(preview) + " END || char(10) || coalesce(" +
+                              prefix(imageText) + ", '')";
+    return termsOfText(texts) + " || CASE WHEN " + isLonger(content) + " OR " + isLonger(preview) +
+           " OR " + isLonger(imageText) + " THEN ' long' ELSE '' END";
 }
 
 std::vector<std::string> fixedBoundaryTerms(sqlite3* db, const std::vector<Boundary>& boundaries) {
