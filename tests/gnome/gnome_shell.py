@@ -34,7 +34,7 @@ DCONF_SERVICE = Path("/usr/libexec/dconf-service")
 NEEDED = (Path("/usr/bin/gnome-shell"), MEDIA_KEYS, DCONF_SERVICE, Path("/usr/bin/Xvfb"),
           Path("/usr/bin/Xwayland"), Path("/usr/bin/xdotool"), Path("/usr/bin/wl-copy"),
           Path("/usr/bin/xclip"), Path("/usr/bin/xterm"), Path("/usr/bin/gsettings"),
-          Path("/usr/bin/dbus-monitor"))
+          Path("/usr/bin/dbus-monitor"), Path("/usr/bin/xev"))
 LIST_SCHEMA = "org.gnome.settings-daemon.plugins.media-keys"
 ENTRY_SCHEMA = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding"
 ENTRIES = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/"
@@ -47,8 +47,8 @@ def skip_reason():
     missing = [str(path) for path in NEEDED if not path.exists()]
     if missing:
         return ("the GNOME tier needs gnome-shell, gnome-settings-daemon, dconf-service, "
-                "xvfb, xwayland, xdotool, wl-clipboard, xclip, xterm, libglib2.0-bin and "
-                "dbus-bin; missing: " + ", ".join(missing))
+                "xvfb, xwayland, xdotool, wl-clipboard, xclip, xterm, x11-utils, "
+                "libglib2.0-bin and dbus-bin; missing: " + ", ".join(missing))
     return None
 
 
@@ -301,11 +301,12 @@ class GnomeSession:
         text = self.command_log.read_text() if self.command_log.exists() else ""
         return text.splitlines()
 
-    def press(self, *keys):
-        """Real key presses: keys typed on the Xvfb reach the shell's own keyboard. The
-        pointer is put inside the shell's output first, which takes the keys then."""
+    def press(self, *keys, delay_ms=30):
+        """Real key presses, delay_ms apart: keys typed on the Xvfb reach the shell's own
+        keyboard. The pointer is put inside the shell's output first, which takes the keys
+        then."""
         self.outer.run(["xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT // 2 - 200),
-                        "key", "--delay", "30", *keys])
+                        "key", "--delay", str(delay_ms), *keys])
 
     def click(self, x, y):
         """A real click at (x, y) of the shell's output."""

@@ -6,12 +6,13 @@ removes it; with an X11 window in front, where the program's own X11 grab is liv
 press toggles the strip once, on GNOME's Wayland and on GNOME on X11; copies of Wayland and X11
 clients are recorded."""
 
+import subprocess
 import unittest
 
 from gnome_shell import OURS, SHELL_START_TIMEOUT, GnomeSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through gnome_shell
-from harness import Clipboard
+from harness import Clipboard, OutputLines
 
 TOGGLE = "--toggle"
 PROBE = "<Super><Shift>p"  # a shortcut of the user's own, which only notes that it ran
@@ -113,6 +114,27 @@ class GnomeCase(unittest.TestCase):
             wait_for(takes_keys, what="the terminal to take the keys")
         return to_front
 
+    def mapping_changes(self, window):
+        """Watches window with xev; returns a function that lists its MapNotify and
+        UnmapNotify since. The watch has begun when this returns: a property set on the
+        window afterwards has been seen."""
+        watch = subprocess.Popen(["xev", "-id", window, "-event", "structure", "-event",
+                                  "property"], env=self.session.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                 bufsize=1)
+        self.session.processes.append(watch)
+        lines = OutputLines(watch.stdout)
+
+        def seen(name):
+            return [line.split()[0] for line in lines() if line.startswith(name)]
+
+        def marked():
+            self.session.run(["xprop", "-id", window, "-f", "SNIPWELL_TEST_MARK", "8s", "-set",
+                              "SNIPWELL_TEST_MARK", "1"])
+            return seen("PropertyNotify")
+        wait_for(marked, what="xev to watch the window")
+        return lambda: seen(("MapNotify", "UnmapNotify"))
+
     def start_consented(self):
         """The program, started in the background with the switch on; once GNOME has grabbed
         its key."""
@@ -192,6 +214,25 @@ class GnomeSessionTest(GnomeCase):
         self.session.press("super+shift+v")
         desktop.wait_history_visible(True)
         self.assertEqual(self.toggles(), PRESSES)
+
+    def test_with_the_grab_alone_two_quick_presses_show_the_strip_then_hide_it(self):
+        # No GNOME shortcut: the program's X11 grab alone takes the key. Under XWayland the
+        # key's release does not always reach the grab, and a second press a moment later is
+        # the user's, not the key's repeat.
+        self.app.start()
+        desktop = Desktop(self.session)
+        desktop.wait_history_visible(True)
+        strip = desktop.history_window()
+        to_front = self.terminal(desktop)
+        changes = self.mapping_changes(strip)
+        for _ in range(PRESSES):
+            self.hide_strip(desktop)
+            to_front()
+            before = len(changes())
+            self.session.press("super+shift+v", "super+shift+v", delay_ms=200)
+            wait_for(lambda: changes()[before:] == ["MapNotify", "UnmapNotify"],
+                     what="the strip shown, then hidden")
+        self.assertEqual(self.toggles(), 0)
 
     def test_copies_of_a_wayland_client_and_of_an_x11_client_are_recorded(self):
         self.app.start(args=["--background"]).wait_monitoring()

@@ -21,6 +21,11 @@ void X11AutoRepeat::released(std::uint32_t keycode, std::uint32_t time) {
     releasedAt = time;
 }
 
+void X11AutoRepeat::seenUp(std::uint32_t keycode) {
+    if (keycode == heldKeycode)
+        heldKeycode = 0;
+}
+
 void X11AutoRepeat::reset() {
     *this = X11AutoRepeat();
 }

@@ -5,11 +5,14 @@
 #include "platform/x11/XcbHelpers.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace snipwell {
 
@@ -27,6 +30,8 @@ constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
 constexpr std::uint16_t capsLockMask = XCB_MOD_MASK_LOCK;
 constexpr std::uint16_t lockVariants[] = {0, numLockMask, capsLockMask, numLockMask | capsLockMask};
 constexpr std::uint16_t keyModifierBits = 0xff;
+// How often the state of a held grabbed key is read: well below the time between two taps.
+constexpr int keyStatePollMs = 20;
 
 std::uint16_t x11Modifiers(std::uint32_t carbon) {
     std::uint16_t mask = 0;
@@ -58,6 +63,7 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(xcb_connection_t* connection, std::uint32
     : connection(connection), root(root) {}
 
 X11HotKeyRegistrar::~X11HotKeyRegistrar() {
+    stopWatchingKeyState();
     for (const auto& [handle, grabs] : hotKeys)
         ungrab(grabs);
     if (filterInstalled && QCoreApplication::instance())
@@ -118,6 +124,7 @@ void X11HotKeyRegistrar::unregisterEventHotKey(Handle hotKey) {
         return;
     ungrab(found->second);
     hotKeys.erase(found);
+    stopWatchingKeyState();
     autoRepeat.reset();
 }
 
@@ -152,9 +159,12 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto type = event->response_type & ~0x80;
     if (type == XCB_KEY_RELEASE) {
+        // Wherever it is delivered: under XWayland the grab can end before the key comes up
+        // (a window of ours that takes the keyboard gets the release instead of the root).
         const auto* release = static_cast<const xcb_key_release_event_t*>(message);
-        if (release->event == root)
-            autoRepeat.released(release->detail, release->time);
+        autoRepeat.released(release->detail, release->time);
+        if (release->detail == watchedKeycode)
+            stopWatchingKeyState();
         return false;
     }
     if (type != XCB_KEY_PRESS)
@@ -162,9 +172,53 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->event != root || !matches(press->detail, press->state))
         return false;
-    if (autoRepeat.isNewPress(press->detail, press->time))
+    const bool isNew = autoRepeat.isNewPress(press->detail, press->time);
+    watchKeyState(press->detail);
+    if (isNew)
         deliverPress();
     return true;
+}
+
+void X11HotKeyRegistrar::watchKeyState(std::uint8_t keycode) {
+    if (keycode != watchedKeycode)
+        stopWatchingKeyState();
+    watchedKeycode = keycode;
+    if (!keyStateTimer) {
+        keyStateTimer = std::make_unique<QTimer>();
+        keyStateTimer->setInterval(keyStatePollMs);
+        QObject::connect(keyStateTimer.get(), &QTimer::timeout, [this] { pollKeyState(); });
+    }
+    if (!keyStateTimer->isActive())
+        keyStateTimer->start();
+}
+
+void X11HotKeyRegistrar::pollKeyState() {
+    if (keyStateRequest) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(connection, *keyStateRequest, &reply, &error))
+            return; // Not answered yet: looked for again at the next tick.
+        keyStateRequest.reset();
+        std::free(error);
+        const auto keymap = owned(static_cast<xcb_query_keymap_reply_t*>(reply));
+        const bool down = keymap && (keymap->keys[watchedKeycode / 8] >> (watchedKeycode % 8)) & 1;
+        if (keymap && !down) {
+            autoRepeat.seenUp(watchedKeycode);
+            stopWatchingKeyState();
+            return;
+        }
+    }
+    keyStateRequest = xcb_query_keymap(connection).sequence;
+    xcb_flush(connection);
+}
+
+void X11HotKeyRegistrar::stopWatchingKeyState() {
+    if (keyStateTimer)
+        keyStateTimer->stop();
+    if (keyStateRequest)
+        xcb_discard_reply(connection, *keyStateRequest);
+    keyStateRequest.reset();
+    watchedKeycode = 0;
 }
 
 void X11HotKeyRegistrar::deliverPress() {

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class QTimer;
 struct xcb_connection_t;
 
 namespace snipwell {
@@ -47,6 +50,9 @@ private:
     bool matches(std::uint8_t keycode, std::uint16_t state) const;
     void ungrab(const std::vector<Grab>& grabs);
     void deliverPress();
+    void watchKeyState(std::uint8_t keycode);
+    void pollKeyState();
+    void stopWatchingKeyState();
 
     xcb_connection_t* connection = nullptr;
     // An xcb window; 0 (XCB_WINDOW_NONE) for none.
@@ -57,6 +63,12 @@ private:
     bool filterInstalled = false;
     // So that a held-down hotkey counts as one press, not as a press per repeat.
     X11AutoRepeat autoRepeat;
+    // While a grabbed key is down, its state is read from the server in turn (a request, then
+    // its reply at a later tick), so that a release sent to another client is noticed too.
+    std::unique_ptr<QTimer> keyStateTimer;
+    std::uint8_t watchedKeycode = 0;
+    // The sequence number of the keymap request awaiting its reply.
+    std::optional<unsigned int> keyStateRequest;
 };
 
 } // namespace snipwell

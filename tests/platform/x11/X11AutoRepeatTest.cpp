@@ -13,17 +13,23 @@ namespace {
 constexpr std::uint32_t keyV = 55;
 constexpr std::uint32_t keyB = 56;
 
+enum class Seen { press, release, stateUp };
+
 struct KeyEvent {
-    bool isPress;
+    Seen what;
     std::uint32_t keycode;
     std::uint32_t time;
 };
 
 KeyEvent press(std::uint32_t keycode, std::uint32_t time) {
-    return {true, keycode, time};
+    return {Seen::press, keycode, time};
 }
 KeyEvent release(std::uint32_t keycode, std::uint32_t time) {
-    return {false, keycode, time};
+    return {Seen::release, keycode, time};
+}
+// The keyboard's state read from the server shows the key up (its release went elsewhere).
+KeyEvent stateUp(std::uint32_t keycode) {
+    return {Seen::stateUp, keycode, 0};
 }
 
 struct RepeatCase {
@@ -52,13 +58,21 @@ TEST(X11AutoRepeat, CountsAHeldKeyAsOnePressAndEveryRealPressAsItsOwn) {
         {"held across the wrap of the server clock",
          {press(keyV, nearWrap), release(keyV, 5), press(keyV, 5), release(keyV, 40)},
          1},
+        {"two taps whose releases went to another client, told by the keyboard's state",
+         {press(keyV, 100), stateUp(keyV), press(keyV, 400), stateUp(keyV), press(keyV, 700)},
+         3},
+        {"held with detectable auto-repeat while another key comes up",
+         {press(keyV, 100), stateUp(keyB), press(keyV, 760), press(keyV, 800)},
+         1},
     };
     for (const auto& [what, events, newPresses] : cases) {
         X11AutoRepeat autoRepeat;
         int counted = 0;
         for (const auto& event : events) {
-            if (!event.isPress)
+            if (event.what == Seen::release)
                 autoRepeat.released(event.keycode, event.time);
+            else if (event.what == Seen::stateUp)
+                autoRepeat.seenUp(event.keycode);
             else if (autoRepeat.isNewPress(event.keycode, event.time))
                 ++counted;
         }
