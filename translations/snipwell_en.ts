@@ -501,6 +501,10 @@ Press %1 to open the history</translation>
         <source>桌面实际用 %1 打开历史记录。要换成上面的快捷键，请在桌面的键盘快捷键设置中修改 Snipwell 的快捷键。</source>
         <translation>The desktop opens the history with %1. To use the hotkey above instead, change Snipwell&apos;s shortcut in the desktop&apos;s keyboard shortcut settings.</translation>
     </message>
+    <message>
+        <source>桌面没有给打开历史记录分配按键，这个快捷键可能已被桌面的其他快捷键占用。请换一个，或在桌面的键盘快捷键设置中为 Snipwell 设置按键。</source>
+        <translation>The desktop gave no key to opening the history; this hotkey may be taken by another of the desktop&apos;s shortcuts. Choose another, or set a key for Snipwell in the desktop&apos;s keyboard shortcut settings.</translation>
+    </message>
 </context>
 <context>
     <name>snipwell::ImageTextSwitch</name>

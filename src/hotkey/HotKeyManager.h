@@ -41,8 +41,8 @@ public:
     // The combination as the desktop names it ("Super+Shift+V") when the last registration was
     // refused because another program holds it.
     const std::optional<std::string>& takenHotKey() const { return taken; }
-    // The desktop's name of the combination it binds instead of the registered one ("Meta+C"),
-    // when the registrar reported one for the current registration.
+    // The desktop's name of the combination it binds instead of the registered one ("Meta+C",
+    // empty for none), when the registrar reported one for the current registration.
     const std::optional<std::string>& desktopBinding() const { return boundOtherwise; }
 
 private:

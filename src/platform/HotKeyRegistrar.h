@@ -31,8 +31,8 @@ public:
     // Called when a registration answered with noErr is refused later; it is then gone.
     std::function<void(Handle hotKey, Status status)> onRefusedLater;
     // Called when the desktop binds a registration to another combination than the one asked
-    // for, with the desktop's name of the one it binds ("Meta+Shift+V"); presses of that one
-    // then reach the handler.
+    // for, with the desktop's name of the one it binds ("Meta+Shift+V", empty when it names
+    // none); presses of that one then reach the handler.
     std::function<void(Handle hotKey, const std::string& boundAs)> onBoundOtherwise;
 
     // On success stores the handler's handle in `handler`.

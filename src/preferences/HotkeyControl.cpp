@@ -43,7 +43,10 @@ ShortcutRecorderView* HotkeyControl::recorderView() const {
 
 void HotkeyControl::showState(const HotkeyState& state) {
     taken->setVisible(state.taken);
-    if (state.desktopBinding)
+    if (state.desktopBinding && state.desktopBinding->empty())
+        desktop->setText(tr("桌面没有给打开历史记录分配按键，这个快捷键可能已被桌面的其他快捷键"
+                            "占用。请换一个，或在桌面的键盘快捷键设置中为 Snipwell 设置按键。"));
+    else if (state.desktopBinding)
         desktop->setText(tr("桌面实际用 %1 打开历史记录。要换成上面的快捷键，请在桌面的键盘"
                             "快捷键设置中修改 Snipwell 的快捷键。")
                              .arg(QString::fromStdString(*state.desktopBinding)));

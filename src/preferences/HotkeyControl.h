@@ -21,7 +21,8 @@ class ShortcutRecorderView;
 struct HotkeyState {
     // Another program holds the stored combination.
     bool taken = false;
-    // The desktop's name of the combination it binds instead of the stored one.
+    // The desktop's name of the combination it binds instead of the stored one (empty when it
+    // binds none).
     std::optional<std::string> desktopBinding;
 };
 

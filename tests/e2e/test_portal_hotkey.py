@@ -32,11 +32,13 @@ class FakePortal:
     """tools/fake_portal.py on the session's bus: the portal itself, or (through_frontend) a
     backend behind Debian's own frontend, which the program then talks to."""
 
-    def __init__(self, session, through_frontend=False, registers="bind", keeps=False):
+    def __init__(self, session, through_frontend=False, registers="bind", keeps=False,
+                 no_trigger=False):
         self.env = session.x.env
         self.destination = BACKEND_NAME if through_frontend else "org.freedesktop.portal.Desktop"
         args = [SYSTEM_PYTHON, str(FAKE_PORTAL), "--registers", registers]
         args += ["--keeps"] if keeps else []
+        args += ["--no-trigger"] if no_trigger else []
         args += ["--backend"] if through_frontend else []
         self.process = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -115,8 +117,9 @@ class PortalHotkey(unittest.TestCase):
     # CreateSession names ("create", as KDE's portal).
     registers = "bind"
 
-    def start_portal(self, session, registers=None, keeps=False):
-        return FakePortal(session, self.through_frontend, registers or self.registers, keeps)
+    def start_portal(self, session, registers=None, keeps=False, no_trigger=False):
+        return FakePortal(session, self.through_frontend, registers or self.registers, keeps,
+                          no_trigger)
 
     def test_the_hotkey_is_bound_through_the_portal_and_toggles_the_window(self):
         with Session(bus=True) as s:
@@ -193,6 +196,24 @@ class PortalHotkey(unittest.TestCase):
             desktop.wait_history_visible(True)
             portal.activate(first["session"])
             portal.activate(first["session"])
+            desktop.wait_history_visible(False)
+
+    def test_a_portal_that_names_no_key_is_believed_and_said_so(self):
+        with Session(bus=True) as s:
+            portal = self.start_portal(s, no_trigger=True)
+            s.app.start(extra_env=WAYLAND).wait_ready()
+            desktop = Desktop(s)
+            [bind] = portal.wait_binds(1)
+            s.app.wait_for_line("[GlobalShortcuts] The hotkey is bound through the desktop "
+                                "portal (preferred trigger SHIFT+LOGO+v).")
+            s.app.wait_for_line(
+                "[GlobalShortcuts] The desktop names no key for the history: the hotkey chosen "
+                "may be one of its other shortcuts. Record another, or give \"snipwell_1\" a key "
+                "in the desktop's keyboard settings.")
+            # The shortcut stays the portal's: no X11 grab, and an activation still toggles.
+            self.assertTrue(grab_is_free(s))
+            desktop.wait_history_visible(True)
+            portal.activate(bind["session"])
             desktop.wait_history_visible(False)
 
     def test_without_the_portal_the_log_says_how_to_bind_a_shortcut_and_the_grab_stays(self):

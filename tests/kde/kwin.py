@@ -208,7 +208,7 @@ class KWinSession:
         sequence of four of which the first is the key (the others 0)."""
         codes = [int(code) for code in re.findall(r"int32 (-?\d+)", self.kglobalaccel(
             "shortcutKeys", f"array:string:{component},{name},{component},{name}"))]
-        return codes[::4]
+        return [code for code in codes[::4] if code]
 
     def leave_entry(self, component, name, key):
         """An entry of kglobalaccel whose program has gone, keeping a key (Qt's key code), as

@@ -269,6 +269,10 @@ TEST_F(PreferencesViewTest, TheKeyTheDesktopBindsInsteadIsSaidBelowTheRecorderWi
     EXPECT_GE(shown.top(), recorder.bottom()) << "below the recorder";
     EXPECT_LE(shown.right(), view->width());
     EXPECT_GE(shown.height(), note->heightForWidth(shown.width())) << "nothing cut off";
+    view->showHotkeyState({.taken = false, .desktopBinding = ""});
+    EXPECT_EQ(note->text(),
+              QStringLiteral("桌面没有给打开历史记录分配按键，这个快捷键可能已被桌面的其他快捷键"
+                             "占用。请换一个，或在桌面的键盘快捷键设置中为 Snipwell 设置按键。"));
     // Another program holding the stored combination is what the user is to act on first.
     view->showHotkeyState({.taken = true, .desktopBinding = "Meta+Shift+V"});
     EXPECT_FALSE(note->isVisible());

@@ -5,12 +5,12 @@
 #include "platform/dbus/KdeShortcutKeys.h"
 #include "platform/dbus/PortalHotKeys.h"
 #include "platform/dbus/PortalRequest.h"
+#include "platform/dbus/PortalShortcutList.h"
 #include "platform/dbus/PortalShortcutTrigger.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QRegularExpression>
 
@@ -44,63 +44,6 @@ bool isEarlierEntry(const QString& name) {
 // The portal may have to be started by the bus first.
 constexpr int portalQuestionTimeoutMs = 10000;
 
-// One element of the portal's shortcut lists, a(sa{sv}).
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-} // namespace snipwell
-
-Q_DECLARE_METATYPE(snipwell::PortalShortcut)
-
-namespace snipwell {
-
-namespace {
-
-// The session handle of a CreateSession answer: an object path, though some portals send it
-// as a string.
-QString sessionHandle(const QVariantMap& results) {
-    const QVariant handle = results.value(QStringLiteral("session_handle"));
-    if (handle.canConvert<QDBusObjectPath>())
-        return handle.value<QDBusObjectPath>().path();
-    return handle.toString();
-}
-
-// What the desktop says the trigger of the program's shortcut is, for the log ("Meta+Shift+V",
-// empty when it says nothing); nothing when its answer does not list the shortcut, which a
-// desktop that registered it would (KDE's portal answers every call, listing only the shortcuts
-// it registered).
-std::optional<std::string> boundTrigger(const QVariantMap& results) {
-    const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
-    if (!shortcuts.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const auto bound = qdbus_cast<QList<PortalShortcut>>(shortcuts.value<QDBusArgument>());
-    for (const PortalShortcut& shortcut : bound) {
-        if (shortcut.id == shortcutId)
-            return shortcut.properties.value(QStringLiteral("trigger_description"))
-                .toString()
-                .toStdString();
-    }
-    return std::nullopt;
-}
-
 // The program's one shortcut, the combination as its preferred trigger when it has one.
 QList<PortalShortcut> wantedShortcuts(const std::optional<std::string>& trigger) {
     QVariantMap properties{
@@ -116,8 +59,7 @@ QList<PortalShortcut> wantedShortcuts(const std::optional<std::string>& trigger)
 PortalHotKeyRegistrar::PortalHotKeyRegistrar(QDBusConnection bus,
                                              std::unique_ptr<HotKeyRegistrar> fallback)
     : bus(std::move(bus)), fallback(std::move(fallback)) {
-    qDBusRegisterMetaType<PortalShortcut>();
-    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    registerPortalShortcutTypes();
     askForPortal();
 }
 
@@ -290,7 +232,7 @@ void PortalHotKeyRegistrar::createSession(const Registration& wanted) {
                                 std::to_string(response) + ")");
                 return useFallback(FallbackReason::portalFailed);
             }
-            session = sessionHandle(results);
+            session = portalSessionHandle(results);
             sessionFor = wanted.handle;
             if (!isCurrent(wanted.handle)) {
                 // The hotkey changed or was released meanwhile.
@@ -319,7 +261,7 @@ void PortalHotKeyRegistrar::bindInSession(const Registration& wanted) {
                                 std::to_string(response) + ")");
                 return useFallback(FallbackReason::portalFailed);
             }
-            const auto bound = boundTrigger(results);
+            const auto bound = portalBoundTrigger(results, shortcutId);
             if (!bound)
                 return useFallback(FallbackReason::shortcutNotListed);
             believeBinding(wanted, trigger, *bound);
@@ -334,11 +276,17 @@ void PortalHotKeyRegistrar::believeBinding(const Registration& wanted,
                                            const std::string& bound) {
     portalLog.info("The hotkey is bound through the desktop portal (preferred trigger " +
                    preferred.value_or("none") + (bound.empty() ? "" : ", trigger " + bound) + ").");
-    if (bound.empty() || portalTriggerNames(bound, wanted.keyCode, wanted.modifiers))
+    if (portalTriggerNames(bound, wanted.keyCode, wanted.modifiers))
         return;
-    portalLog.info("The desktop keeps " + bound + " for the history instead of the hotkey " +
-                   "chosen; to change it, change the shortcut of \"" + sessionToken.toStdString() +
-                   "\" in the desktop's keyboard settings.");
+    const std::string entry = "\"" + sessionToken.toStdString() + "\"";
+    if (bound.empty())
+        portalLog.info("The desktop names no key for the history: the hotkey chosen may be one of "
+                       "its other shortcuts. Record another, or give " +
+                       entry + " a key in the desktop's keyboard settings.");
+    else
+        portalLog.info("The desktop keeps " + bound + " for the history instead of the hotkey " +
+                       "chosen; to change it, change the shortcut of " + entry +
+                       " in the desktop's keyboard settings.");
     if (onBoundOtherwise)
         onBoundOtherwise(wanted.handle, bound);
 }

@@ -15,7 +15,8 @@ those CreateSession's options name, as KDE Plasma 5.27's portal does, which answ
 BindShortcuts without registering anything more; "nothing" none, answering success with an
 empty list. With --keeps, the first trigger a session handle was bound to stays that handle's
 in later sessions, and their answers say so, as KDE's portal keeps the key of the entry it
-makes per handle token. Both offer a test interface to press a shortcut of a session (delivered only when
+makes per handle token; with --no-trigger they name none (an empty trigger description), as a
+desktop that binds the shortcut to no key does. Both offer a test interface to press a shortcut of a session (delivered only when
 registered). With --refuse create (or --refuse bind), that call is answered with response 2,
 as a portal without a shortcut session to offer answers (KDE's portal under another desktop).
 Every call is reported on
@@ -43,6 +44,7 @@ TEST = "app.snipwell.test.FakePortal"
 REGISTERS = "bind"
 # Session handle -> the trigger its first session was bound to (with --keeps).
 KEPT = None
+NO_TRIGGER = False
 
 
 def report(event, **fields):
@@ -191,7 +193,7 @@ def bound_shortcuts(shortcuts, session_path):
     """BindShortcuts' results: each shortcut with the preferred trigger as the one bound (with
     --keeps, the one the handle's first session was bound to)."""
     def trigger(props):
-        preferred = props.get("preferred_trigger", "")
+        preferred = "" if NO_TRIGGER else props.get("preferred_trigger", "")
         return preferred if KEPT is None else KEPT.setdefault(session_path, preferred)
     return dbus.Array([dbus.Struct((id_, dbus.Dictionary(
         {"description": props.get("description", ""),
@@ -264,7 +266,8 @@ class Backend(dbus.service.Object):
 
 
 def main():
-    global REGISTERS, KEPT
+    global REGISTERS, KEPT, NO_TRIGGER
+    NO_TRIGGER = "--no-trigger" in sys.argv
     arguments = sys.argv[1:]
     if "--registers" in arguments:
         REGISTERS = arguments[arguments.index("--registers") + 1]
