@@ -85,6 +85,8 @@ void HistoryViewModel::setKeptCount(std::int64_t count) {
 }
 
 void HistoryViewModel::countKept() {
+    if (searchWorker)
+        return searchWorker->count(++latestCount);
     setKeptCount(history ? history->entryCount() : 0);
 }
 
@@ -132,13 +134,18 @@ void HistoryViewModel::search() {
 
 void HistoryViewModel::searchInBackground(const std::string& databaseFile) {
     searchWorker.reset();
-    searchWorker =
-        std::make_unique<SearchWorker>(databaseFile, fetchLimit, this,
-                                       [self = QPointer<HistoryViewModel>(this)](
-                                           std::uint64_t serial, std::vector<ClipboardItem> items) {
-                                           if (self)
-                                               self->answerArrived(serial, std::move(items));
-                                       });
+    const QPointer<HistoryViewModel> self(this);
+    searchWorker = std::make_unique<SearchWorker>(
+        databaseFile, fetchLimit, this,
+        [self](std::uint64_t serial, std::vector<ClipboardItem> items) {
+            if (self)
+                self->answerArrived(serial, std::move(items));
+        },
+        [self](std::uint64_t serial, std::int64_t entries) {
+            // An older count may come after a change the model counted itself.
+            if (self && serial == self->latestCount)
+                self->setKeptCount(entries);
+        });
 }
 
 void HistoryViewModel::changeInBackground(ChangePoster post) {
@@ -320,6 +327,8 @@ void HistoryViewModel::deleteItem(std::int64_t id) {
     std::vector<ClipboardItem> rest = itemList;
     rest.erase(rest.begin() + (found - itemList.begin()));
     ++latestRequest;
+    // A count asked before it no longer holds.
+    ++latestCount;
     setKeptCount(std::max<std::int64_t>(keptEntries - 1, 0));
     setItems(std::move(rest));
     setSelectedItemId(neighbour);
@@ -357,6 +366,7 @@ void HistoryViewModel::clearAll() {
     if (choice == ClearChoice::Cancel)
         return;
     const std::int64_t before = keptEntries;
+    ++latestCount;
     setKeptCount(choice == ClearChoice::KeepPinned ? pinned : 0);
     std::vector<ClipboardItem> left;
     if (choice == ClearChoice::KeepPinned)

@@ -74,8 +74,8 @@ public:
     // With searchInBackground() a non-empty text is searched on another thread and the list
     // changes when its answer comes, unless a newer search or a refresh came first.
     void search();
-    // From now on searches run on a thread of their own, over their own connection to this
-    // database file.
+    // From now on searches, and the counts of the entries kept, run on a thread of their own,
+    // over their own connection to this database file.
     void searchInBackground(const std::string& databaseFile);
 
     // A change of the history the user asked for: a copy count, a delete, a pin, a clear.
@@ -192,6 +192,8 @@ private:
     std::optional<std::int64_t> selectedId;
     // Grows with every reload asked for; an answer to an older one is dropped.
     std::uint64_t latestRequest = 0;
+    // The newest count asked of the search worker.
+    std::uint64_t latestCount = 0;
     // The request whose answer, from the search worker, the list waits for; stale once a newer
     // request is made.
     std::uint64_t awaitedRequest = 0;

@@ -7,9 +7,10 @@
 
 namespace snipwell {
 
-SearchWorker::SearchWorker(std::string databaseFile, long limit, QObject* context, Answer onAnswer)
+SearchWorker::SearchWorker(std::string databaseFile, long limit, QObject* context, Answer onAnswer,
+                           Counted onCounted)
     : databaseFile(std::move(databaseFile)), limit(limit), context(context),
-      onAnswer(std::move(onAnswer)) {
+      onAnswer(std::move(onAnswer)), onCounted(std::move(onCounted)) {
     thread = std::thread([this] { run(); });
 }
 
@@ -35,6 +36,28 @@ void SearchWorker::start(std::uint64_t serial, std::string query) {
     wake.notify_one();
 }
 
+void SearchWorker::count(std::uint64_t serial) {
+    {
+        std::lock_guard lock(mutex);
+        pendingCount = serial;
+    }
+    wake.notify_one();
+}
+
+void SearchWorker::countEntries(std::unique_lock<std::mutex>& lock, HistoryReader& counting) {
+    const std::uint64_t serial = *pendingCount;
+    pendingCount.reset();
+    lock.unlock();
+    const std::int64_t entries = counting.entryCount();
+    lock.lock();
+    // A count that the end interrupted says nothing.
+    if (stopping || !onCounted)
+        return;
+    QMetaObject::invokeMethod(
+        context, [counted = onCounted, serial, entries] { counted(serial, entries); },
+        Qt::QueuedConnection);
+}
+
 void SearchWorker::run() {
     // The connection belongs to this thread from its opening to its closing.
     HistoryReader ownReader(databaseFile);
@@ -46,9 +69,14 @@ void SearchWorker::run() {
         Request request;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || pending; });
+            wake.wait(lock, [this] { return stopping || pending || pendingCount; });
             if (stopping)
                 break;
+            // Searches first: they answer the keys.
+            if (!pending) {
+                countEntries(lock, ownReader);
+                continue;
+            }
             request = std::move(*pending);
             pending.reset();
             running = request.serial;

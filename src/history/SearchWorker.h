@@ -21,20 +21,26 @@ class HistoryReader;
 // Runs the history window's searches on a thread of its own, over a read connection of its
 // own, so that typing never waits for a search. Only the newest request is run: one that a
 // newer request supersedes before it starts is dropped, and one that is running is
-// interrupted. Answers come back on the thread of `context`.
+// interrupted. It counts the entries there too (a count reads a whole index, which takes a
+// large history's UI thread long enough to show), the newest request of a count alone. Answers
+// come back on the thread of `context`.
 class SearchWorker final {
 public:
     using Answer = std::function<void(std::uint64_t serial, std::vector<ClipboardItem> items)>;
+    using Counted = std::function<void(std::uint64_t serial, std::int64_t entries)>;
 
-    // `onAnswer` is called on `context`'s thread; the worker must be destroyed before
-    // `context` (a member of it, say), which stops its thread.
-    SearchWorker(std::string databaseFile, long limit, QObject* context, Answer onAnswer);
+    // `onAnswer` and `onCounted` are called on `context`'s thread; the worker must be destroyed
+    // before `context` (a member of it, say), which stops its thread.
+    SearchWorker(std::string databaseFile, long limit, QObject* context, Answer onAnswer,
+                 Counted onCounted = {});
     ~SearchWorker();
     SearchWorker(const SearchWorker&) = delete;
     SearchWorker& operator=(const SearchWorker&) = delete;
 
     // Searches for `query`; `serial` must grow with every request.
     void start(std::uint64_t serial, std::string query);
+    // Counts the entries the history keeps; `serial` must grow with every count.
+    void count(std::uint64_t serial);
 
 private:
     struct Request {
@@ -42,15 +48,19 @@ private:
         std::string query;
     };
     void run();
+    // With the lock held by `lock`, which it releases while it counts.
+    void countEntries(std::unique_lock<std::mutex>& lock, HistoryReader& counting);
 
     const std::string databaseFile;
     const long limit;
     QObject* context;
     Answer onAnswer;
+    Counted onCounted;
 
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<Request> pending;
+    std::optional<std::uint64_t> pendingCount;
     std::uint64_t running = 0;
     HistoryReader* reader = nullptr;
     bool stopping = false;

@@ -10,8 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace snipwell::testing {
@@ -19,6 +23,35 @@ namespace {
 
 using ::testing::ElementsAre;
 using ViewModelTest = HistoryFixture;
+
+// The threads that prepare a count of rows, on any connection opened while it lives.
+class CountingThreads {
+public:
+    CountingThreads() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch)); }
+    ~CountingThreads() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(watch)); }
+    CountingThreads(const CountingThreads&) = delete;
+    CountingThreads& operator=(const CountingThreads&) = delete;
+    static std::vector<std::thread::id> seen() {
+        const std::lock_guard lock(mutex);
+        return threads;
+    }
+
+private:
+    static int watch(sqlite3* db, char**, const void*) {
+        sqlite3_set_authorizer(db, authorize, nullptr);
+        return SQLITE_OK;
+    }
+    static int authorize(void*, int action, const char*, const char* name, const char*,
+                         const char*) {
+        if (action == SQLITE_FUNCTION && name && std::string(name) == "count") {
+            const std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+        return SQLITE_OK;
+    }
+    static inline std::mutex mutex;
+    static inline std::vector<std::thread::id> threads;
+};
 
 TEST_F(ViewModelTest, RefreshSelectsTheSecondEntryOrTheOnlyOne) {
     viewModel->refresh();
@@ -184,6 +217,24 @@ TEST_F(ViewModelTest, BackgroundSearchShowsOnlyTheAnswerToTheNewestRequest) {
         QTest::qWaitFor([&] { return shown.back() == std::vector<std::string>{"apricot"}; }, 5000));
     for (const auto& list : shown)
         EXPECT_NE(list, std::vector<std::string>{"banana"});
+}
+
+// A count of a large history reads a whole index: with searches in the background it is made
+// on their thread too, and the window hears of it when it comes.
+TEST_F(ViewModelTest, WithBackgroundSearchesTheEntriesAreCountedOffTheWindowsThread) {
+    const CountingThreads counting;
+    addText("A");
+    addText("B");
+    viewModel->searchInBackground(store->databaseFile());
+    viewModel->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewModel->keptCount() == 2; }, 5000));
+    addText("C");
+    viewModel->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewModel->keptCount() == 3; }, 5000));
+
+    const auto threads = CountingThreads::seen();
+    EXPECT_FALSE(threads.empty());
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), std::this_thread::get_id()), 0);
 }
 
 // Keys typed after the text, before its answer comes, act on its matches, in the order typed:

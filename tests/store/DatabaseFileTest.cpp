@@ -403,8 +403,9 @@ TEST_F(DatabaseFileTest, ACheckOfEveryPageThatALockKeptOutDoesNotCountAsMade) {
         fs::remove(databaseFile() + "-closed");
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &other), SQLITE_OK);
-        if (locked)
+        if (locked) {
             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         const OpenedDatabase opened = openDatabaseFile(databaseFile(), 0);
         EXPECT_TRUE(opened.isOpen);
         EXPECT_EQ(opened.checkedWhole, !locked);
