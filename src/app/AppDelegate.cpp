@@ -116,6 +116,9 @@ HistoryWindowController& AppDelegate::windowController() {
         windowControllerInstance = std::make_unique<HistoryWindowController>(
             model, HistoryWindowController::Services{settings, clock, screens, &windowHints(),
                                                      updateChecker(), &pasteKeystroke});
+        windowControllerInstance->hotKeyText = [self = QPointer<AppDelegate>(this)] {
+            return self ? self->hotKeyShown() : std::string();
+        };
     }
     return *windowControllerInstance;
 }
@@ -232,6 +235,8 @@ void AppDelegate::showHotKeyState() {
         hotKeyNotices->hotKeyTaken(*taken);
     if (preferencesWindow)
         preferencesWindow->view()->showHotkeyState(hotkeyState());
+    // The tray and the strip name the key the desktop binds, once it has said.
+    showRecordingState();
 }
 
 void AppDelegate::databaseFileChanged(DatabaseAtPath found) {

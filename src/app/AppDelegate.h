@@ -106,6 +106,9 @@ private:
     void watchHotKeyRegistrations();
     void showHotKeyState();
     HotkeyState hotkeyState();
+    // The hotkey as the tray and the strip name it: the key the desktop binds where it said,
+    // else the stored combination.
+    std::string hotKeyShown();
     void followOwnWindows();
     // The text in copied images is read in the background where the reader and Tesseract's
     // data are installed, while the preferences' switch is on and recording is not paused.

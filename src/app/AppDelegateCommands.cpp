@@ -94,7 +94,7 @@ void AppDelegate::showRecordingState() {
         return;
     const bool paused = isRecordingPaused(settings);
     showRecordingPaused(*statusMenu, paused);
-    const QString hotKey = QString::fromStdString(storedHotKeyText(settings));
+    const QString hotKey = QString::fromStdString(hotKeyShown());
     showHotKey(*statusMenu, hotKey);
     // Paused, the icon is drawn greyed out, as the desktop draws a disabled one.
     const QIcon icon(QStringLiteral(":/icons/snipwell.svg"));
@@ -140,6 +140,11 @@ void AppDelegate::openPreferences() {
                                                                   : CopySources::Named});
     preferencesWindow->view()->showHotkeyState(hotkeyState());
     preferencesWindow->present();
+}
+
+std::string AppDelegate::hotKeyShown() {
+    const std::optional<std::string>& bound = hotKeyManager().desktopBinding();
+    return bound && !bound->empty() ? *bound : storedHotKeyText(settings);
 }
 
 HotkeyState AppDelegate::hotkeyState() {

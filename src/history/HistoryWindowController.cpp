@@ -180,7 +180,9 @@ void HistoryWindowController::hide() {
 void HistoryWindowController::showStatusNote() {
     if (!historyView)
         return;
-    const QString hotKey = QString::fromStdString(storedHotKeyText(services.settings));
+    const std::string named = hotKeyText ? hotKeyText() : std::string();
+    const QString hotKey =
+        QString::fromStdString(named.empty() ? storedHotKeyText(services.settings) : named);
     const QString opens = tr("%1 打开或隐藏").arg(hotKey);
     historyView->setStatusNote(isRecordingPaused(services.settings)
                                    ? tr("已暂停记录") + QStringLiteral("  ·  ") + opens

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ public:
     // Says in the strip's status row how to open it and whether recording is paused; does
     // nothing before the strip is made.
     void showStatusNote();
+    // How the status row names the hotkey ("Meta+C", the key the desktop binds); the stored
+    // combination while unset or empty.
+    std::function<std::string()> hotKeyText;
     // The text of an image was read: a strip on show reads its list again to show it; a hidden
     // one reads the list at its next showing anyway.
     void imageTextRead();

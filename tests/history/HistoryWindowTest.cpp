@@ -74,6 +74,16 @@ TEST_F(HistoryWindowTest, TheStatusRowNamesTheHotkeyAndSaysWhenRecordingIsPaused
     controller->showStatusNote();
     EXPECT_EQ(status->text(),
               QStringLiteral("5 条历史记录  ·  已暂停记录  ·  Super+Shift+B 打开或隐藏"));
+
+    // The key the desktop binds instead, where it named one.
+    std::string desktops = "Meta+C";
+    controller->hotKeyText = [&] { return desktops; };
+    controller->showStatusNote();
+    EXPECT_EQ(status->text(), QStringLiteral("5 条历史记录  ·  已暂停记录  ·  Meta+C 打开或隐藏"));
+    desktops.clear();
+    controller->showStatusNote();
+    EXPECT_EQ(status->text(),
+              QStringLiteral("5 条历史记录  ·  已暂停记录  ·  Super+Shift+B 打开或隐藏"));
 }
 
 TEST_F(HistoryWindowTest, ShowsAsABottomStripOfTheScreenUnderThePointer) {
