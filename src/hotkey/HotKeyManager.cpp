@@ -31,8 +31,8 @@ HotKeyManager::HotKeyManager(HotKeyRegistrar& registrar, const SettingsStore& se
             onRegistered();
     };
     registrar.onBoundOtherwise = [this](HotKeyRegistrar::Handle hotKey,
-                                        const std::string& boundAs) {
-        if (!hotKeyRef || *hotKeyRef != hotKey)
+                                        const std::optional<std::string>& boundAs) {
+        if (!hotKeyRef || *hotKeyRef != hotKey || boundOtherwise == boundAs)
             return;
         boundOtherwise = boundAs;
         if (onRegistered)

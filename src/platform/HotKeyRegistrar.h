@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace snipwell {
@@ -32,8 +33,9 @@ public:
     std::function<void(Handle hotKey, Status status)> onRefusedLater;
     // Called when the desktop binds a registration to another combination than the one asked
     // for, with the desktop's name of the one it binds ("Meta+Shift+V", empty when it names
-    // none); presses of that one then reach the handler.
-    std::function<void(Handle hotKey, const std::string& boundAs)> onBoundOtherwise;
+    // none), and with nothing when it binds the one asked for (again); presses of the one it
+    // binds reach the handler.
+    std::function<void(Handle hotKey, const std::optional<std::string>& boundAs)> onBoundOtherwise;
 
     // On success stores the handler's handle in `handler`.
     virtual Status installEventHandler(PressHandler onPress, Handle& handler) = 0;

@@ -158,7 +158,8 @@ TEST_F(HotKeyManagerTest, TheKeyADesktopBindsInsteadIsNamedUntilTheNextRegistrat
     manager->registerStored();
     HotKeyRegistrar::Handle first = 0;
     const auto toManager = registrar.onBoundOtherwise;
-    registrar.onBoundOtherwise = [&](HotKeyRegistrar::Handle hotKey, const std::string& boundAs) {
+    registrar.onBoundOtherwise = [&](HotKeyRegistrar::Handle hotKey,
+                                     const std::optional<std::string>& boundAs) {
         first = hotKey;
         toManager(hotKey, boundAs);
     };
@@ -166,13 +167,21 @@ TEST_F(HotKeyManagerTest, TheKeyADesktopBindsInsteadIsNamedUntilTheNextRegistrat
     EXPECT_EQ(manager->desktopBinding(), "Meta+C");
     EXPECT_TRUE(manager->isRegistered()) << "presses of the desktop's key still toggle";
     EXPECT_EQ(told, 2);
+    registrar.bindOtherwise("Meta+C");
+    EXPECT_EQ(told, 2) << "told again only when it changes";
+    // The desktop binds the registered combination again (its user changed it back there).
+    toManager(first, std::nullopt);
+    EXPECT_EQ(manager->desktopBinding(), std::nullopt);
+    EXPECT_EQ(told, 3);
+    registrar.bindOtherwise("Meta+C");
+    EXPECT_EQ(told, 4);
 
     // A report for a registration released meanwhile names nothing.
     manager->reregister(11, 768);
     EXPECT_EQ(manager->desktopBinding(), std::nullopt);
     toManager(first, "Meta+D");
     EXPECT_EQ(manager->desktopBinding(), std::nullopt);
-    EXPECT_EQ(told, 3);
+    EXPECT_EQ(told, 5);
 }
 
 TEST_F(HotKeyManagerTest, AFailedHandlerInstallationRegistersNothing) {

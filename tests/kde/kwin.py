@@ -218,6 +218,12 @@ class KWinSession:
         self.kglobalaccel("setShortcut", action, f"array:int32:{key}", "uint32:4")  # NoAutoloading
         self.kglobalaccel("setInactive", action)
 
+    def change_shortcut(self, component, name, key):
+        """Gives a shortcut of another program a key (Qt's key code), as System Settings does."""
+        self.kglobalaccel("setForeignShortcut",
+                          f"array:string:{component},{name},{component},{name}",
+                          f"array:int32:{key}")
+
     def actions_on_key(self, key):
         """[component, shortcut, ...] of what kglobalaccel binds to a key (Qt's key code)."""
         return re.findall(r'string "([^"]*)"', self.kglobalaccel("action", f"int32:{key}"))

@@ -20,6 +20,7 @@ from harness import BUILD_DIR, DEFAULT_TIMEOUT
 META_SHIFT = 0x10000000 | 0x02000000
 META_SHIFT_V = META_SHIFT | ord("V")
 META_SHIFT_B = META_SHIFT | ord("B")
+META_C = 0x10000000 | ord("C")
 
 
 class KdeSession(unittest.TestCase):
@@ -98,6 +99,23 @@ class KdeSession(unittest.TestCase):
             self.assertEqual(self.session.actions_on_key(old_key), [])
             self.assert_real_presses_toggle(desktop, keys, old_keys)
         self.assertFalse([line for line in self.app.output() if "desktop keeps" in line])
+
+    def test_a_key_changed_in_kdes_settings_is_believed_and_its_real_presses_toggle(self):
+        self.app.start()
+        desktop = Desktop(self.session)
+        self.app.wait_for_line("(preferred trigger SHIFT+LOGO+v, trigger Meta+Shift+V).")
+        self.session.change_shortcut("snipwell_1", "toggle-history", META_C)
+        self.app.wait_for_line("[GlobalShortcuts] The desktop's shortcut for the history was "
+                               "changed there; its trigger is Meta+C.")
+        self.app.wait_for_line(
+            "[GlobalShortcuts] The desktop keeps Meta+C for the history instead of the hotkey "
+            "chosen; to change it, change the shortcut of \"snipwell_1\" in the desktop's "
+            "keyboard settings.")
+        self.assert_real_presses_toggle(desktop, "super+c", "super+shift+v")
+        # Back to the stored hotkey there: nothing more to say.
+        self.session.change_shortcut("snipwell_1", "toggle-history", META_SHIFT_V)
+        self.app.wait_for_line("its trigger is Meta+Shift+V.")
+        self.assertEqual(len([line for line in self.app.output() if "desktop keeps" in line]), 1)
 
     def assert_real_presses_toggle(self, desktop, keys, old_keys):
         desktop.wait_history_visible(True)

@@ -93,6 +93,8 @@ void PortalHotKeyRegistrar::usePortal() {
     // A slot of the message itself: Qt 6.4 matched no slot typed after the arguments.
     bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(onActivated(QDBusMessage)));
+    bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"),
+                this, SLOT(onShortcutsChanged(QDBusMessage)));
     // The keys the earlier entries keep are free before the first session asks for one.
     waiting = true;
     forgetKdeShortcuts(bus, isEarlierEntry, shortcutId, this, [this] {
@@ -276,8 +278,16 @@ void PortalHotKeyRegistrar::believeBinding(const Registration& wanted,
                                            const std::string& bound) {
     portalLog.info("The hotkey is bound through the desktop portal (preferred trigger " +
                    preferred.value_or("none") + (bound.empty() ? "" : ", trigger " + bound) + ").");
-    if (portalTriggerNames(bound, wanted.keyCode, wanted.modifiers))
+    nameBinding(wanted, bound);
+}
+
+// Reports the key the desktop binds where it is not the one asked for, or that it is again.
+void PortalHotKeyRegistrar::nameBinding(const Registration& wanted, const std::string& bound) {
+    if (portalTriggerNames(bound, wanted.keyCode, wanted.modifiers)) {
+        if (onBoundOtherwise)
+            onBoundOtherwise(wanted.handle, std::nullopt);
         return;
+    }
     const std::string entry = "\"" + sessionToken.toStdString() + "\"";
     if (bound.empty())
         portalLog.info("The desktop names no key for the history: the hotkey chosen may be one of "
@@ -322,6 +332,22 @@ void PortalHotKeyRegistrar::onActivated(const QDBusMessage& activated) {
     if (arguments[0].value<QDBusObjectPath>().path() != session || arguments[1] != shortcutId)
         return;
     deliverPress();
+}
+
+// The user changed the shortcut in the desktop's settings (KDE's portal tells so): its key is
+// the one the program names from now on.
+void PortalHotKeyRegistrar::onShortcutsChanged(const QDBusMessage& changed) {
+    const QList<QVariant> arguments = changed.arguments();
+    if (waiting || session.isEmpty() || !isCurrent(sessionFor) || arguments.size() < 2 ||
+        arguments[0].value<QDBusObjectPath>().path() != session)
+        return;
+    const auto bound =
+        portalBoundTrigger({{QStringLiteral("shortcuts"), arguments[1]}}, shortcutId);
+    if (!bound)
+        return;
+    portalLog.info("The desktop's shortcut for the history was changed there; its trigger is " +
+                   (bound->empty() ? std::string("none") : *bound) + ".");
+    nameBinding(*registration, *bound);
 }
 
 void PortalHotKeyRegistrar::deliverPress() {

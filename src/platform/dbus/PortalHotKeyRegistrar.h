@@ -48,6 +48,8 @@ public:
 private slots:
     // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
     void onActivated(const QDBusMessage& activated);
+    // ShortcutsChanged(o session_handle, a(sa{sv}) shortcuts)
+    void onShortcutsChanged(const QDBusMessage& changed);
 
 private:
     enum class Backend { unknown, portal, fallback };
@@ -74,6 +76,7 @@ private:
     void bindInSession(const Registration& wanted);
     void believeBinding(const Registration& wanted, const std::optional<std::string>& preferred,
                         const std::string& bound);
+    void nameBinding(const Registration& wanted, const std::string& bound);
     void closeSessionThenSettle();
     // Closes the session without waiting for the portal.
     void closeSession();
