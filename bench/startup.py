@@ -16,7 +16,8 @@ too: at rest once it has settled, and after 20 searches typed into the strip (xd
         [--cold] [--painted] [--memory]
 
 Prints each run and the minimum and median of each case (build/bench/snipwell_startup_probe
-times the window's mapping; the remote is timed here, polling with dbus-send)."""
+times the window's mapping; the remote of a start with --background is timed here, polling with
+dbus-send)."""
 
 import os
 import shutil
@@ -93,7 +94,8 @@ HIDE = ["dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
 
 
 def time_remote(env, runs, cold=False):
-    """Milliseconds from starting the program to the first answer of its remote, per run."""
+    """Milliseconds from starting the program with --background to the first answer of its
+    remote, per run."""
     bus = SessionBus()
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address)
     times = []
@@ -102,7 +104,8 @@ def time_remote(env, runs, cold=False):
             if cold:
                 drop_page_cache()
             started = time.perf_counter()
-            process = subprocess.Popen([str(BUILD_DIR / "snipwell")], env=env,
+            # Started in the background, as at login: no window paints meanwhile.
+            process = subprocess.Popen([str(BUILD_DIR / "snipwell"), "--background"], env=env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             answered = None
