@@ -21,6 +21,7 @@ dbus-send)."""
 
 import os
 import shutil
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -182,6 +183,36 @@ SEARCHES = ["entry", "number 12", "some text", "card", "show", "with some", "num
             "number 7", "some", "entry number 271828", "with", "number 42", "text", "card 1"]
 
 
+def index_building(database):
+    try:
+        connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True, timeout=1)
+        try:
+            return connection.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                                      "'clipboard_search_progress'").fetchone()[0] > 0
+        finally:
+            connection.close()
+    except sqlite3.Error:
+        return True
+
+
+def finish_background_work(xserver, home, database):
+    """Runs the program once over the history just filled until it has indexed it for the
+    search (the filled rows were never indexed): a start timed meanwhile would race that work
+    for the disk, which a history in use has long finished."""
+    env = environment(xserver, home)
+    process = subprocess.Popen([str(BUILD_DIR / "snipwell"), "--background"], env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    started = time.monotonic()
+    time.sleep(1)
+    while index_building(database) and time.monotonic() - started < 900:
+        time.sleep(0.5)
+    settle(process.pid)
+    process.terminate()
+    process.wait(timeout=60)
+    print(f"(the program indexed the filled history in {time.monotonic() - started:.0f} s)")
+
+
 def measure_idle_check(pid, lines):
     """The check of the whole file that a minute without copies starts: how long it took (from
     the processor time it used) and the memory after it."""
@@ -283,6 +314,7 @@ def main():
             if cold:
                 measure(xserver, home, runs, "empty history", cold=True, painted=painted)
             fill(app.database, entries)
+            finish_background_work(xserver, home, app.database)
             measure(xserver, home, runs, f"{entries} entries", painted=painted)
             if cold:
                 measure(xserver, home, runs, f"{entries} entries", cold=True, painted=painted)
