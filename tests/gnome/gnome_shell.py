@@ -312,11 +312,23 @@ class GnomeSession:
         """A real click at (x, y) of the shell's output."""
         self.outer.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
 
-    def copy(self, text):
-        """wl-copy offers text as a native Wayland application."""
-        subprocess.run(["wl-copy", text], env=self.env, check=True, timeout=DEFAULT_TIMEOUT,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+    def copy(self, text, primary=False):
+        """wl-copy offers text as a native Wayland application (with primary, as its mouse
+        selection)."""
+        subprocess.run(["wl-copy", *(["--primary"] if primary else []), text], env=self.env,
+                       check=True, timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def paste(self):
+        """What a native Wayland application pastes (wl-paste), or None where it reads
+        nothing within a few seconds."""
+        try:
+            result = subprocess.run(["wl-paste", "--no-newline"], env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
+        return result.stdout if result.returncode == 0 else None
 
     def start_client(self, args):
         """A client (an xterm, an xclip) that runs until the session stops."""
