@@ -12,6 +12,7 @@
 #include "hotkey/HotKeyManager.h"
 #include "platform/ClipboardSource.h"
 #include "platform/system/LoginAutostart.h"
+#include "platform/system/WaylandSession.h"
 #include "preferences/HotkeyControl.h"
 #include "preferences/PreferencesWindow.h"
 #include "settings/RecordingRules.h"
@@ -135,9 +136,11 @@ void AppDelegate::openPreferences() {
                 clipboard.source->offersPrimarySelection() ? MouseSelection::Offered
                                                            : MouseSelection::NotOffered,
                 desktopShortcutKeeper ? DesktopShortcutOffer::Gnome : DesktopShortcutOffer::None,
-                // Data control names no copy's application; sway's focus does.
-                clipboard.pasteboard && !swayFrontmostApplication ? CopySources::X11Only
-                                                                  : CopySources::Named});
+                // In a Wayland session a native copy comes through data control, or through
+                // the compositor's X11 window (GNOME), neither naming its application; sway's
+                // focus does.
+                inWaylandSession() && !swayFrontmostApplication ? CopySources::X11Only
+                                                                : CopySources::Named});
     preferencesWindow->view()->showHotkeyState(hotkeyState());
     preferencesWindow->present();
 }
