@@ -11,7 +11,7 @@ X11 window has the focus through the X11 clipboard of KWin's XWayland."""
 import subprocess
 import unittest
 
-from kwin import WIDTH, KWinSession, wait_for
+from kwin import HEIGHT, WIDTH, KWinSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through kwin
 from harness import BUILD_DIR, DEFAULT_TIMEOUT
@@ -47,7 +47,10 @@ class KdeSession(unittest.TestCase):
         desktop.wait_history_visible(False)
         self.session.press("super+shift+v")
         desktop.wait_history_visible(True)
-        self.assertEqual(desktop.geometry(desktop.history_window())["Width"], str(WIDTH))
+        # The strip spans the screen's width at its bottom.
+        strip = desktop.geometry(desktop.history_window())
+        self.assertEqual(strip["Width"], str(WIDTH))
+        self.assertEqual(int(strip["Absolute upper-left Y"]) + int(strip["Height"]), HEIGHT)
 
     def program_entries(self):
         """kglobalaccel's components that hold the program's shortcut."""
@@ -184,6 +187,10 @@ class KdeSession(unittest.TestCase):
                            env=self.session.env, check=True, timeout=DEFAULT_TIMEOUT,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.recorded(f"SELECT id FROM clipboard_items WHERE content = '{text}'")
+        # Each once, although both the X11 clipboard and data control may tell of it.
+        self.assertEqual(self.app.entries("content, copy_count"),
+                         [{"content": "selected in xterm", "copy_count": 1},
+                          {"content": "copied in xterm", "copy_count": 1}])
 
     def test_x11_copies_while_no_x11_window_has_the_focus_are_recorded_once(self):
         # KWin hands an X11 copy to Wayland only while an X11 window has the focus; the
