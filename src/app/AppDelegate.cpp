@@ -114,8 +114,9 @@ HistoryWindowController& AppDelegate::windowController() {
     if (!windowControllerInstance) {
         HistoryViewModel& model = viewModel();
         windowControllerInstance = std::make_unique<HistoryWindowController>(
-            model, HistoryWindowController::Services{settings, clock, screens, &windowHints(),
-                                                     updateChecker(), &pasteKeystroke});
+            model,
+            HistoryWindowController::Services{settings, clock, screens, &windowHints(),
+                                              updateChecker(), &pasteKeystroke, &grabbedFocus});
         windowControllerInstance->hotKeyText = [self = QPointer<AppDelegate>(this)] {
             return self ? self->hotKeyShown() : std::string();
         };

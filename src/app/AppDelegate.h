@@ -17,6 +17,7 @@
 #include "platform/session/HotKeyRegistrarChoice.h"
 #include "platform/session/SessionClipboard.h"
 #include "platform/x11/X11FrontmostApplication.h"
+#include "platform/x11/X11GrabbedFocus.h"
 #include "platform/x11/X11PasteKeystroke.h"
 #include "platform/x11/X11WindowHints.h"
 #include "store/DatabaseFileWatch.h"
@@ -161,6 +162,8 @@ private:
     X11PasteKeystroke pasteKeystroke;
     QtScreenProvider screens;
     X11WindowHints x11WindowHints;
+    // Whether the strip's keyboard is only held by a key grab for a moment.
+    X11GrabbedFocus grabbedFocus;
     // sway's own placement on top of the X11 hints, under sway only.
     std::unique_ptr<WindowHints> swayWindowHints = makeSessionWindowHints(x11WindowHints);
     QtAlertPresenter alerts;

@@ -8,6 +8,7 @@
 #include "hotkey/HotKeyCombination.h"
 #include "hotkey/KeyCodes.h"
 #include "platform/Clock.h"
+#include "platform/GrabbedFocus.h"
 #include "platform/PasteKeystroke.h"
 #include "platform/ScreenProvider.h"
 #include "platform/SettingsStore.h"
@@ -67,9 +68,16 @@ HistoryWindowController::HistoryWindowController(HistoryViewModel& viewModel, Se
         if (weakSelf)
             weakSelf->picked();
     };
+    if (services.grabbedFocus != nullptr)
+        services.grabbedFocus->onMovedOn = [weakSelf] {
+            if (weakSelf)
+                weakSelf->grabbedFocusMovedOn();
+        };
 }
 
 HistoryWindowController::~HistoryWindowController() {
+    if (services.grabbedFocus != nullptr)
+        services.grabbedFocus->onMovedOn = nullptr;
     if (localEventMonitor && qApp != nullptr)
         qApp->removeEventFilter(this);
 }
@@ -103,9 +111,24 @@ void HistoryWindowController::focusWindowChanged(const QWindow* focus) {
     // No window of the program has the keyboard any more: another application took it. A
     // move to the preferences window or to an alert keeps a window of the program focused.
     // An open menu of the program (the tray's, a context menu) grabs the keyboard, which the
-    // window system reports as a loss of focus as well; that one is no other application.
-    if (focus == nullptr && isVisible() && QApplication::activePopupWidget() == nullptr)
-        hide();
+    // window system reports as a loss of focus as well; that one is no other application. Nor
+    // is a key grab that holds the keyboard for a moment (the hotkey's, repeating while it is
+    // held): it gives it back when it ends, or tells when the keyboard moved on meanwhile.
+    lossKeptForGrab = false;
+    if (focus != nullptr || !isVisible() || QApplication::activePopupWidget() != nullptr)
+        return;
+    if (services.grabbedFocus != nullptr && services.grabbedFocus->isHeldByGrab()) {
+        lossKeptForGrab = true;
+        return;
+    }
+    hide();
+}
+
+// Only a loss kept for the grab is decided here; one the window system has still to report
+// (it waits a moment for the keyboard to come back) goes through focusWindowChanged().
+void HistoryWindowController::grabbedFocusMovedOn() {
+    if (lossKeptForGrab && QGuiApplication::focusWindow() == nullptr)
+        focusWindowChanged(nullptr);
 }
 
 // A window of the program closed over the strip (the preferences) leaves the keyboard nowhere

@@ -16,6 +16,7 @@ namespace snipwell {
 
 class Clock;
 class FloatingPanel;
+class GrabbedFocus;
 class PasteKeystroke;
 class HistoryView;
 class HistoryViewModel;
@@ -28,7 +29,8 @@ class WindowHints;
 // pointer on every showing, routes the window's keyboard shortcuts to the view model, and
 // counts the openings, starting an automatic update check on every hundredth when the last
 // check is a day old. The window is created on the first showing and then only hidden; like a
-// popup it hides when the program loses the keyboard focus to another application. A pick hides
+// popup it hides when the program loses the keyboard focus to another application, not when a
+// key grab (the hotkey's, held down) holds it for a moment. A pick hides
 // it too and, while "pasteAfterPick" is on, is pasted into the window that was active before it
 // showed.
 class HistoryWindowController final : public QObject {
@@ -43,6 +45,9 @@ public:
         UpdateChecking* updateChecker = nullptr;
         // Sends the paste key after a pick while "pasteAfterPick" is on; null: never.
         PasteKeystroke* pasteKeystroke = nullptr;
+        // Tells a keyboard held for a moment by a key grab from one lost to another window;
+        // null: every loss is to another window.
+        GrabbedFocus* grabbedFocus = nullptr;
     };
 
     static constexpr int openingsPerUpdateCheck = 100;
@@ -91,6 +96,7 @@ private:
     void trackWindowOpen();
     void rememberPasteTarget();
     void focusWindowChanged(const QWindow* focus);
+    void grabbedFocusMovedOn();
     bool handleKey(const QKeyEvent& event);
 
     HistoryViewModel& viewModel;
@@ -100,6 +106,8 @@ private:
     bool localEventMonitor = false;
     // Whether the window has held the keyboard since it was last shown.
     bool hasHadFocus = false;
+    // A loss of the keyboard was let pass while a key grab held it.
+    bool lossKeptForGrab = false;
     const std::string openCountKey;
 };
 

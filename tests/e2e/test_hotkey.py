@@ -28,25 +28,28 @@ class HotkeyTest(unittest.TestCase):
             desktop.key("Num_Lock", "super+shift+v")
             desktop.wait_history_visible(False)
 
-    def test_a_hotkey_held_down_toggles_once(self):
+    def test_a_hotkey_held_down_toggles_once_from_a_shown_and_from_a_hidden_window(self):
         with Session() as s:
             s.app.start().wait_ready()
             desktop = Desktop(s)
             desktop.wait_history_visible(True)
-            s.x.run(["xdotool", "keydown", "super+shift+v"])
-            try:
-                desktop.wait_history_visible(False)
-                # Held past the keyboard's repeat delay, the key repeats; each repeat must not
-                # toggle the window again.
-                shown_while_held = False
-                held_until = time.monotonic() + 1.5
-                while time.monotonic() < held_until and not shown_while_held:
-                    shown_while_held = desktop.history_visible()
-            finally:
-                s.x.run(["xdotool", "keyup", "super+shift+v"])
-            self.assertFalse(shown_while_held)
+            # Each hold flips the window once: shown at launch it hides, then it shows.
+            for shown in (False, True):
+                with self.subTest(shown_after=shown):
+                    s.x.run(["xdotool", "keydown", "super+shift+v"])
+                    try:
+                        desktop.wait_history_visible(shown)
+                        # Held past the keyboard's repeat delay, the key repeats; each repeat
+                        # must not toggle the window again, nor take it away.
+                        flipped_while_held = False
+                        held_until = time.monotonic() + 1.5
+                        while time.monotonic() < held_until and not flipped_while_held:
+                            flipped_while_held = desktop.history_visible() != shown
+                    finally:
+                        s.x.run(["xdotool", "keyup", "super+shift+v"])
+                    self.assertFalse(flipped_while_held)
             desktop.key("super+shift+v")
-            desktop.wait_history_visible(True)
+            desktop.wait_history_visible(False)
 
     def test_a_recorded_hotkey_replaces_the_old_one_and_survives_a_restart(self):
         with Session() as s:

@@ -308,6 +308,22 @@ class GnomeSession:
         self.outer.run(["xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT // 2 - 200),
                         "key", "--delay", str(delay_ms), *keys])
 
+    def hold(self, keys, seconds, watch):
+        """Holds keys down for seconds, past the keyboard's repeat delay, calling watch()
+        meanwhile; returns whether every call returned true. The pointer is put inside the
+        shell's output first."""
+        self.outer.run(["xdotool", "mousemove", str(WIDTH // 2), str(HEIGHT // 2 - 200),
+                        "keydown", keys])
+        try:
+            held_until = time.monotonic() + seconds
+            kept = True
+            while time.monotonic() < held_until:
+                kept = watch() and kept
+                time.sleep(0.05)
+        finally:
+            self.outer.run(["xdotool", "keyup", keys])
+        return kept
+
     def click(self, x, y):
         """A real click at (x, y) of the shell's output."""
         self.outer.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])

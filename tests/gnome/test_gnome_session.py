@@ -17,6 +17,8 @@ from harness import Clipboard, OutputLines
 TOGGLE = "--toggle"
 PROBE = "<Super><Shift>p"  # a shortcut of the user's own, which only notes that it ran
 PRESSES = 4
+HELD_PRESSES = 3
+HELD_SECONDS = 1.5  # past the keyboard's repeat delay, 0.6 s
 
 
 class GnomeCase(unittest.TestCase):
@@ -232,6 +234,27 @@ class GnomeSessionTest(GnomeCase):
             self.session.press("super+shift+v", "super+shift+v", delay_ms=200)
             wait_for(lambda: changes()[before:] == ["MapNotify", "UnmapNotify"],
                      what="the strip shown, then hidden")
+        self.assertEqual(self.toggles(), 0)
+
+    def test_with_the_grab_alone_the_key_held_from_a_hidden_strip_leaves_it_shown(self):
+        # Under XWayland the key's every repeat activates the grab again, which takes the
+        # keyboard from the strip until the key comes up: no other window took it.
+        self.app.start()
+        desktop = Desktop(self.session)
+        desktop.wait_history_visible(True)
+        strip = desktop.history_window()
+        to_front = self.terminal(desktop)
+        changes = self.mapping_changes(strip)
+        for _ in range(HELD_PRESSES):
+            self.hide_strip(desktop)
+            to_front()
+            before = len(changes())
+            shown = self.session.hold("super+shift+v", HELD_SECONDS,
+                                      lambda: changes()[before:] in ([], ["MapNotify"]))
+            wait_for(lambda: changes()[before:], what="the strip shown")
+            self.assertTrue(shown, f"while held: {changes()[before:]}")
+            self.assertEqual(changes()[before:], ["MapNotify"])
+            self.assertTrue(self.strip_visible(desktop))
         self.assertEqual(self.toggles(), 0)
 
     def test_copies_of_a_wayland_client_and_of_an_x11_client_are_recorded(self):

@@ -2,6 +2,7 @@
 #include "HistoryFixture.h"
 #include "history/UndoNotice.h"
 
+#include "fakes/FakeGrabbedFocus.h"
 #include "fakes/FakeScreenProvider.h"
 #include "fakes/FakeWindowHints.h"
 #include "fakes/RecordingUpdateChecker.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace snipwell::testing {
 namespace {
@@ -35,8 +37,8 @@ protected:
         screens.primary = 0;
         screens.pointer = {100, 100};
         controller = std::make_unique<HistoryWindowController>(
-            *viewModel,
-            HistoryWindowController::Services{settings, clock, screens, &hints, &updateChecker});
+            *viewModel, HistoryWindowController::Services{settings, clock, screens, &hints,
+                                                          &updateChecker, nullptr, &grabbedFocus});
     }
 
     // Five entries, "e1" oldest to "e5" newest; shown, the list is e5 … e1 with e4 selected.
@@ -58,7 +60,20 @@ protected:
         QTest::keyClick(controller->panel()->windowHandle(), key, modifiers);
     }
 
+    // Another application takes the keyboard: no window of the program has it any more, and
+    // the window system says so.
+    static void keyboardToAnotherApplication() {
+        auto other = std::make_unique<QWindow>();
+        other->show();
+        other->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        other.reset();
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        emit qGuiApp->focusWindowChanged(nullptr);
+    }
+
     FakeScreenProvider screens;
+    FakeGrabbedFocus grabbedFocus;
     FakeWindowHints hints;
     RecordingUpdateChecker updateChecker;
     std::unique_ptr<HistoryWindowController> controller;
@@ -355,6 +370,32 @@ TEST_F(HistoryWindowTest, AnotherWindowOfTheProgramKeepsTheStripAndTheToggleBrin
     EXPECT_FALSE(controller->isVisible());
     controller->toggle();
     EXPECT_TRUE(controller->isVisible());
+}
+
+TEST_F(HistoryWindowTest, AKeyGrabHoldingTheKeyboardKeepsTheStripAnotherApplicationHidesIt) {
+    struct Case {
+        const char* name;
+        bool heldByGrab;
+        bool movesOnDuringTheGrab;
+        bool staysShown;
+    };
+    const Case cases[] = {
+        {"no grab: another application took the keyboard", false, false, false},
+        {"the held hotkey's grab holds the keyboard", true, false, true},
+        {"during the grab the keyboard moved on to another window", true, true, false},
+    };
+    addText("e1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showWindow();
+        grabbedFocus.heldByGrab = c.heldByGrab;
+        keyboardToAnotherApplication();
+        if (c.movesOnDuringTheGrab)
+            grabbedFocus.moveOn();
+        EXPECT_EQ(controller->isVisible(), c.staysShown);
+        grabbedFocus.heldByGrab = false;
+        controller->hide();
+    }
 }
 
 TEST_F(HistoryWindowTest, EscapeThenShowReloadsAndFocusesTheField) {
