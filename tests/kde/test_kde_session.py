@@ -14,7 +14,7 @@ import unittest
 from kwin import HEIGHT, WIDTH, KWinSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through kwin
-from harness import BUILD_DIR, DEFAULT_TIMEOUT
+from harness import BUILD_DIR, DEFAULT_TIMEOUT, ClipboardOwner
 
 # Qt's key codes, as kglobalaccel keeps them.
 META_SHIFT = 0x10000000 | 0x02000000
@@ -191,6 +191,30 @@ class KdeSession(unittest.TestCase):
         self.assertEqual(self.app.entries("content, copy_count"),
                          [{"content": "selected in xterm", "copy_count": 1},
                           {"content": "copied in xterm", "copy_count": 1}])
+
+    def test_a_copy_of_an_excluded_x11_application_in_front_is_passed_over_on_both_channels(self):
+        # With an X11 window focused KWin hands an X11 copy to data control, which names no
+        # application; the X11 clipboard's report of the same copy names it.
+        settings = self.app.settings_file
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text('[General]\nexcludedApplications="SnipwellSecretApp"\n')
+        self.app.start(args=["--background"]).wait_monitoring()
+        window = ClipboardOwner(self.session, window_class="SnipwellSecretApp").window_id()
+
+        def focused():
+            self.session.run(["xdotool", "windowactivate", window], check=False)
+            return self.session.run(["xdotool", "getwindowfocus"],
+                                    check=False).stdout.strip() == window
+        wait_for(focused, what="the excluded application's window focused")
+        ClipboardOwner(self.session, targets={"text/plain": "from the excluded application"},
+                       window_class="SnipwellSecretApp")
+        self.app.wait_for_line("A copy from SnipwellSecretApp was not recorded")
+        self.app.wait_for_line("A copy was not recorded again: the other clipboard of the "
+                               "session just brought the same")
+        self.session.copy("copied natively")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = 'copied natively'")
+        self.assertEqual([row["content"] for row in self.app.entries("content")],
+                         ["copied natively"])
 
     def test_x11_copies_while_no_x11_window_has_the_focus_are_recorded_once(self):
         # KWin hands an X11 copy to Wayland only while an X11 window has the focus; the
