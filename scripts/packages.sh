@@ -56,6 +56,8 @@ SNIPWELL_TEST_PACKAGES=(
     dbus-daemon dbus-x11 python3-dbus python3-gi xdg-desktop-portal
     # The KDE tier: KWin nested in an Xvfb, and KDE's desktop portal (a Qt program on Wayland).
     kwin-wayland xdg-desktop-portal-kde qtwayland5 qt6-wayland
+    # A native GTK window there, whose mouse selection the KDE tier records.
+    gir1.2-gtk-3.0
     # GNOME's custom shortcut: the media-keys schemas, and the gsettings command that reads them.
     gnome-settings-daemon-common libglib2.0-bin
     # The GNOME tier: gnome-shell nested in an Xvfb, the media-keys plugin that runs custom

@@ -10,17 +10,20 @@ X11 window has the focus through the X11 clipboard of KWin's XWayland."""
 
 import subprocess
 import unittest
+from pathlib import Path
 
 from kwin import HEIGHT, WIDTH, KWinSession, wait_for
 
 from desktop import Desktop  # tests/e2e, on the path through kwin
-from harness import BUILD_DIR, DEFAULT_TIMEOUT, ClipboardOwner
+from harness import BUILD_DIR, DEFAULT_TIMEOUT, ClipboardOwner, OutputLines
 
 # Qt's key codes, as kglobalaccel keeps them.
 META_SHIFT = 0x10000000 | 0x02000000
 META_SHIFT_V = META_SHIFT | ord("V")
 META_SHIFT_B = META_SHIFT | ord("B")
 META_C = 0x10000000 | ord("C")
+SYSTEM_PYTHON = "/usr/bin/python3"
+NATIVE_ENTRY = Path(__file__).resolve().parents[1] / "e2e" / "tools" / "native_entry.py"
 
 
 class KdeSession(unittest.TestCase):
@@ -215,6 +218,39 @@ class KdeSession(unittest.TestCase):
         self.recorded("SELECT id FROM clipboard_items WHERE content = 'copied natively'")
         self.assertEqual([row["content"] for row in self.app.entries("content")],
                          ["copied natively"])
+
+    def test_the_mouse_selection_of_a_native_window_is_recorded_once(self):
+        # wl-copy --primary is refused under KWin 5.27; a GTK window's selection is not.
+        if subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0')"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("a native window needs python3-gi and gir1.2-gtk-3.0")
+        settings = self.app.settings_file
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text("[General]\nrecordPrimarySelection=1\n")
+        self.app.start(args=["--background"])
+        self.app.wait_for_line("Watching the mouse selection through data control.")
+        env = {key: value for key, value in self.session.env.items() if key != "DISPLAY"}
+        entry = subprocess.Popen([SYSTEM_PYTHON, str(NATIVE_ENTRY), "selected natively"],
+                                 env=dict(env, GDK_BACKEND="wayland"), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                 bufsize=1)
+        self.session.processes.append(entry)
+        shown = OutputLines(entry.stdout)
+        wait_for(lambda: "entry: shown" in shown(), what="the native window")
+
+        def selected():
+            self.session.click(WIDTH // 2, HEIGHT // 2)
+            self.session.press("ctrl+a")
+            try:
+                self.app.wait_for_rows("SELECT id FROM clipboard_items WHERE content = "
+                                       "'selected natively'", timeout=2)
+            except AssertionError:
+                return False
+            return True
+        # The window may be up before KWin gives it the pointer and the keyboard.
+        wait_for(selected, what="the native window's selection recorded")
+        self.assertEqual(self.app.entries("content, copy_count"),
+                         [{"content": "selected natively", "copy_count": 1}])
 
     def test_x11_copies_while_no_x11_window_has_the_focus_are_recorded_once(self):
         # KWin hands an X11 copy to Wayland only while an X11 window has the focus; the
