@@ -219,6 +219,26 @@ class KdeSession(unittest.TestCase):
         self.assertEqual([row["content"] for row in self.app.entries("content")],
                          ["copied natively"])
 
+    def test_copies_of_an_excluded_x11_application_made_as_its_window_appears_are_passed_over(self):
+        # KWin lists an XWayland window among its clients only a moment after taking it into a
+        # frame; the application is told by its process's window all the same.
+        settings = self.app.settings_file
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text('[General]\nexcludedApplications="SnipwellSecretApp"\n')
+        self.app.start(args=["--background"]).wait_monitoring()
+        said = "A copy from SnipwellSecretApp was not recorded"
+        for number in range(3):
+            text = f"from the excluded application {number}"
+            owner = ClipboardOwner(self.session, window_class="SnipwellSecretApp",
+                                   targets={"text/plain": text})
+            wait_for(lambda: len([line for line in self.app.output() if said in line])
+                     == number + 1, what=f"copy {number} passed over")
+            owner.stop()
+        self.session.copy("copied natively")
+        self.recorded("SELECT id FROM clipboard_items WHERE content = 'copied natively'")
+        self.assertEqual([row["content"] for row in self.app.entries("content")],
+                         ["copied natively"])
+
     def test_the_mouse_selection_of_a_native_window_is_recorded_once(self):
         # wl-copy --primary is refused under KWin 5.27; a GTK window's selection is not.
         if subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0')"],

@@ -45,29 +45,66 @@ X11ClipboardOwner::topLevelClassOf(std::uint32_t pid) {
                                      xcb_get_property(connection, 0, root, atom("_NET_CLIENT_LIST"),
                                                       XCB_ATOM_WINDOW, 0, maxWindows),
                                      nullptr));
-    if (!list || list->format != 32)
-        return std::nullopt;
-    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
-    const int count = xcb_get_property_value_length(list.get()) / 4;
+    if (list && list->format == 32) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(list.get()) / 4);
+        if (auto found = classOfProcessWindow(pid, {windows, windows + count}))
+            return found;
+    }
+    // A window the window manager has taken in but not listed yet (an application that copies
+    // as its window appears: KWin lists an XWayland window once its surface is known) sits in
+    // the manager's frame.
+    return classOfProcessWindow(pid, windowsUnderFrames());
+}
+
+std::vector<std::uint32_t>
+X11ClipboardOwner::childrenOf(const std::vector<std::uint32_t>& parents) {
+    // All requests first, then the replies: one round trip for all the parents.
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (const std::uint32_t parent : parents)
+        cookies.push_back(xcb_query_tree(connection, parent));
+    std::vector<std::uint32_t> children;
+    for (const auto cookie : cookies) {
+        auto tree = owned(xcb_query_tree_reply(connection, cookie, nullptr));
+        if (!tree)
+            continue;
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
+std::vector<std::uint32_t> X11ClipboardOwner::windowsUnderFrames() {
+    // The root's children, the frames' wrappers, the clients inside them.
+    constexpr int depth = 3;
+    std::vector<std::uint32_t> windows;
+    std::vector<std::uint32_t> level{root};
+    for (int i = 0; i < depth && !level.empty(); ++i) {
+        level = childrenOf(level);
+        windows.insert(windows.end(), level.begin(), level.end());
+    }
+    return windows;
+}
+
+std::optional<X11ClipboardOwner::WindowClass>
+X11ClipboardOwner::classOfProcessWindow(std::uint32_t pid,
+                                        const std::vector<std::uint32_t>& windows) {
     const std::uint32_t pidAtom = atom("_NET_WM_PID");
     // All requests first, then the replies: one round trip for the whole list.
     std::vector<xcb_get_property_cookie_t> cookies;
-    for (int i = 0; i < count; ++i)
+    for (const std::uint32_t window : windows)
         cookies.push_back(
-            xcb_get_property(connection, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1));
-    std::optional<xcb_window_t> match;
-    for (int i = 0; i < count; ++i) {
-        auto reply = owned(
-            xcb_get_property_reply(connection, cookies[static_cast<std::size_t>(i)], nullptr));
-        if (match || !reply || reply->format != 32 ||
+            xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+    std::optional<WindowClass> found;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto reply = owned(xcb_get_property_reply(connection, cookies[i], nullptr));
+        if (found || !reply || reply->format != 32 ||
             xcb_get_property_value_length(reply.get()) < 4)
             continue;
         if (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == pid)
-            match = windows[i];
+            found = X11ActiveWindow::windowClass(connection, windows[i]);
     }
-    if (!match)
-        return std::nullopt;
-    return X11ActiveWindow::windowClass(connection, *match);
+    return found;
 }
 
 std::string X11ClipboardOwner::nameOf(const WindowClass& windowClass) {

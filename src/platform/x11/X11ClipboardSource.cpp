@@ -71,6 +71,7 @@ private:
     Requests& requests;
     ChangeHandler handler;
     std::size_t largestRead;
+    CompositorCopies compositorCopies;
     X11Atoms atoms;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
@@ -81,7 +82,8 @@ private:
     std::deque<Change> pending;
     xcb_window_t lastOwner = XCB_WINDOW_NONE;
     std::unique_ptr<X11ClipboardOwner> owners;
-    // Set where the compositor's own copies are passed over.
+    // Tells the window manager's own copies: under an XWayland the compositor's, handing a
+    // native copy on, which names no application.
     std::unique_ptr<X11CompositorOwner> compositor;
     std::unique_ptr<X11PrimarySelection> primary;
     std::optional<X11SelectionTransfer> transfer;
@@ -95,7 +97,8 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
                                      Requests& requests, ChangeHandler handler,
                                      std::size_t largestRead, CompositorCopies compositorCopies)
     : connection(connection), hasXFixes(hasXFixes), wakeFd(wakeFd), requests(requests),
-      handler(std::move(handler)), largestRead(largestRead), atoms(connection) {
+      handler(std::move(handler)), largestRead(largestRead), compositorCopies(compositorCopies),
+      atoms(connection) {
     root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     window = xcb_generate_id(connection);
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -125,8 +128,7 @@ X11ClipboardSource::Session::Session(xcb_connection_t* connection, bool hasXFixe
     xcb_flush(connection);
     owners =
         std::make_unique<X11ClipboardOwner>(connection, root, DesktopEntryNames::fromEnvironment());
-    if (compositorCopies == CompositorCopies::PassOver)
-        compositor = std::make_unique<X11CompositorOwner>(connection, root, atoms);
+    compositor = std::make_unique<X11CompositorOwner>(connection, root, atoms);
 }
 
 X11ClipboardSource::Session::~Session() {
@@ -237,7 +239,9 @@ bool X11ClipboardSource::Session::isOvertaken() const {
 void X11ClipboardSource::Session::report(const Change& change) {
     current = change;
     abandoned = false;
-    if (compositor && change.selection == clipboardAtom && compositor->owns(change.owner))
+    const bool byCompositor = compositor->owns(change.owner);
+    if (byCompositor && change.selection == clipboardAtom &&
+        compositorCopies == CompositorCopies::PassOver)
         return;
     auto offered = targets();
     if (!offered)
@@ -245,7 +249,7 @@ void X11ClipboardSource::Session::report(const Change& change) {
     ClipboardChange reported;
     reported.sequence = sequence;
     reported.targets = std::move(*offered);
-    reported.sourceApp = owners->applicationName(change.owner);
+    reported.sourceApp = byCompositor ? std::string() : owners->applicationName(change.owner);
     reported.selection =
         change.selection == XCB_ATOM_PRIMARY ? Selection::Primary : Selection::Clipboard;
     handler(reported, *this);
