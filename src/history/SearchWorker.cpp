@@ -12,6 +12,7 @@ SearchWorker::SearchWorker(std::string databaseFile, long limit, QObject* contex
     : databaseFile(std::move(databaseFile)), limit(limit), context(context),
       onAnswer(std::move(onAnswer)), onCounted(std::move(onCounted)) {
     thread = std::thread([this] { run(); });
+    countThread = std::thread([this] { runCounts(); });
 }
 
 SearchWorker::~SearchWorker() {
@@ -20,9 +21,13 @@ SearchWorker::~SearchWorker() {
         stopping = true;
         if (reader)
             reader->interrupt();
+        if (countingReader)
+            countingReader->interrupt();
     }
     wake.notify_one();
+    countWake.notify_one();
     thread.join();
+    countThread.join();
 }
 
 void SearchWorker::start(std::uint64_t serial, std::string query) {
@@ -41,21 +46,31 @@ void SearchWorker::count(std::uint64_t serial) {
         std::lock_guard lock(mutex);
         pendingCount = serial;
     }
-    wake.notify_one();
+    countWake.notify_one();
 }
 
-void SearchWorker::countEntries(std::unique_lock<std::mutex>& lock, HistoryReader& counting) {
-    const std::uint64_t serial = *pendingCount;
-    pendingCount.reset();
-    lock.unlock();
-    const std::int64_t entries = counting.entryCount();
-    lock.lock();
-    // A count that the end interrupted says nothing.
-    if (stopping || !onCounted)
-        return;
-    QMetaObject::invokeMethod(
-        context, [counted = onCounted, serial, entries] { counted(serial, entries); },
-        Qt::QueuedConnection);
+void SearchWorker::runCounts() {
+    HistoryReader counting(databaseFile);
+    std::unique_lock lock(mutex);
+    countingReader = &counting;
+    while (true) {
+        countWake.wait(lock, [this] { return stopping || pendingCount; });
+        if (stopping)
+            break;
+        const std::uint64_t serial = *pendingCount;
+        pendingCount.reset();
+        lock.unlock();
+        const std::int64_t entries = counting.entryCount();
+        lock.lock();
+        // A count that the end interrupted says nothing.
+        if (stopping)
+            break;
+        if (onCounted)
+            QMetaObject::invokeMethod(
+                context, [counted = onCounted, serial, entries] { counted(serial, entries); },
+                Qt::QueuedConnection);
+    }
+    countingReader = nullptr;
 }
 
 void SearchWorker::run() {
@@ -69,14 +84,9 @@ void SearchWorker::run() {
         Request request;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || pending || pendingCount; });
+            wake.wait(lock, [this] { return stopping || pending; });
             if (stopping)
                 break;
-            // Searches first: they answer the keys.
-            if (!pending) {
-                countEntries(lock, ownReader);
-                continue;
-            }
             request = std::move(*pending);
             pending.reset();
             running = request.serial;

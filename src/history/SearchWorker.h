@@ -21,9 +21,10 @@ class HistoryReader;
 // Runs the history window's searches on a thread of its own, over a read connection of its
 // own, so that typing never waits for a search. Only the newest request is run: one that a
 // newer request supersedes before it starts is dropped, and one that is running is
-// interrupted. It counts the entries there too (a count reads a whole index, which takes a
-// large history's UI thread long enough to show), the newest request of a count alone. Answers
-// come back on the thread of `context`.
+// interrupted. It counts the entries on a second thread, over a second connection (a count
+// reads a whole index, which takes a large history long enough to show, and most of a second
+// after a cold start), the newest request of a count alone: a search never waits for a count.
+// Answers come back on the thread of `context`.
 class SearchWorker final {
 public:
     using Answer = std::function<void(std::uint64_t serial, std::vector<ClipboardItem> items)>;
@@ -48,8 +49,7 @@ private:
         std::string query;
     };
     void run();
-    // With the lock held by `lock`, which it releases while it counts.
-    void countEntries(std::unique_lock<std::mutex>& lock, HistoryReader& counting);
+    void runCounts();
 
     const std::string databaseFile;
     const long limit;
@@ -59,12 +59,15 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable countWake;
     std::optional<Request> pending;
     std::optional<std::uint64_t> pendingCount;
     std::uint64_t running = 0;
     HistoryReader* reader = nullptr;
+    HistoryReader* countingReader = nullptr;
     bool stopping = false;
     std::thread thread;
+    std::thread countThread;
 };
 
 } // namespace snipwell
