@@ -221,13 +221,18 @@ void HistoryView::showCount() {
     const std::int64_t count = viewModel.searchText().isEmpty()
                                    ? viewModel.keptCount()
                                    : static_cast<std::int64_t>(viewModel.items().size());
-    // Until the history is open there is nothing counted yet.
-    const QString counted =
-        viewModel.isHistoryOpen()
-            ? tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)))
-            : openingText();
-    status->setText(statusNote.isEmpty() ? counted
-                                         : counted + QStringLiteral("  ·  ") + statusNote);
+    // Until the history is open there is nothing counted yet; until its first count comes, the
+    // row gives no count rather than a count of nothing.
+    QString counted;
+    if (!viewModel.isHistoryOpen())
+        counted = openingText();
+    else if (!viewModel.searchText().isEmpty() || viewModel.isKeptCountKnown())
+        counted =
+            tr("%n 条历史记录", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+    if (counted.isEmpty() || statusNote.isEmpty())
+        status->setText(counted + statusNote);
+    else
+        status->setText(counted + QStringLiteral("  ·  ") + statusNote);
 }
 
 void HistoryView::setStatusNote(const QString& note) {

@@ -77,17 +77,18 @@ void HistoryViewModel::setItems(std::vector<ClipboardItem> items) {
     emit itemsChanged();
 }
 
-void HistoryViewModel::setKeptCount(std::int64_t count) {
-    if (count == keptEntries)
+void HistoryViewModel::setKeptCount(std::int64_t count, bool counted) {
+    if (count == keptEntries && (!counted || keptCounted))
         return;
     keptEntries = count;
+    keptCounted = keptCounted || counted;
     emit keptCountChanged();
 }
 
 void HistoryViewModel::countKept() {
     if (searchWorker)
         return searchWorker->count(++latestCount);
-    setKeptCount(history ? history->entryCount() : 0);
+    setKeptCount(history ? history->entryCount() : 0, history != nullptr);
 }
 
 void HistoryViewModel::applySelectionRule() {
@@ -144,7 +145,7 @@ void HistoryViewModel::searchInBackground(const std::string& databaseFile) {
         [self](std::uint64_t serial, std::int64_t entries) {
             // An older count may come after a change the model counted itself.
             if (self && serial == self->latestCount)
-                self->setKeptCount(entries);
+                self->setKeptCount(entries, true);
         });
 }
 

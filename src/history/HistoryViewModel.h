@@ -61,6 +61,9 @@ public:
     // How many entries the history keeps, on show or not; a change the user made counts at
     // once, and the store is counted again at each reload and once the changes are made.
     std::int64_t keptCount() const { return keptEntries; }
+    // False until the entries were first counted: with the counts in the background, a large
+    // history's first count comes well after its entries are listed.
+    bool isKeptCountKnown() const { return keptCounted; }
     const QString& searchText() const { return searchTextValue; }
     // A new text is searched at once (search()).
     void setSearchText(const QString& text);
@@ -150,7 +153,8 @@ signals:
 
 private:
     void setItems(std::vector<ClipboardItem> items);
-    void setKeptCount(std::int64_t count);
+    // `counted` when `count` was read from the history, not worked out from a change.
+    void setKeptCount(std::int64_t count, bool counted = false);
     void countKept();
     void showSearchAnswer(std::vector<ClipboardItem> items);
     void answerArrived(std::uint64_t serial, std::vector<ClipboardItem> items);
@@ -188,6 +192,7 @@ private:
     Reload reloadAfterChanges = Reload::None;
     std::vector<ClipboardItem> itemList;
     std::int64_t keptEntries = 0;
+    bool keptCounted = false;
     QString searchTextValue;
     std::optional<std::int64_t> selectedId;
     // Grows with every reload asked for; an answer to an older one is dropped.

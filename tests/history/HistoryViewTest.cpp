@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HeldCounts.h"
 #include "HistoryFixture.h"
 
 #include "history/CardPictures.h"
@@ -93,6 +94,26 @@ TEST_F(HistoryViewTest, BeforeTheHistoryIsOpenTheStripSaysItIsBeingOpenedThenLis
     EXPECT_TRUE(view->shelf()->isVisibleTo(view.get()));
     EXPECT_EQ(view->shelf()->rowOfId(viewModel->items().at(1).id), 1);
     EXPECT_EQ(view->statusLabel()->text(), "2 条历史记录");
+}
+
+// With the counts in the background, the entries are listed at once; until the first count
+// comes the status row gives none, rather than a count of nothing over a full strip.
+TEST_F(HistoryViewTest, TheStatusRowGivesNoCountUntilTheFirstCountComes) {
+    addText("alpha");
+    addText("beta");
+    HeldCounts counts;
+    viewModel = std::make_unique<HistoryViewModel>(pasteboard);
+    showView();
+    viewModel->searchInBackground(store->databaseFile());
+    viewModel->readFrom(std::make_unique<HistoryReader>(store->databaseFile()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return HeldCounts::holding(); }, 5000));
+    EXPECT_TRUE(view->shelf()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->shelf()->rowOfId(viewModel->items().at(1).id), 1);
+    EXPECT_EQ(view->statusLabel()->text(), "");
+
+    counts.release();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view->statusLabel()->text() == "2 条历史记录"; }, 5000));
 }
 
 TEST_F(HistoryViewTest, OnALowScreenTheCardsShrinkTheirBodyInsteadOfBeingCutOff) {
