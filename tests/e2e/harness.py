@@ -46,26 +46,45 @@ def solid_png(width, height, rgb):
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
             + chunk(b"IEND", b""))
 
-class XServer:
+def start_xvfb(width, height, extra_args=()):
+    """Xvfb on a display number it picks itself: its process and the display (":N")."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+         "-nolisten", "tcp", "-noreset", *extra_args],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        stop_processes([xvfb])
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, f":{number}"
+
+
+class Display:
+    """An X display known by the environment its clients get (a nested session's Xvfb or its
+    XWayland), as Snipwell and desktop.Desktop use an X server."""
+
+    def __init__(self, env, width, height):
+        self.env, self.width, self.height = env, width, height
+
+    def run(self, args, check=True, input=None, timeout=DEFAULT_TIMEOUT):
+        """Runs an X client (xclip, xdotool, xprop, xwininfo) on this display."""
+        return subprocess.run(args, env=self.env, check=check, input=input, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=not isinstance(input, bytes))
+
+
+class XServer(Display):
     """Xvfb on a display number it picks itself, with openbox and optionally trayer."""
 
     def __init__(self, width=1440, height=900, tray=False, xvfb_args=()):
-        self.width, self.height = width, height
-        self.processes = []
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset", *xvfb_args],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.processes.append(self.xvfb)
+        self.xvfb, self.display = start_xvfb(width, height, xvfb_args)
+        env = dict(os.environ, DISPLAY=self.display)
+        env.pop("WAYLAND_DISPLAY", None)
+        super().__init__(env, width, height)
+        self.processes = [self.xvfb]
         self._start_window_manager()
         if tray:
             self._start_tray()
@@ -85,12 +104,6 @@ class XServer:
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for(lambda: self.run(["xdotool", "search", "--classname", "trayer"],
                                   check=False).stdout.strip(), what="the tray host")
-
-    def run(self, args, check=True, input=None, timeout=DEFAULT_TIMEOUT):
-        """Runs an X client (xclip, xdotool, xprop, xwininfo) on this display."""
-        return subprocess.run(args, env=self.env, check=check, input=input, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=not isinstance(input, bytes))
 
     def stop(self):
         stop_processes(self.processes)

@@ -52,17 +52,10 @@ def skip_reason():
     return None
 
 
-class _Display:
-    """One X display of the session (the outer Xvfb or the shell's XWayland), as
+def _display(env):
+    """One X display of the session (the outer Xvfb or the compositor's XWayland), as
     harness.Snipwell and desktop.Desktop use an X server."""
-
-    def __init__(self, env, width=WIDTH, height=HEIGHT):
-        self.env, self.width, self.height = env, width, height
-
-    def run(self, args, check=True, input=None, timeout=DEFAULT_TIMEOUT):
-        return subprocess.run(args, env=self.env, check=check, input=input, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=not isinstance(input, bytes))
+    return harness.Display(env, WIDTH, HEIGHT)
 
 
 class _BusWatch:
@@ -154,17 +147,9 @@ class GnomeSession:
             script.chmod(0o755)
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.outer = _Display({"PATH": "/usr/bin:/bin", "DISPLAY": f":{number}"})
+        xvfb, display = harness.start_xvfb(WIDTH, HEIGHT)
+        self.processes.append(xvfb)
+        self.outer = _display({"PATH": "/usr/bin:/bin", "DISPLAY": display})
 
     def _start_buses(self):
         self.bus = harness.SessionBus()
@@ -210,7 +195,7 @@ class GnomeSession:
             display, authority = xwayland
             self.env.update(WAYLAND_DISPLAY="wayland-gnome", DISPLAY=display,
                             XAUTHORITY=authority)
-        self.x = _Display(self.env)
+        self.x = _display(self.env)
         wait_for(lambda: self.run(["xprop", "-root", "-len", "0"], check=False).returncode == 0,
                  what="the X server to accept clients")
         # The shell opens on its overview; a session after a login is then at its desktop.

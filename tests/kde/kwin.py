@@ -43,17 +43,10 @@ def skip_reason():
     return None
 
 
-class _Display:
-    """One X display of the session (the outer Xvfb or KWin's XWayland), as harness.Snipwell
-    and desktop.Desktop use an X server."""
-
-    def __init__(self, env, width=WIDTH, height=HEIGHT):
-        self.env, self.width, self.height = env, width, height
-
-    def run(self, args, check=True, input=None, timeout=DEFAULT_TIMEOUT):
-        return subprocess.run(args, env=self.env, check=check, input=input, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=not isinstance(input, bytes))
+def _display(env):
+    """One X display of the session (the outer Xvfb or the compositor's XWayland), as
+    harness.Snipwell and desktop.Desktop use an X server."""
+    return harness.Display(env, WIDTH, HEIGHT)
 
 
 class KWinSession:
@@ -86,18 +79,10 @@ class KWinSession:
         self.stop()
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        env = {"PATH": "/usr/bin:/bin", "HOME": str(self.home), "DISPLAY": f":{number}"}
-        self.outer = _Display(env)
+        xvfb, display = harness.start_xvfb(WIDTH, HEIGHT)
+        self.processes.append(xvfb)
+        env = {"PATH": "/usr/bin:/bin", "HOME": str(self.home), "DISPLAY": display}
+        self.outer = _display(env)
 
     def _start_bus(self):
         self.bus = harness.SessionBus()
@@ -126,7 +111,7 @@ class KWinSession:
         if self.kwin.poll() is not None:
             raise unittest.SkipTest("KWin does not start here: " + self._kwin_log_tail())
         self.env.update(WAYLAND_DISPLAY="wayland-kwin", DISPLAY=display)
-        self.x = _Display(self.env)
+        self.x = _display(self.env)
         wait_for(lambda: self.run(["xprop", "-root", "-len", "0"], check=False).returncode == 0,
                  what="XWayland to accept clients")
 
