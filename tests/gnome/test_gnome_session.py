@@ -217,43 +217,40 @@ class GnomeSessionTest(GnomeCase):
         desktop.wait_history_visible(True)
         self.assertEqual(self.toggles(), PRESSES)
 
+    def rounds_with_the_grab_alone(self, rounds):
+        """Starts the program with no GNOME shortcut, so that its X11 grab alone takes the key.
+        Each round hides the strip and brings a terminal to the front, then yields the desktop
+        and a function giving the strip's map and unmap events since."""
+        self.app.start()
+        desktop = Desktop(self.session)
+        desktop.wait_history_visible(True)
+        to_front = self.terminal(desktop)
+        changes = self.mapping_changes(desktop.history_window())
+        for _ in range(rounds):
+            self.hide_strip(desktop)
+            to_front()
+            before = len(changes())
+            yield desktop, lambda: changes()[before:]
+
     def test_with_the_grab_alone_two_quick_presses_show_the_strip_then_hide_it(self):
         # No GNOME shortcut: the program's X11 grab alone takes the key. Under XWayland the
         # key's release does not always reach the grab, and a second press a moment later is
         # the user's, not the key's repeat.
-        self.app.start()
-        desktop = Desktop(self.session)
-        desktop.wait_history_visible(True)
-        strip = desktop.history_window()
-        to_front = self.terminal(desktop)
-        changes = self.mapping_changes(strip)
-        for _ in range(PRESSES):
-            self.hide_strip(desktop)
-            to_front()
-            before = len(changes())
+        for _, since in self.rounds_with_the_grab_alone(PRESSES):
             self.session.press("super+shift+v", "super+shift+v", delay_ms=200)
-            wait_for(lambda: changes()[before:] == ["MapNotify", "UnmapNotify"],
+            wait_for(lambda: since() == ["MapNotify", "UnmapNotify"],
                      what="the strip shown, then hidden")
         self.assertEqual(self.toggles(), 0)
 
     def test_with_the_grab_alone_the_key_held_from_a_hidden_strip_leaves_it_shown(self):
         # Under XWayland the key's every repeat activates the grab again, which takes the
         # keyboard from the strip until the key comes up: no other window took it.
-        self.app.start()
-        desktop = Desktop(self.session)
-        desktop.wait_history_visible(True)
-        strip = desktop.history_window()
-        to_front = self.terminal(desktop)
-        changes = self.mapping_changes(strip)
-        for _ in range(HELD_PRESSES):
-            self.hide_strip(desktop)
-            to_front()
-            before = len(changes())
+        for desktop, since in self.rounds_with_the_grab_alone(HELD_PRESSES):
             shown = self.session.hold("super+shift+v", HELD_SECONDS,
-                                      lambda: changes()[before:] in ([], ["MapNotify"]))
-            wait_for(lambda: changes()[before:], what="the strip shown")
-            self.assertTrue(shown, f"while held: {changes()[before:]}")
-            self.assertEqual(changes()[before:], ["MapNotify"])
+                                      lambda: since() in ([], ["MapNotify"]))
+            wait_for(since, what="the strip shown")
+            self.assertTrue(shown, f"while held: {since()}")
+            self.assertEqual(since(), ["MapNotify"])
             self.assertTrue(self.strip_visible(desktop))
         self.assertEqual(self.toggles(), 0)
 
