@@ -328,6 +328,8 @@ QLayout* PreferencesView::settingRow(const QString& label, const QString& help, 
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     auto* title = new QLabel(label, this);
+    // A large font breaks a long title into lines rather than cutting it off.
+    title->setWordWrap(true);
     title->setFixedWidth(labelWidth);
     title->setAlignment(Qt::AlignRight | Qt::AlignTop);
     title->setContentsMargins(0, 3, 0, 0);

@@ -4,6 +4,7 @@
 #include "preferences/PreferencesView.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,11 +52,13 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     fitTo(screenUnderPointer());
 }
 
-// The window is as tall as its tallest page needs with the desktop's font, at least 460 points, as
-// far as the screen lets it. Beyond that the content scrolls, and the scroll bar takes its width
-// from the content's right margin, so that the window keeps its width.
+// The window is as tall as its tallest page needs with the desktop's font at the window's width,
+// wrapped texts included, at least 460 points, as far as the screen lets it. Beyond that the
+// content scrolls, and the scroll bar takes its width from the content's right margin, so that
+// the window keeps its width.
 void PreferencesWindow::fitTo(const QScreen* screen) {
-    const int wanted = std::max(designHeight, content->sizeHint().height());
+    const int wanted = std::max(
+        {designHeight, content->sizeHint().height(), content->heightForWidth(designWidth)});
     const int room = screen ? screen->availableGeometry().height() - windowFrameAllowance : wanted;
     const int height = std::max(designHeight, std::min(wanted, room));
     const bool scrolls = height < wanted;
@@ -78,6 +81,25 @@ void PreferencesWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// A font that changes while the window exists (the desktop's, sent after the start, or a new
+// size chosen) makes every text take more or less room: the window fits again once every widget
+// has the new font.
+void PreferencesWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || refitQueued)
+        return;
+    refitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refitQueued = false;
+            fitTo(screen());
+            if (isVisible())
+                centre();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreferencesWindow::present() {

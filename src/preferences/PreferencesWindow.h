@@ -35,6 +35,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The height of the screen's usable area left to the window, with room for its title bar.
@@ -42,6 +43,7 @@ private:
 
     PreferencesView* content;
     QScrollArea* scroller;
+    bool refitQueued = false;
 };
 
 } // namespace snipwell

@@ -622,6 +622,70 @@ TEST(PreferencesWindowTest, EveryPageFitsASmallLaptopScreenWithoutScrolling) {
     QApplication::setFont(before);
 }
 
+// Every label on every page shows all of its text: a wrapped text is as tall as its lines need at
+// its width, any other label as wide and tall as its text, and each lies inside its page, which
+// the window shows whole or scrolls to. With the desktop's font as it is and half as large again
+// (GNOME's fonts are larger than Qt's own), set before the window is made or while it is shown.
+TEST(PreferencesWindowTest, NoLabelOfAnyPageIsCutOffWhateverTheFontSize) {
+    enum class FontSet { BeforeTheWindow, WhileShown };
+    const struct {
+        double scale;
+        FontSet when;
+    } cases[] = {
+        {1.0, FontSet::BeforeTheWindow},
+        {1.5, FontSet::BeforeTheWindow},
+        {1.5, FontSet::WhileShown},
+    };
+    const QFont before = QApplication::font();
+    for (const auto& [scale, when] : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << scale << (when == FontSet::WhileShown ? " while shown" : " before"));
+        QFont desktop = before;
+        desktop.setPointSizeF(before.pointSizeF() * scale);
+        if (when == FontSet::BeforeTheWindow)
+            QApplication::setFont(desktop);
+        testing::InMemorySettingsStore settings;
+        PreferencesWindow window(settings, nullptr);
+        window.present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (when == FontSet::WhileShown) {
+            QApplication::setFont(desktop);
+            QCoreApplication::processEvents();
+        }
+        PreferencesView* view = window.view();
+        QTabWidget* pages = view->pages();
+        for (int index = 0; index < pages->count(); ++index) {
+            SCOPED_TRACE(pages->tabText(index).toStdString());
+            pages->setCurrentIndex(index);
+            QCoreApplication::processEvents();
+            QWidget* page = pages->widget(index);
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(page) || label->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                const QSize shown = label->size();
+                if (label->wordWrap()) {
+                    EXPECT_GE(shown.height(), label->heightForWidth(shown.width()));
+                } else {
+                    EXPECT_GE(shown.width(), label->sizeHint().width());
+                    EXPECT_GE(shown.height(), label->sizeHint().height());
+                }
+                const QRect inView(label->mapTo(view, QPoint()), shown);
+                EXPECT_TRUE(view->rect().contains(inView)) << "inside the content";
+                const QRect onPage(label->mapTo(page, QPoint()), shown);
+                EXPECT_TRUE(page->rect().contains(onPage)) << "inside its page";
+            }
+        }
+        const int whole = std::max(view->height(), view->heightForWidth(view->width()));
+        QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+        const int reached =
+            window.scrollArea()->viewport()->height() + (bar->isVisible() ? bar->maximum() : 0);
+        EXPECT_GE(reached, whole) << "the window shows or scrolls to all of the content";
+        QApplication::setFont(before);
+    }
+    QApplication::setFont(before);
+}
+
 // Whatever the fonts make of the content, the window keeps its width, stays on the screen and
 // shows all of it: at once when it fits, else through a scroll bar that covers none of it. A
 // content made taller than the screen scrolls on every machine; the content as it is shows
