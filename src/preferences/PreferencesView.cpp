@@ -322,29 +322,31 @@ QVBoxLayout* PreferencesView::section(const QString& title, int spacing) {
     return layout;
 }
 
+// A title too long for a large font wraps. The control and its help text stand in a column of
+// their width: a layout measures a wrapped text at the width it offers, a wider one cuts it off.
 QLayout* PreferencesView::settingRow(const QString& label, const QString& help, QWidget* control) {
     auto* row = new QHBoxLayout;
     row->setSpacing(rowSpacing);
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-
     auto* title = new QLabel(label, this);
-    // A large font breaks a long title into lines rather than cutting it off.
     title->setWordWrap(true);
     title->setFixedWidth(labelWidth);
     title->setAlignment(Qt::AlignRight | Qt::AlignTop);
     title->setContentsMargins(0, 3, 0, 0);
     row->addWidget(title, 0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
+    auto* body = new QWidget(this);
+    body->setFixedWidth(controlWidth);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setAlignment(Qt::AlignTop);
     column->setSpacing(5);
     column->addWidget(control, 0, Qt::AlignLeft);
     auto* helpText = new QLabel(help, this);
     helpText->setWordWrap(true);
-    helpText->setFixedWidth(controlWidth);
     helpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     useSecondaryColour(helpText);
-    column->addWidget(helpText, 0, Qt::AlignLeft);
-    row->addLayout(column);
+    column->addWidget(helpText);
+    row->addWidget(body);
     return row;
 }
 

@@ -47,6 +47,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, UpdateChecking* up
     scroller->setWidgetResizable(true);
     scroller->setWidget(content);
     layout->addWidget(scroller);
+    content->installEventFilter(this);
     // The window opens with the keyboard in the first field, not on the page tabs.
     content->itemCountField()->setFocus();
     fitTo(screenUnderPointer());
@@ -84,11 +85,24 @@ void PreferencesWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 // A font that changes while the window exists (the desktop's, sent after the start, or a new
-// size chosen) makes every text take more or less room: the window fits again once every widget
-// has the new font.
+// size chosen) makes every text take more or less room, and so does a note that appears or
+// hides on a page (why a limit is not stored, the key the desktop binds instead): the window
+// fits again once the content has laid itself out anew.
 void PreferencesWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::FontChange || refitQueued)
+    if (event->type() == QEvent::FontChange)
+        refitLater();
+}
+
+bool PreferencesWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content && event->type() == QEvent::LayoutRequest)
+        refitLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The window keeps its place; only its height follows the content.
+void PreferencesWindow::refitLater() {
+    if (refitQueued)
         return;
     refitQueued = true;
     QMetaObject::invokeMethod(
@@ -96,8 +110,6 @@ void PreferencesWindow::changeEvent(QEvent* event) {
         [this] {
             refitQueued = false;
             fitTo(screen());
-            if (isVisible())
-                centre();
         },
         Qt::QueuedConnection);
 }

@@ -36,10 +36,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The height of the screen's usable area left to the window, with room for its title bar.
     void fitTo(const QScreen* screen);
+    void refitLater();
 
     PreferencesView* content;
     QScrollArea* scroller;

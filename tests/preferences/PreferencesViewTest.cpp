@@ -624,8 +624,9 @@ TEST(PreferencesWindowTest, EveryPageFitsASmallLaptopScreenWithoutScrolling) {
 
 // Every label on every page shows all of its text: a wrapped text is as tall as its lines need at
 // its width, any other label as wide and tall as its text, and each lies inside its page, which
-// the window shows whole or scrolls to. With the desktop's font as it is and half as large again
-// (GNOME's fonts are larger than Qt's own), set before the window is made or while it is shown.
+// the window shows whole or scrolls to; so too once notes appear on the first page. With GNOME's
+// row of the desktop shortcut, the desktop's font as it is and half as large again (GNOME's fonts
+// are larger than Qt's own), set before the window is made or while it is shown.
 TEST(PreferencesWindowTest, NoLabelOfAnyPageIsCutOffWhateverTheFontSize) {
     enum class FontSet { BeforeTheWindow, WhileShown };
     const struct {
@@ -645,14 +646,22 @@ TEST(PreferencesWindowTest, NoLabelOfAnyPageIsCutOffWhateverTheFontSize) {
         if (when == FontSet::BeforeTheWindow)
             QApplication::setFont(desktop);
         testing::InMemorySettingsStore settings;
-        PreferencesWindow window(settings, nullptr);
+        PreferencesSession gnome;
+        gnome.desktopShortcut = DesktopShortcutOffer::Gnome;
+        PreferencesWindow window(settings, nullptr, gnome);
         window.present();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         if (when == FontSet::WhileShown) {
             QApplication::setFont(desktop);
             QCoreApplication::processEvents();
         }
+        // The notes that appear while the window is shown: why neither limit is stored, and the
+        // key the desktop binds instead.
         PreferencesView* view = window.view();
+        QTest::keyClicks(view->itemCountField(), QStringLiteral("-1"));
+        QTest::keyClicks(view->retentionDaysField(), QStringLiteral("x"));
+        view->showHotkeyState({.desktopBinding = "Meta+Shift+V"});
+        QCoreApplication::processEvents();
         QTabWidget* pages = view->pages();
         for (int index = 0; index < pages->count(); ++index) {
             SCOPED_TRACE(pages->tabText(index).toStdString());
