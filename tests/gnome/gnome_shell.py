@@ -52,12 +52,6 @@ def skip_reason():
     return None
 
 
-def _display(env):
-    """One X display of the session (the outer Xvfb or the compositor's XWayland), as
-    harness.Snipwell and desktop.Desktop use an X server."""
-    return harness.Display(env, WIDTH, HEIGHT)
-
-
 class _BusWatch:
     """dbus-monitor on the session bus, collecting the shell's accelerator calls and their
     returns, so that a test knows when a key is grabbed before it presses it."""
@@ -149,7 +143,8 @@ class GnomeSession:
     def _start_xvfb(self):
         xvfb, display = harness.start_xvfb(WIDTH, HEIGHT)
         self.processes.append(xvfb)
-        self.outer = _display({"PATH": "/usr/bin:/bin", "DISPLAY": display})
+        self.outer = harness.Display({"PATH": "/usr/bin:/bin", "DISPLAY": display},
+                                     WIDTH, HEIGHT)
 
     def _start_buses(self):
         self.bus = harness.SessionBus()
@@ -195,7 +190,7 @@ class GnomeSession:
             display, authority = xwayland
             self.env.update(WAYLAND_DISPLAY="wayland-gnome", DISPLAY=display,
                             XAUTHORITY=authority)
-        self.x = _display(self.env)
+        self.x = harness.Display(self.env, WIDTH, HEIGHT)
         wait_for(lambda: self.run(["xprop", "-root", "-len", "0"], check=False).returncode == 0,
                  what="the X server to accept clients")
         # The shell opens on its overview; a session after a login is then at its desktop.

@@ -86,6 +86,18 @@ class GnomeCase(unittest.TestCase):
         wait_for(lambda: self.app.settings_file.exists()
                  and line in self.app.settings_file.read_text(), what=f"{line} stored")
 
+    def presses_toggle_with_a_terminal_in_front(self, desktop):
+        """Each of PRESSES presses of Super+Shift+V, from a hidden strip with an xterm in
+        front, toggles the strip once through GNOME's command; returns the function that
+        brings the xterm to the front."""
+        to_front = self.terminal(desktop)
+        for _ in range(PRESSES):
+            self.hide_strip(desktop)
+            to_front()
+            self.press_toggles(desktop, "super+shift+v")
+        self.assertEqual(self.toggles(), PRESSES)
+        return to_front
+
     def terminal(self, desktop):
         """An xterm; returns a function that brings it to the front."""
         # It writes every key it gets to a file, at once.
@@ -198,13 +210,8 @@ class GnomeSessionTest(GnomeCase):
     def test_with_an_x11_window_in_front_one_press_toggles_the_strip_once(self):
         self.start_consented()
         desktop = Desktop(self.session)
-        to_front = self.terminal(desktop)
         # Both the program's X11 grab and GNOME's shortcut are live: GNOME takes the press.
-        for _ in range(PRESSES):
-            self.hide_strip(desktop)
-            to_front()
-            self.press_toggles(desktop, "super+shift+v")
-        self.assertEqual(self.toggles(), PRESSES)
+        to_front = self.presses_toggle_with_a_terminal_in_front(desktop)
 
         # The user deletes the entry in GNOME's settings: the grab alone takes the press.
         mark = self.session.mark()
@@ -273,12 +280,7 @@ class GnomeOnX11Test(GnomeCase):
     def test_the_programs_grab_and_gnomes_shortcut_are_both_taken_and_one_press_toggles_once(self):
         self.start_consented()
         desktop = Desktop(self.session)
-        to_front = self.terminal(desktop)
-        for _ in range(PRESSES):
-            self.hide_strip(desktop)
-            to_front()
-            self.press_toggles(desktop, "super+shift+v")
-        self.assertEqual(self.toggles(), PRESSES)
+        self.presses_toggle_with_a_terminal_in_front(desktop)
         # The program's grab was not refused: the shell's grab of the same key takes the press.
         self.assertFalse([line for line in self.app.output() if "HotKeyManager" in line])
 

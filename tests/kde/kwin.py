@@ -43,12 +43,6 @@ def skip_reason():
     return None
 
 
-def _display(env):
-    """One X display of the session (the outer Xvfb or the compositor's XWayland), as
-    harness.Snipwell and desktop.Desktop use an X server."""
-    return harness.Display(env, WIDTH, HEIGHT)
-
-
 class KWinSession:
     """`with KWinSession() as s: s.app.start()`; s.x is KWin's XWayland, s.outer the Xvfb that
     KWin's output sits in, s.run(...) runs a client inside the session."""
@@ -82,7 +76,7 @@ class KWinSession:
         xvfb, display = harness.start_xvfb(WIDTH, HEIGHT)
         self.processes.append(xvfb)
         env = {"PATH": "/usr/bin:/bin", "HOME": str(self.home), "DISPLAY": display}
-        self.outer = _display(env)
+        self.outer = harness.Display(env, WIDTH, HEIGHT)
 
     def _start_bus(self):
         self.bus = harness.SessionBus()
@@ -111,7 +105,7 @@ class KWinSession:
         if self.kwin.poll() is not None:
             raise unittest.SkipTest("KWin does not start here: " + self._kwin_log_tail())
         self.env.update(WAYLAND_DISPLAY="wayland-kwin", DISPLAY=display)
-        self.x = _display(self.env)
+        self.x = harness.Display(self.env, WIDTH, HEIGHT)
         wait_for(lambda: self.run(["xprop", "-root", "-len", "0"], check=False).returncode == 0,
                  what="XWayland to accept clients")
 
